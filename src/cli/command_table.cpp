@@ -1,0 +1,11 @@
+#include "cli/commands.h"
+
+namespace vartena::cli {
+
+const std::vector<CommandEntry>& commandTable() {
+  static const std::vector<CommandEntry> table = {
+  };
+  return table;
+}
+
+}  // namespace vartena::cli

@@ -1,0 +1,106 @@
+#include "disk/detail/fd_device.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vartena::disk {
+namespace detail {
+
+FdDevice::FdDevice(int fd, std::string path, OpenMode mode, std::uint64_t sizeBytes)
+    : m_fd(fd), m_path(std::move(path)), m_mode(mode), m_size(sizeBytes) {}
+
+FdDevice::~FdDevice() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
+  std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+  TransferResult result;
+  if (lba > (UINT64_MAX >> 9)) {
+    result.systemCode = EINVAL;
+    return result;
+  }
+  const std::uint64_t offset = lbaToByteOffset(lba);
+  if (offset >= m_size) {
+    result.ok = true;  // nothing lies there: a transfer of 0 bytes ends a walk
+    return result;
+  }
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_size - offset));
+  std::size_t done = 0;
+  while (done < wanted) {
+    ssize_t n = ::pread(m_fd, buffer.data() + done, wanted - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.systemCode = errno;
+      result.bytes = done - done % kSectorSize;
+      return result;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  result.ok = true;
+  // A partial last sector of an image counts as a whole sector, its missing part zero.
+  result.bytes = std::min<std::size_t>(buffer.size(), (done + kSectorSize - 1) / kSectorSize * kSectorSize);
+  return result;
+}
+
+TransferResult FdDevice::write(Lba lba, ByteSpan data) {
+  TransferResult result;
+  if (m_mode != OpenMode::ReadWrite) {
+    result.systemCode = EBADF;
+    return result;
+  }
+  if (lba > (UINT64_MAX >> 9)) {
+    result.systemCode = EINVAL;
+    return result;
+  }
+  const std::uint64_t offset = lbaToByteOffset(lba);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.systemCode = errno;
+      result.bytes = done;
+      return result;
+    }
+    if (n == 0) {
+      result.systemCode = ENOSPC;
+      result.bytes = done;
+      return result;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  result.ok = true;
+  result.bytes = done;
+  return result;
+}
+
+}  // namespace detail
+
+Result<std::unique_ptr<SectorDevice>> openDevicePath(const std::string& path, OpenMode mode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    int code = errno;
+    return makeError(statusFromErrno(code), path + ": " + std::strerror(code), code);
+  }
+  if (S_ISDIR(st.st_mode)) return makeError(Status::NotADisk, path + ": is a directory, not a disk or image", EISDIR);
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    return makeError(Status::NotADisk, path + ": not a block device or image file", ENODEV);
+  const int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    int code = errno;
+    return makeError(statusFromErrno(code), path + ": " + std::strerror(code), code);
+  }
+  if (S_ISREG(st.st_mode))
+    return detail::makeImageFileDevice(fd, path, mode, static_cast<std::uint64_t>(st.st_size));
+  return detail::makeBlockDevice(fd, path, mode);
+}
+
+}  // namespace vartena::disk
