@@ -5,7 +5,7 @@
 
 #include "disk/le_bytes.h"
 
-namespace vartena::ntfs {
+namespace vartena::disk {
 
 enum class BootKind { None, Ntfs, Fat32, Fat16 };
 
@@ -23,6 +23,6 @@ struct BootSectorInfo {
 
 // Recognises "NTFS" at 3, else "FAT3" at 0x52, else "FAT1" at 0x36. A span shorter than
 // 512 bytes or without 0xAA55 at 510 is kind None.
-BootSectorInfo decodeBootSector(disk::ByteSpan sector);
+BootSectorInfo decodeBootSector(ByteSpan sector);
 
-}  // namespace vartena::ntfs
+}  // namespace vartena::disk
