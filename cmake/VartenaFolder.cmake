@@ -49,3 +49,18 @@ function(vartena_test_folder name)
   vartena_warnings(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# vartena_qt_test_folder(NAME LIBS ...): one Qt Test + GoogleTest program from tests/NAME/*.cpp,
+# run offscreen.
+function(vartena_qt_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vartena_test_fixtures Qt6::Widgets Qt6::Test
+                        GTest::gtest GTest::gmock)
+  vartena_warnings(test_${name})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
