@@ -1,0 +1,76 @@
+// The MFT scans that rebuild the directory tree of an NTFS volume, deleted entries included:
+//  A scanLogicalDisk   an existing volume, MFT found through record 0's runlist;
+//  B scanMftFragments  a fragment table of a virtual disk;
+//  C scanChainRanges   up to eight sector ranges tried sector by sector.
+// Each decodes every record, classifies, counts (ScanCounters), filters and keeps one 128-byte
+// TreeRecord per accepted entry, then links the tree and writes the result file. Records are
+// decoded as they are read (32 MiB transfers); only the kept 128-byte records stay in memory, and
+// the volume is never held. An unreadable transfer is retried record by record, and only the
+// records that cannot be read are lost.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disk/disk_provider.h"
+#include "disk/result.h"
+#include "filters/filter_settings.h"
+#include "ntfs/mft_fragments.h"
+#include "ntfs/scan_counters.h"
+#include "ntfs/tree_record.h"
+#include "texts/language.h"
+
+namespace vartena::ntfs {
+
+// The volume as the partition tables (or a virtual disk) give it.
+struct NtfsVolumeParams {
+  disk::DiskNumber disk = 0;
+  disk::Lba volumeStart = 0;  // 0 for a whole-disk volume
+  std::uint32_t sectorsPerCluster = 8;
+  std::uint64_t mftLcn = 0;   // mode A
+  std::string serial;         // the disk's 20-character serial, stored in the result header
+};
+
+// Where the results go and in which language the listing's header is.
+struct ScanOutput {
+  std::string folder = ".";
+  texts::UiLanguage language = texts::UiLanguage::English;
+};
+
+enum class ScanStatus {
+  Done,               // result file written
+  AttributeListInMft, // record 0 has an $ATTRIBUTE_LIST: no tree
+  NoFileSelected,     // not a single file selected: no tree
+  MftTooLarge,        // the MFT's records cannot be addressed
+  MftUnreadable,      // record 0 cannot be read or decoded
+  DiskUnavailable,    // the disk cannot be opened
+  ResultNotWritten,   // the result file cannot be created
+};
+
+struct ScanReport {
+  ScanStatus status = ScanStatus::Done;
+  std::string resultPath;      // set when Done
+  std::size_t recordsWritten = 0;
+  std::size_t lostFolders = 0;
+  std::string detail;          // the system's error text where a disk or file failed
+};
+
+// Mode A. The filter's analyticTextFile flag asks for the listing file.
+ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
+                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+
+// Mode B: fragments in order up to the first whose LBA is 0; highestRecord caps the records read.
+ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
+                            const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
+                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+
+// Mode C: every sector of every range with a non-zero count is tried as a record start.
+ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
+                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+
+// The end of every scan: NoFileSelected when no file was selected, else the linking pass and the
+// result file. Also used by the unformat search.
+ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
+                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+
+}  // namespace vartena::ntfs
