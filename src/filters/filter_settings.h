@@ -1,17 +1,22 @@
-// FilterSettings: the one record of the user's choice of file kinds, names and states, and the
-// predicate every tree scan applies to each file entry.
+// FilterSettings: the one record of the user's choice of file kinds, names and states. It starts
+// from the defaults and changes only by Apply in the filter dialogs (or the CLI's filter options).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "filters/filter.h"
+#include "filters/system_extensions.h"
 
 namespace vartena::filters {
 
 constexpr int kBuiltinExtensions = 25;  // 17 of the first groups, then 8 graphics/multimedia/photo
 constexpr int kUserExtensionSlots = 4;
 constexpr int kNamePrefixes = 3;
+constexpr std::size_t kMaxPrefixLength = 255;
 
 struct UserExtension {
   bool enabled = false;
@@ -43,24 +48,16 @@ struct FilterSettings {
 
 // The four-byte compared value of built-in extension i ("DOC ", "AI  ", ...).
 std::string_view builtinExtension(int index);
-
-// What the predicate reads of one file entry.
-struct FilterEntry {
-  bool inUse = true;
-  bool isDirectory = false;
-  std::uint64_t size = 0;
-  std::string_view extension;  // three characters, upper case, space-padded
-  std::string_view name;       // 8-bit name
-};
-
-bool filterAcceptsEntry(const FilterSettings& settings, const FilterEntry& entry);
-bool filterAcceptsFatEntry(const FilterSettings& settings, const FilterEntry& entry);
-
-// True when the four-byte extension field (three characters and a space) is a system one.
-bool isSystemExtension(std::string_view extension3);
+// The index of a built-in extension given by its three characters (or two for "AI"), upper case, or
+// -1 when it is none of the 25.
+int builtinExtensionIndex(std::string_view extension);
 
 // The user-extension normalisation on Apply: at most three characters, bytes of 0x3A and above
-// get bit 5 cleared, zero bytes become spaces.
+// get bit 5 cleared, zero bytes (and missing characters) become spaces; "pd" gives "PD ", an empty
+// text three spaces. The fourth byte is the terminating zero.
 std::array<char, 4> normaliseUserExtension(std::string_view typed);
+
+// The three text bytes of a user slot as a string (for showing in an edit box): up to the first zero.
+std::string userExtensionText(const UserExtension& slot);
 
 }  // namespace vartena::filters
