@@ -19,6 +19,22 @@ struct DataRun {
   std::uint64_t lcn = 0;     // kSparseLcn for a sparse run
 };
 
+// Reasons a record is not accepted (FileRecordInfo::errorCode); 13 is not used.
+constexpr std::uint8_t kErrNoSignature = 1;                // no "FILE" (or a buffer under 1024 bytes)
+constexpr std::uint8_t kErrUpdateSequence = 2;             // sequence number differs from the first sector's end
+constexpr std::uint8_t kErrBytesInUse = 3;                 // bytes in use of 0x1001 or more
+constexpr std::uint8_t kErrBytesAllocated = 4;             // bytes allocated neither 0x400 nor 0x1000
+constexpr std::uint8_t kErrUpdateSequenceOffset = 5;       // update-sequence offset neither 0x30 nor 0x2A
+constexpr std::uint8_t kErrNoStandardInformation = 6;      // first attribute is not $STANDARD_INFORMATION
+constexpr std::uint8_t kErrNoFileName = 7;                 // no $FILE_NAME where expected
+constexpr std::uint8_t kErrAttributeWalk = 8;              // attribute of 1800 bytes or more, or leaves the record
+constexpr std::uint8_t kErrNoData = 9;                     // a file without $DATA
+constexpr std::uint8_t kErrRunZeroLengthField = 10;        // run header with a zero-size length field
+constexpr std::uint8_t kErrRunLengthField = 11;            // run length field of 9 or more bytes
+constexpr std::uint8_t kErrRunOffsetField = 12;            // run offset field of 9 or more bytes
+constexpr std::uint8_t kErrFileNameLength = 14;            // $FILE_NAME attribute of 500 bytes or more
+constexpr std::uint8_t kErrStandardInformationLength = 15; // $STANDARD_INFORMATION of 500 bytes or more
+
 enum class FileTime { Creation = 0, Modification = 1, MftChange = 2, Access = 3 };
 
 struct FileRecordInfo {
@@ -59,8 +75,12 @@ struct FileRecordInfo {
   std::string_view extensionView() const { return {extension.data(), 3}; }
 };
 
-// Decodes buffer (at least 1024 bytes; only the first 1024 are used) into info.
-// Returns info.errorCode.
+// Decodes buffer (only the first 1024 bytes are used; a shorter buffer is code 1) into info and
+// returns info.errorCode. Applies the update-sequence fixup in place. Every field of info is
+// reset first; on a failure the fields decoded before the failing step stay set. Any structure
+// (attribute, name, resident value, runlist) that would reach outside the 1024 bytes is code 8.
+// A directory's realSize and allocatedSize are 0 even when it has a $DATA attribute.
+// Runs and LCNs are 64-bit; a run of a runlist never gets lost for lack of room.
 std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& info);
 
 // UTF-16 name to single bytes: 0x00xx → xx; 0x04yy → the cp1251 Cyrillic letter (for

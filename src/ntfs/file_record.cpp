@@ -1,0 +1,287 @@
+#include "ntfs/file_record.h"
+
+#include <algorithm>
+
+#include "disk/le_bytes.h"
+#include "ntfs/run_list.h"
+#include "ntfs/update_sequence.h"
+
+namespace vartena::ntfs {
+
+namespace {
+
+using disk::ByteSpan;
+using disk::le16;
+using disk::le32;
+using disk::le64;
+using disk::le8;
+
+constexpr std::uint32_t kTypeStandardInformation = 0x10;
+constexpr std::uint32_t kTypeAttributeList = 0x20;
+constexpr std::uint32_t kTypeFileName = 0x30;
+constexpr std::uint32_t kTypeData = 0x80;
+constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
+
+constexpr std::size_t kAttrHeaderSize = 0x18;     // resident header; the value follows it
+constexpr std::size_t kNonResidentHeader = 0x38;  // up to and including the real size
+constexpr std::size_t kSiValueBytes = 36;         // four times and the attribute flags
+constexpr std::size_t kFnNameOffset = 0x42;
+constexpr std::uint32_t kMaxAttrLength = 1800;
+constexpr std::uint32_t kMaxNameAttrLength = 500;
+constexpr std::uint8_t kDosNamespace = 2;
+constexpr std::size_t kShortNameChars = 12;
+
+// One $FILE_NAME as found in the record: where its UTF-16 name lies.
+struct NameRef {
+  std::size_t offset = 0;
+  std::size_t units = 0;
+  std::uint8_t nameSpace = 0;
+};
+
+void resetInfo(FileRecordInfo& info) {
+  info.errorCode = 0;
+  info.inUse = false;
+  info.isDirectory = false;
+  info.recordNumber = 0;
+  info.parentNumber = 0;
+  info.longName.fill('\0');
+  info.longNameLength = 0;
+  info.shortName.fill('\0');
+  info.extension = {' ', ' ', ' ', '\0'};
+  info.longNameUtf16Offset = 0;
+  info.longNameUtf16Length = 0;
+  info.times.fill(0);
+  info.fileAttributes = 0;
+  info.hasAttributeList = false;
+  info.dataNonResident = false;
+  info.dataFlags = 0;
+  info.realSize = 0;
+  info.allocatedSize = 0;
+  info.residentOffset = 0;
+  info.residentLength = 0;
+  info.runs.fill(DataRun{});
+  info.runCount = 0;
+  info.firstLcn = 0;
+  info.lowestLcn = 0;
+  info.highestEnd = 0;
+}
+
+// Reads the $FILE_NAME attribute at pos. False when its name does not lie inside the record.
+bool readFileName(ByteSpan rec, std::size_t pos, NameRef& name) {
+  const std::size_t value = pos + kAttrHeaderSize;
+  if (!disk::inBounds(rec, value, kFnNameOffset)) return false;
+  name.units = le8(rec, value + 0x40);
+  name.nameSpace = le8(rec, value + 0x41);
+  name.offset = value + kFnNameOffset;
+  return disk::inBounds(rec, name.offset, name.units * 2);
+}
+
+std::size_t convertName(ByteSpan rec, const NameRef& name, std::size_t maxChars, char* out, std::size_t outSize) {
+  const std::size_t units = std::min(name.units, maxChars);
+  return utf16ToLocal(rec.data() + name.offset, units, out, outSize);
+}
+
+// The extension: up to three characters after the '.' found searching backwards from index
+// `from` over at most `span` characters; upper-cased by clearing bit 5 above 0x40.
+void takeExtension(const char* name, std::size_t length, std::size_t from, std::size_t span,
+                   std::array<char, 4>& ext) {
+  std::size_t i = from;
+  for (std::size_t step = 0; step < span; ++step, --i) {
+    if (name[i] == '.') {
+      for (std::size_t k = 0; k < 3 && i + 1 + k < length; ++k) {
+        auto c = static_cast<std::uint8_t>(name[i + 1 + k]);
+        if (c == 0) break;
+        if (c > 0x40) c = static_cast<std::uint8_t>(c & ~0x20u);
+        ext[k] = static_cast<char>(c);
+      }
+      return;
+    }
+    if (i == 0) return;
+  }
+}
+
+}  // namespace
+
+std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* out, std::size_t outSize) {
+  if (outSize == 0) return 0;
+  const std::size_t limit = std::min(units, outSize - 1);
+  std::size_t n = 0;
+  for (; n < limit; ++n) {
+    const std::uint8_t low = utf16le[2 * n];
+    const std::uint8_t high = utf16le[2 * n + 1];
+    std::uint8_t byte = 0;
+    if (high == 0x00) {
+      byte = low;
+    } else if (high == 0x04) {
+      // The 64 basic Cyrillic letters U+0410-U+044F sit at 0xC0-0xFF in code page 1251.
+      byte = (low >= 0x10 && low <= 0x4F) ? static_cast<std::uint8_t>(low + 0xB0) : low;
+    } else {
+      break;
+    }
+    // A NUL would end the text for every reader, so it ends the name here too.
+    if (byte == 0) break;
+    out[n] = static_cast<char>(byte);
+  }
+  out[n] = '\0';
+  return n;
+}
+
+std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& info) {
+  resetInfo(info);
+  const auto fail = [&info](std::uint8_t code) {
+    info.errorCode = code;
+    return code;
+  };
+  if (buffer.size() < kFileRecordSize) return fail(kErrNoSignature);
+  const std::span<std::uint8_t> record = buffer.first(kFileRecordSize);
+  const ByteSpan rec(record.data(), record.size());
+
+  // 1. Signature.
+  if (!disk::bytesEqual(rec, 0, "FILE", 4)) return fail(kErrNoSignature);
+
+  // 2. Update sequence.
+  const std::uint16_t usaOffset = le16(rec, 0x04);
+  if (!applyUpdateSequence(record, usaOffset)) return fail(kErrUpdateSequence);
+
+  // 3. Header.
+  if (le32(rec, 0x18) >= 0x1001) return fail(kErrBytesInUse);
+  const std::uint32_t allocated = le32(rec, 0x1C);
+  if (allocated != 0x400 && allocated != 0x1000) return fail(kErrBytesAllocated);
+  if (usaOffset == 0x30) {
+    info.recordNumber = le32(rec, 0x2C);
+  } else if (usaOffset == 0x2A) {
+    info.recordNumber = 5;  // older format: no record-number field
+  } else {
+    return fail(kErrUpdateSequenceOffset);
+  }
+  const std::uint16_t flags = le16(rec, 0x16);
+  info.inUse = (flags & 0x0001) != 0;
+  info.isDirectory = (flags & 0x0002) != 0;
+
+  // 4. $STANDARD_INFORMATION.
+  std::size_t pos = le16(rec, 0x14);
+  if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+  if (le32(rec, pos) != kTypeStandardInformation) return fail(kErrNoStandardInformation);
+  const std::size_t siValue = pos + kAttrHeaderSize;
+  if (!disk::inBounds(rec, siValue, kSiValueBytes)) return fail(kErrAttributeWalk);
+  for (std::size_t t = 0; t < 4; ++t) info.times[t] = le64(rec, siValue + 8 * t);
+  info.fileAttributes = le32(rec, siValue + 32);
+  const std::uint32_t siLength = le32(rec, pos + 4);
+  if (siLength >= kMaxNameAttrLength) return fail(kErrStandardInformationLength);
+
+  // 5. Optional $ATTRIBUTE_LIST, then the first $FILE_NAME.
+  pos += siLength;
+  if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+  if (le32(rec, pos) == kTypeAttributeList) {
+    const std::uint32_t listLength = le32(rec, pos + 4);
+    if (listLength != 0) {
+      info.hasAttributeList = true;
+      pos += listLength;
+      if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+    }
+  }
+  if (le32(rec, pos) != kTypeFileName) return fail(kErrNoFileName);
+  const std::uint32_t fnLength = le32(rec, pos + 4);
+  info.parentNumber = le32(rec, pos + kAttrHeaderSize);
+  if (fnLength >= kMaxNameAttrLength) return fail(kErrFileNameLength);
+  NameRef first;
+  if (!readFileName(rec, pos, first)) return fail(kErrAttributeWalk);
+  pos += fnLength;
+
+  // 6. Names: a second $FILE_NAME is either the DOS name or the long name.
+  const NameRef* longRef = &first;
+  NameRef second;
+  bool twoNames = false;
+  if (fnLength != 0 && disk::inBounds(rec, pos, 8) && le32(rec, pos) == kTypeFileName) {
+    if (!readFileName(rec, pos, second)) return fail(kErrAttributeWalk);
+    twoNames = true;
+    if (second.nameSpace == kDosNamespace) {
+      convertName(rec, second, kShortNameChars, info.shortName.data(), info.shortName.size());
+    } else {
+      convertName(rec, first, kShortNameChars, info.shortName.data(), info.shortName.size());
+      longRef = &second;
+    }
+    const std::uint32_t secondLength = le32(rec, pos + 4);
+    pos += secondLength;
+  } else {
+    convertName(rec, first, kShortNameChars, info.shortName.data(), info.shortName.size());
+  }
+  info.longNameLength = static_cast<std::uint16_t>(
+      convertName(rec, *longRef, info.longName.size() - 1, info.longName.data(), info.longName.size()));
+  // The full UTF-16 name for callers that write names in UTF-8; an empty long name falls back to
+  // the DOS name, as the single-byte name does.
+  const NameRef* utf16Ref = longRef;
+  if (longRef->units == 0 && twoNames && second.nameSpace == kDosNamespace) utf16Ref = &second;
+  if (utf16Ref->units != 0) {
+    info.longNameUtf16Offset = static_cast<std::uint16_t>(utf16Ref->offset);
+    info.longNameUtf16Length = static_cast<std::uint16_t>(utf16Ref->units);
+  }
+  if (info.longNameLength == 0) {
+    std::copy(info.shortName.begin(), info.shortName.end(), info.longName.begin());
+    info.longNameLength = static_cast<std::uint16_t>(
+        std::find(info.shortName.begin(), info.shortName.end(), '\0') - info.shortName.begin());
+  }
+
+  // 7. Extension.
+  if (twoNames) {
+    takeExtension(info.shortName.data(), kShortNameChars, 8, 8, info.extension);
+  } else if (info.longNameLength > 0) {
+    takeExtension(info.longName.data(), info.longNameLength, info.longNameLength - 1u, info.longNameLength,
+                  info.extension);
+  }
+
+  // 8. Walk to the first $DATA attribute.
+  std::size_t dataPos = 0;
+  bool haveData = false;
+  for (;;) {
+    if (!disk::inBounds(rec, pos, 4)) return fail(kErrAttributeWalk);
+    const std::uint32_t type = le32(rec, pos);
+    if (type == kTypeEnd) break;
+    if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+    const std::uint32_t length = le32(rec, pos + 4);
+    if (length == 0) break;
+    if (length >= kMaxAttrLength) return fail(kErrAttributeWalk);
+    if (type == kTypeData) {
+      dataPos = pos;
+      haveData = true;
+      break;
+    }
+    pos += length;
+  }
+  if (!haveData) {
+    if (info.isDirectory) return 0;
+    return fail(kErrNoData);
+  }
+
+  // 9. $DATA.
+  if (!disk::inBounds(rec, dataPos, kAttrHeaderSize)) return fail(kErrAttributeWalk);
+  info.dataNonResident = le8(rec, dataPos + 0x08) != 0;
+  info.dataFlags = le16(rec, dataPos + 0x0C);
+  if (!info.dataNonResident) {
+    const std::uint32_t valueLength = le32(rec, dataPos + 0x10);
+    const std::size_t valueOffset = dataPos + le16(rec, dataPos + 0x14);
+    if (!disk::inBounds(rec, valueOffset, valueLength)) return fail(kErrAttributeWalk);
+    info.residentOffset = static_cast<std::uint16_t>(valueOffset);
+    info.residentLength = valueLength;
+    if (!info.isDirectory) info.realSize = info.allocatedSize = valueLength;
+    return 0;
+  }
+  if (!disk::inBounds(rec, dataPos, kNonResidentHeader)) return fail(kErrAttributeWalk);
+  const std::uint64_t realSize = le64(rec, dataPos + 0x30);
+  if (!info.isDirectory) {
+    info.allocatedSize = le64(rec, dataPos + 0x28);
+    info.realSize = realSize;
+  }
+  if (realSize == 0) return 0;
+
+  // 10. Runlist.
+  const RunListSummary runs = decodeRunList(rec, dataPos + le16(rec, dataPos + 0x20), info.runs);
+  info.runCount = runs.runCount;
+  info.firstLcn = runs.firstLcn;
+  info.lowestLcn = runs.lowestLcn;
+  info.highestEnd = runs.highestEnd;
+  if (runs.errorCode != 0) return fail(runs.errorCode);
+  return 0;
+}
+
+}  // namespace vartena::ntfs
