@@ -1,11 +1,16 @@
-// Linux block devices: size and geometry from ioctls.
+// Linux block devices: size and geometry from ioctls, the removable flag from sysfs, the ATA
+// identity through SG_IO.
 #include <linux/fs.h>
 #include <linux/hdreg.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 
 #include "disk/detail/fd_device.h"
+#include "disk/sg_io.h"
+#include "disk/system_disks.h"
 
 namespace vartena::disk::detail {
 namespace {
@@ -28,9 +33,14 @@ class BlockDevice final : public FdDevice {
       info.heads = 255;
       info.sectorsPerTrack = 63;
     }
-    info.cylinders = static_cast<std::uint32_t>(info.sizeBytes / kSectorSize / (info.heads * info.sectorsPerTrack));
+    // As the platform geometry counts them: whole cylinders of device sectors.
+    info.cylinders = static_cast<std::uint32_t>(info.sizeBytes / info.bytesPerSector / (info.heads * info.sectorsPerTrack));
+    struct stat st {};
+    if (::fstat(fd(), &st) == 0 && S_ISBLK(st.st_mode))
+      info.removable = removableFlag(major(st.st_rdev), minor(st.st_rdev)).value_or(false);
     return info;
   }
+  Result<IdentifyBlock> identify(IdentifyPath path) override { return sgIdentify(fd(), path); }
 };
 
 }  // namespace
