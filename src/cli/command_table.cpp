@@ -4,6 +4,7 @@ namespace vartena::cli {
 
 const std::vector<CommandEntry>& commandTable() {
   static const std::vector<CommandEntry> table = {
+      {"disks", runDisks, "disks                      the disk table"},
   };
   return table;
 }

@@ -5,4 +5,7 @@
 
 namespace vartena::cli {
 
+// partition_commands.cpp
+int runDisks(CliContext& ctx, const std::vector<std::string>& args);
+
 }  // namespace vartena::cli

@@ -8,6 +8,7 @@
 
 #include "disk/disk_catalogue.h"
 #include "disk/disk_provider.h"
+#include "disk/le_bytes.h"
 
 namespace vartena::disk {
 
@@ -40,6 +41,8 @@ struct DiskPartitions {
   std::string scheme = "    ";       // "MBR ", "GPT " or spaces
   std::string hiddenState = "    ";  // "OFF ", "BAK " or spaces
   std::array<std::string, 3> tableLines;  // 124 columns each, cp1251; blank for an absent disk
+  std::string devicePath;    // the path behind the disk number ("" when none)
+  bool blockDevice = false;  // the disk is a block device (its partitions may have device nodes)
 };
 
 enum class VolumeKind { None, Removable, FixedWithSerial, FixedWithoutSerial };
@@ -73,6 +76,28 @@ struct PartitionTables {
   const MountedVolume* volumeOf(char letter) const;
 };
 
-PartitionTables discoverPartitions(DiskProvider& provider, texts::UiLanguage lang);
+// Where the Linux device nodes and mounts of volumes are looked up; parameters so that tests
+// never depend on the machine they run on.
+struct SystemRoots {
+  std::string sysBlockDir = "/sys/block";
+  std::string mountInfoPath = "/proc/self/mountinfo";
+};
+
+// The whole discovery: every disk 0 to 7 (discoverDisk), then the volume scan and the letters
+// (scanVolumes), then the disk table text of every disk. Never writes and never fails: an
+// unreadable disk, a missing signature or a broken chain simply yields fewer slots.
+PartitionTables discoverPartitions(DiskProvider& provider, texts::UiLanguage lang, const SystemRoots& roots = {});
+
+// Identification and the partition table of one disk, without letters or table text.
+DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLanguage lang);
+
+// Decodes the file system of a partition's first sector into the slot (kind and parameters,
+// endLba and sizeSectors from startLba). A sector without 0xAA55 at 510 is left unrecognised.
+void decodeSlotFileSystem(LogicalDisk& slot, ByteSpan bootSector);
+
+// True for the file systems the system works on (NTFS, FAT-32, FAT-16).
+constexpr bool isRecognised(FsKind kind) {
+  return kind == FsKind::Ntfs || kind == FsKind::Fat32 || kind == FsKind::Fat16;
+}
 
 }  // namespace vartena::disk

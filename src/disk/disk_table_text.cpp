@@ -1,0 +1,139 @@
+#include "disk/disk_table_text.h"
+
+#include "disk/partition_scan.h"
+#include "texts/cp1251.h"
+
+namespace vartena::disk {
+namespace {
+
+// Writes text at column col of line, clipped to the line.
+void place(std::string& line, std::size_t col, const std::string& text) {
+  for (std::size_t i = 0; i < text.size() && col + i < line.size(); ++i) line[col + i] = text[i];
+}
+
+// Text placed so that its last character is at column lastCol (clipped at the line's start).
+void placeEndingAt(std::string& line, std::size_t lastCol, const std::string& text) {
+  const std::size_t end = lastCol + 1;
+  const std::size_t skip = text.size() > end ? text.size() - end : 0;
+  place(line, end - (text.size() - skip), text.substr(skip));
+}
+
+std::string fixed(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string headingLine(const char* left, std::size_t rightCol, const char* right) {
+  std::string line = texts::utf8ToCp1251(left);
+  line.resize(rightCol, ' ');
+  line += texts::utf8ToCp1251(right);
+  return fixed(line, kDiskTableWidth);
+}
+
+std::uint64_t fatTotal(const LogicalDisk& slot) {
+  const ByteSpan b(slot.bootSector);
+  const std::uint16_t small = le16(b, 0x13);
+  return small != 0 ? small : le32(b, 0x20);
+}
+
+const char* fsName(FsKind kind) {
+  switch (kind) {
+    case FsKind::Ntfs: return "NTFS  ";
+    case FsKind::Fat32: return "FAT-32";
+    case FsKind::Fat16: return "FAT-16";
+    default: return "??????";
+  }
+}
+
+}  // namespace
+
+std::string formatPartitionCapacity(std::uint64_t totalSectors, bool fat16Units) {
+  const std::uint64_t unit = fat16Units ? 1'000'000 : 10'000'000;
+  const std::size_t decimals = fat16Units ? 3 : 2;
+  // totalSectors × 512 / unit without overflow: 512 / unit is 1 / 1953.125 or 1 / 19531.25.
+  const std::uint64_t value = totalSectors / unit * 512 + totalSectors % unit * 512 / unit;
+  std::string digits = std::to_string(value);
+  if (digits.size() < decimals + 1) digits.insert(0, decimals + 1 - digits.size(), '0');
+  if (digits.size() > 7) return fat16Units ? "????,???" : "?????,??";
+  digits.insert(digits.size() - decimals, 1, ',');
+  return std::string(8 - digits.size(), ' ') + digits;
+}
+
+std::string formatStartLba(Lba lba) {
+  const std::string digits = std::to_string(lba);
+  if (digits.size() > 13) return "? ??? ??? ???";
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped.size() <= 13 ? grouped : digits;
+}
+
+DiskTableLines diskTableHeading(texts::UiLanguage lang) {
+  if (lang == texts::UiLanguage::Russian) {
+    return {headingLine("ТИП КАНАЛА И СПОСОБ РАЗБИЕНИЯ ДИСКА", 65, "ФАЙЛОВАЯ СИСТЕМА ЛОГИЧЕСКИХ ДИСКОВ ИЛИ РАЗДЕЛОВ"),
+            headingLine("  Номер - Емкость - Серийный номер (Flash ID)", 58,
+                        "Буква логического диска или номер раздела / Емкость"),
+            headingLine("       Модель жесткого диска", 50,
+                        "LBA начала логического диска или раздела на жестком диске")};
+  }
+  return {fixed("THE TYPE OF CHANNEL AND DISK PARTITIONING METHOD                 FILE SYSTEM LOGICAL DRIVES  OR "
+                "PARTITIONS",
+                kDiskTableWidth),
+          fixed("  Number - Capacity - Serial numer (Flash ID)             Logical drive letter or number is partition "
+                "/ Capacity",
+                kDiskTableWidth),
+          fixed("       The model name of the hard drive           LBA of the beginning of a logical drive or partition "
+                "on the hard drive",
+                kDiskTableWidth)};
+}
+
+DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
+  DiskTableLines lines;
+  lines.fill(std::string(kDiskTableWidth, ' '));
+  if (!disk.record.present) return lines;
+  std::string& fsLine = lines[0];
+  std::string& letterLine = lines[1];
+  std::string& startLine = lines[2];
+
+  place(fsLine, 1, fixed(disk.record.connectionText, 44));
+  place(fsLine, 37, fixed(disk.hiddenState, 4));
+  place(fsLine, 42, fixed(disk.scheme, 4));
+  place(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
+  place(letterLine, 5, fixed(disk.record.capacityText, 8));
+  place(letterLine, 15, fixed(disk.record.serial, 20));
+  place(startLine, 5, fixed(disk.record.model, 40));
+
+  // The slot columns end at column 122; the last column of the line stays blank.
+  std::string right0(kDiskTableWidth - 1, ' ');
+  std::string right1 = right0;
+  std::string right2 = right0;
+  for (int s = 0; s < disk.slotCount; ++s) {
+    const LogicalDisk& slot = disk.slots[static_cast<std::size_t>(s)];
+    const std::size_t col = kSlotColumnsStart + kSlotColumnWidth * static_cast<std::size_t>(s);
+    place(right0, col + 5, fsName(slot.fsKind));
+    if (slot.driveLetter != 0) {
+      place(right1, col, std::string{slot.driveLetter, ':'});
+    } else {
+      place(right1, col, std::string(1, static_cast<char>('1' + s)));
+    }
+    std::string capacity = "????????";
+    if (slot.fsKind == FsKind::Ntfs) {
+      capacity = formatPartitionCapacity(slot.sizeSectors, false);
+    } else if (slot.fsKind == FsKind::Fat32 || slot.fsKind == FsKind::Fat16) {
+      capacity = formatPartitionCapacity(fatTotal(slot), slot.fsKind == FsKind::Fat16 && slot.driveLetter == 0);
+    }
+    place(right1, col + 3, capacity);
+    placeEndingAt(right2, col + 10, formatStartLba(slot.wholeDisk ? 0 : slot.startLba));
+  }
+  for (std::size_t c = kSlotColumnsStart - 2; c < right0.size(); ++c) {
+    if (c >= kSlotColumnsStart) fsLine[c] = right0[c];
+    if (c >= kSlotColumnsStart) letterLine[c] = right1[c];
+    startLine[c] = right2[c];
+  }
+  return lines;
+}
+
+}  // namespace vartena::disk

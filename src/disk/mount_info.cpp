@@ -1,0 +1,88 @@
+#include "disk/mount_info.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace vartena::disk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string firstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (in) std::getline(in, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+std::optional<Lba> readNumber(const fs::path& file) {
+  const std::string text = firstLine(file);
+  Lba value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// A kernel name is one path component; anything else could walk out of the sysfs root.
+bool plainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string unescapeMountField(const std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, const std::string& diskName, Lba startLba,
+                                            bool wholeDisk) {
+  if (!plainName(diskName)) return std::nullopt;
+  const fs::path diskDir = fs::path(sysBlockDir) / diskName;
+  std::error_code ec;
+  if (!fs::is_directory(diskDir, ec)) return std::nullopt;
+  if (wholeDisk) {
+    const std::string dev = firstLine(diskDir / "dev");
+    if (dev.empty()) return std::nullopt;
+    return DeviceNode{diskName, dev};
+  }
+  for (fs::directory_iterator it(diskDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path part = it->path();
+    const auto start = readNumber(part / "start");
+    if (!start || *start != startLba) continue;
+    const std::string dev = firstLine(part / "dev");
+    if (dev.empty()) continue;
+    return DeviceNode{part.filename().string(), dev};
+  }
+  return std::nullopt;
+}
+
+std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor) {
+  if (majorMinor.empty()) return {};
+  std::ifstream in(mountInfoPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    // mount-id parent-id major:minor root mount-point ...
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint;
+    if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
+    if (device == majorMinor) return unescapeMountField(mountPoint);
+  }
+  return {};
+}
+
+}  // namespace vartena::disk

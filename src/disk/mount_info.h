@@ -1,0 +1,26 @@
+// Linux device nodes and mount points of partitions, looked up under roots given by the caller
+// (/sys/block and /proc/self/mountinfo on a live system, a temporary folder in tests).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "disk/disk_types.h"
+
+namespace vartena::disk {
+
+struct DeviceNode {
+  std::string name;        // "sdb1", or the disk's own name for a volume that fills the disk
+  std::string majorMinor;  // "8:17", as in the sysfs "dev" file and the mountinfo table
+};
+
+// The partition of the block device diskName whose sysfs "start" equals startLba; with
+// wholeDisk, the disk itself. Nothing when sysfs has no such entry.
+std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, const std::string& diskName, Lba startLba,
+                                            bool wholeDisk);
+
+// The first mount point of the device majorMinor in a mountinfo table, with its octal escapes
+// ("\040" for a space) undone; empty when the device is not mounted.
+std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor);
+
+}  // namespace vartena::disk
