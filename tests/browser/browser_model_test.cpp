@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "browser/folder_listing.h"
+#include "browser/folder_tree.h"
+#include "browser/marking.h"
+#include "browser/tree_table.h"
+
+namespace vartena::browser {
+namespace {
+
+using ntfs::TreeRecord;
+
+TreeRecord folder(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
+  TreeRecord r;
+  r.setFolder(true);
+  r.setDeleted(deleted);
+  r.setRecordNumber(number);
+  r.setParentNumber(parent);
+  r.setRecordLba(1000 + number * 2);
+  r.setName(name);
+  r.setCreated("2020.01.02 03:04");
+  r.setModified("2020.01.02 03:04");
+  return r;
+}
+
+TreeRecord file(std::uint32_t number, std::uint32_t parent, const char* name, std::uint64_t size,
+                bool deleted = false) {
+  TreeRecord r;
+  r.setFolder(false);
+  r.setDeleted(deleted);
+  r.setRecordNumber(number);
+  r.setParentNumber(parent);
+  r.setRecordLba(1000 + number * 2);
+  r.setSize(size);
+  r.setName(name);
+  r.setExtension("DOC");
+  r.setDataLba(5000 + number);
+  r.setRunCount(1);
+  r.setCreated("2020.01.02 03:04");
+  r.setModified("2020.01.02 03:04");
+  return r;
+}
+
+TreeTable makeTable(std::initializer_list<TreeRecord> records) {
+  ntfs::ResultFile result;
+  result.header.mode = TreeForm::Ntfs;
+  for (const TreeRecord& r : records) result.records.push_back(r.bytes());
+  return TreeTable(std::move(result));
+}
+
+// root(5) ─ docs(40) ─ old(41) ─ a.doc ; docs ─ b.doc ; empty(42) with nothing ; lost parent 77 ─ c.doc
+TreeTable sampleTable() {
+  return makeTable({
+      folder(5, 5, "."),
+      folder(40, 5, "docs"),
+      folder(41, 40, "old", true),
+      folder(42, 5, "empty"),
+      file(100, 41, "a.doc", 1000),
+      file(101, 40, "b.doc", 5'000'000'000ull),
+      file(102, 77, "c.doc", 300, true),
+      file(103, 5, "top.doc", 10),
+  });
+}
+
+int childNamed(const FolderTree& tree, int node, const std::string& label) {
+  for (int c : tree.nodes()[static_cast<std::size_t>(node)].children)
+    if (tree.nodes()[static_cast<std::size_t>(c)].label == label) return c;
+  return -1;
+}
+
+TEST(FolderTree, HoldsOnlyFoldersWithFilesAndLostFoldersUnderTheTop) {
+  TreeTable table = sampleTable();
+  FolderTree tree;
+  tree.build(table, 'D');
+  EXPECT_EQ(tree.top().label, "Disk D:");
+  const int root = childNamed(tree, 0, "ROOT FOLDER");
+  ASSERT_GE(root, 0);
+  const int lost = childNamed(tree, 0, "Lost folder              77");
+  ASSERT_GE(lost, 0);
+  const int docs = childNamed(tree, root, "docs");
+  ASSERT_GE(docs, 0);
+  EXPECT_GE(childNamed(tree, docs, "old"), 0);
+  EXPECT_EQ(childNamed(tree, root, "empty"), -1);
+  EXPECT_EQ(table.size(), 10u);  // the header, eight records and one lost folder
+
+  auto rows = listFolder(table, tree, tree.nodes()[static_cast<std::size_t>(lost)].tableIndex, texts::UiLanguage::English);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].columns[0], "c.doc");
+  EXPECT_EQ(rows[0].columns[5], "Delete");
+  EXPECT_EQ(rows[0].columns[1], "        300");
+  EXPECT_EQ(rows[0].columns[6], "        7");
+}
+
+TEST(FolderTree, ListingShowsTreeFoldersAndFiles) {
+  TreeTable table = sampleTable();
+  FolderTree tree;
+  tree.build(table, 0);
+  EXPECT_EQ(tree.top().label, "Disk ");
+  auto rows = listFolder(table, tree, tree.firstFolder(), texts::UiLanguage::Russian);
+  std::vector<std::string> names;
+  for (auto& r : rows) names.push_back(r.columns[0]);
+  // Lost folders hang under the top item but, with parent 5, are listed in the root too.
+  EXPECT_EQ(names, (std::vector<std::string>{"docs", "top.doc", "Lost folder              77"}));
+  EXPECT_EQ(rows[0].columns[1], std::string(11, ' '));
+  EXPECT_EQ(rows[1].icon, 2);
+  EXPECT_EQ(rows[0].icon, 1);
+}
+
+TEST(Marking, FolderMarksDownwardAndRecounts) {
+  TreeTable table = sampleTable();
+  FolderTree tree;
+  tree.build(table, 'C');
+  const std::size_t docs = table.findFolder(40, ' ');
+  markEntry(table, tree, docs, true);
+  MarkedTotals totals = countMarked(table);
+  EXPECT_EQ(totals.files(), 2u);  // a.doc in old, b.doc in docs
+  EXPECT_EQ(totals.existingBytes / 1'000'000, 5000u);
+  // Clearing one file leaves the folder marked; parents never follow their children.
+  markEntry(table, tree, 5, false);  // index 5 is a.doc
+  EXPECT_TRUE(table.marked(docs));
+  EXPECT_EQ(countMarked(table).files(), 1u);
+  EXPECT_FALSE(table.marked(table.findFolder(5, ' ')));
+}
+
+TEST(ListSorter, SizeKeepsItsOwnCodeAndOthersShareOne) {
+  ListSorter sorter;
+  EXPECT_EQ(sorter.click(1), 11);
+  EXPECT_EQ(sorter.click(1), 12);
+  EXPECT_EQ(sorter.click(1), 11);
+  sorter.listed();
+  EXPECT_EQ(sorter.click(0), 2);  // after a listing the name is ascending: first click descends
+  EXPECT_EQ(sorter.click(3), 32);
+  EXPECT_EQ(sorter.click(3), 31);
+  EXPECT_EQ(sorter.click(10), 0);
+}
+
+TEST(SortRows, NumbersByLowNibblesAndTextsIgnoringCase) {
+  std::vector<ListRow> rows(3);
+  rows[0].columns[0] = "beta";
+  rows[0].columns[1] = "        200";
+  rows[1].columns[0] = "Alpha";
+  rows[1].columns[1] = "         30";
+  rows[2].columns[0] = "gamma";
+  rows[2].columns[1] = "       1000";
+  sortRows(rows, 11);
+  EXPECT_EQ(rows[0].columns[0], "Alpha");
+  EXPECT_EQ(rows[2].columns[0], "gamma");
+  sortRows(rows, 2);
+  EXPECT_EQ(rows[0].columns[0], "gamma");
+  EXPECT_EQ(rows[2].columns[0], "Alpha");
+}
+
+}  // namespace
+}  // namespace vartena::browser
