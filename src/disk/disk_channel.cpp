@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+
+#include "disk/offset_device.h"
+#include "disk/partition_scan.h"
 
 namespace vartena::disk {
 
@@ -12,6 +16,20 @@ Outcome DiskChannel::open(DiskNumber n, OpenMode mode) {
   if (!opened) return opened.error();
   m_device = std::move(opened).value();
   m_disk = n;
+  m_position = 0;
+  return {};
+}
+
+Outcome DiskChannel::openVolume(const PartitionTables& tables, char letter, OpenMode mode) {
+  close();
+  const MountedVolume* volume = tables.volumeOf(letter);
+  if (volume == nullptr || !validDiskNumber(volume->diskNumber))
+    return makeError(Status::NotFound, std::string("no volume ") + letter + ":");
+  auto opened = m_provider->open(volume->diskNumber, mode);
+  if (!opened) return opened.error();
+  const std::uint64_t sectors = volume->endLba >= volume->startLba ? volume->endLba - volume->startLba + 1 : 0;
+  m_device = std::make_unique<OffsetDevice>(std::move(opened).value(), volume->startLba, sectors);
+  m_disk = volume->diskNumber;
   m_position = 0;
   return {};
 }
@@ -39,6 +57,32 @@ TransferResult DiskChannel::writeSectors(ByteSpan buffer, std::uint32_t count) {
   TransferResult r = m_device->write(m_position, buffer.first(length));
   m_position += r.bytes / kSectorSize;
   return r;
+}
+
+TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_t count, MutableByteSpan buffer) {
+  const std::size_t length = std::min<std::size_t>(buffer.size(), std::size_t{count} * kSectorSize);
+  std::fill(buffer.begin(), buffer.begin() + static_cast<long>(length), std::uint8_t{0});
+  Outcome opened = channel.open(n, OpenMode::Read);
+  if (!opened) {
+    const int code = opened.error().systemCode != 0 ? opened.error().systemCode : ENODEV;
+    return TransferResult{false, 0, code};
+  }
+  channel.seekLba(lba);
+  TransferResult r = channel.readSectors(buffer, count);
+  channel.close();
+  if (r.ok && r.bytes < length) {
+    r.ok = false;  // the run lies partly past the end of the disk
+    if (r.systemCode == 0) r.systemCode = EIO;
+  }
+  return r;
+}
+
+MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%5d ", systemCode);
+  const texts::TextPair title{"Ошибка ввода-вывода.", "I/O  error."};
+  const texts::TextPair text{"Ошибка чтения ", "Error reading "};
+  return MessageText{title.in(lang), std::string(text.in(lang)) + code};
 }
 
 }  // namespace vartena::disk

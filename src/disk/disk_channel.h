@@ -1,12 +1,18 @@
 // DiskChannel: one open disk and its current position, as the operations use it: open, seek,
-// transfer whole sectors, close. Closing always returns the channel to "not open".
+// transfer whole sectors, close. Closing always returns the channel to "not open". The system
+// keeps four of them (main, identification, target, volume) so that two disks can be open at
+// once and identification never disturbs the disk an operation works on.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "disk/disk_provider.h"
+#include "texts/language.h"
 
 namespace vartena::disk {
+
+struct PartitionTables;
 
 class DiskChannel {
  public:
@@ -16,6 +22,9 @@ class DiskChannel {
 
   // Opens disk n, closing whatever the channel had open first. Refuses numbers outside 0-7.
   Outcome open(DiskNumber n, OpenMode mode = OpenMode::Read);
+  // Opens the volume of a drive letter (either case): its physical disk seen from the volume's
+  // start LBA, confined to the volume's sectors. disk() then names the physical disk.
+  Outcome openVolume(const PartitionTables& tables, char letter, OpenMode mode = OpenMode::Read);
   void close();
   bool isOpen() const { return m_device != nullptr; }
   DiskNumber disk() const { return m_disk; }
@@ -38,5 +47,35 @@ class DiskChannel {
   DiskNumber m_disk = -1;
   Lba m_position = 0;
 };
+
+// The named operations of the sector device, over a channel.
+[[nodiscard]] inline Outcome openDisk(DiskChannel& channel, DiskNumber n, OpenMode mode = OpenMode::Read) {
+  return channel.open(n, mode);
+}
+[[nodiscard]] inline Outcome openVolume(DiskChannel& channel, const PartitionTables& tables, char letter,
+                                        OpenMode mode = OpenMode::Read) {
+  return channel.openVolume(tables, letter, mode);
+}
+inline void seekLba(DiskChannel& channel, Lba lba) { channel.seekLba(lba); }
+inline TransferResult readSectors(DiskChannel& channel, MutableByteSpan buffer, std::uint32_t count) {
+  return channel.readSectors(buffer, count);
+}
+inline TransferResult writeSectors(DiskChannel& channel, ByteSpan buffer, std::uint32_t count) {
+  return channel.writeSectors(buffer, count);
+}
+inline void closeDisk(DiskChannel& channel) { channel.close(); }
+
+// Opens disk n on the channel, reads count sectors at lba into buffer (zero-filled first),
+// closes the channel. A disk that cannot be opened, or a read that fails or stops short, gives
+// ok == false with the system error code; the buffer keeps what was read, zeros elsewhere.
+TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_t count, MutableByteSpan buffer);
+
+// The warning shown for a failed readRun, UTF-8: title "I/O  error." and "Error reading " with
+// the system error code right-aligned in five positions and a space.
+struct MessageText {
+  std::string title;
+  std::string text;
+};
+MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode);
 
 }  // namespace vartena::disk

@@ -6,10 +6,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace vartena::disk {
 namespace detail {
+namespace {
+
+// The last LBA whose byte offset still fits the signed 64-bit file offset of pread/pwrite.
+constexpr Lba kLastAddressableLba = static_cast<Lba>(INT64_MAX) >> 9;
+
+}  // namespace
 
 FdDevice::FdDevice(int fd, std::string path, OpenMode mode, std::uint64_t sizeBytes)
     : m_fd(fd), m_path(std::move(path)), m_mode(mode), m_size(sizeBytes) {}
@@ -21,7 +28,7 @@ FdDevice::~FdDevice() {
 TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
   std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
   TransferResult result;
-  if (lba > (UINT64_MAX >> 9)) {
+  if (lba > kLastAddressableLba) {
     result.systemCode = EINVAL;
     return result;
   }
@@ -38,6 +45,7 @@ TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
       if (errno == EINTR) continue;
       result.systemCode = errno;
       result.bytes = done - done % kSectorSize;
+      std::fill(buffer.begin() + static_cast<long>(result.bytes), buffer.end(), std::uint8_t{0});
       return result;
     }
     if (n == 0) break;
@@ -55,14 +63,20 @@ TransferResult FdDevice::write(Lba lba, ByteSpan data) {
     result.systemCode = EBADF;
     return result;
   }
-  if (lba > (UINT64_MAX >> 9)) {
+  if (lba > kLastAddressableLba) {
     result.systemCode = EINVAL;
     return result;
   }
   const std::uint64_t offset = lbaToByteOffset(lba);
+  // A disk does not grow: what lies past its end is refused, as a block device refuses it.
+  if (offset >= m_size) {
+    result.systemCode = ENOSPC;
+    return result;
+  }
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), m_size - offset));
   std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+  while (done < length) {
+    ssize_t n = ::pwrite(m_fd, data.data() + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       result.systemCode = errno;
@@ -76,7 +90,8 @@ TransferResult FdDevice::write(Lba lba, ByteSpan data) {
     }
     done += static_cast<std::size_t>(n);
   }
-  result.ok = true;
+  result.ok = length == data.size();
+  if (!result.ok) result.systemCode = ENOSPC;
   result.bytes = done;
   return result;
 }
