@@ -1,0 +1,303 @@
+#include "ntfs/mft_scan.h"
+
+#include <cstring>
+
+#include "filters/filter.h"
+#include "filters/filter_settings.h"
+#include "ntfs/file_record.h"
+#include "ntfs/listing.h"
+#include "ntfs/result_file.h"
+#include "ntfs/tree_link.h"
+
+namespace vartena::ntfs {
+namespace {
+
+constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB
+constexpr std::size_t kTransferRecords = kTransferBytes / kFileRecordSize;
+constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
+constexpr std::uint32_t kFirstUserRecord = 30;
+
+enum class ScanMode { LogicalDisk, Fragments, Chains };
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
+
+// Sets the finished flag on every way out of a scan.
+struct FinishGuard {
+  ScanCounters& counters;
+  ~FinishGuard() { counters.markFinished(); }
+};
+
+// The per-record processing shared by the three modes: decode, classify, count, filter, keep.
+class RecordProcessor {
+ public:
+  RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanCounters& counters,
+                  ScanMode mode)
+      : m_volume(volume), m_filter(filter), m_counters(counters), m_mode(mode) {}
+
+  void process(std::span<std::uint8_t> record, disk::Lba lba);
+  std::vector<TreeRecordBytes>& records() { return m_records; }
+
+ private:
+  void keep(disk::Lba lba);
+
+  const NtfsVolumeParams& m_volume;
+  const filters::FilterSettings& m_filter;
+  ScanCounters& m_counters;
+  ScanMode m_mode;
+  FileRecordInfo m_info;  // reused: the decoder resets it on every call
+  std::vector<TreeRecordBytes> m_records;
+  std::uint64_t m_lastMftCreation = 0;
+  bool m_sawMft = false;
+};
+
+void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
+  bump(m_counters.recordsProcessed, std::uint64_t{1});
+  FileRecordInfo& info = m_info;
+  if (decodeFileRecord(record, info) != 0) return;
+  const std::string_view name = info.longNameView();
+  if (isNtfsSystemName(name)) return;
+
+  if (info.recordNumber >= kFirstUserRecord && info.runCount != 0) {
+    const auto low = static_cast<std::uint32_t>(info.lowestLcn);
+    const auto high = static_cast<std::uint32_t>(info.highestEnd);
+    if (low < m_counters.lowestLcn.load(std::memory_order_relaxed)) m_counters.lowestLcn.store(low, std::memory_order_relaxed);
+    if (high > m_counters.highestLcn.load(std::memory_order_relaxed)) m_counters.highestLcn.store(high, std::memory_order_relaxed);
+  }
+
+  if (info.isDirectory) {
+    bump(info.inUse ? m_counters.existingFolders : m_counters.deletedFolders, std::uint32_t{1});
+    keep(lba);
+    return;
+  }
+
+  const bool mft = isMftName(name);
+  const std::uint64_t size = info.realSize;
+  if (info.inUse) {
+    bump(m_counters.existingFound, std::uint32_t{1});
+    if (!mft) bump(m_counters.existingFoundBytes, size);
+  } else {
+    bump(m_counters.deletedFound, std::uint32_t{1});
+    if (!mft) bump(m_counters.deletedFoundBytes, size);
+  }
+  if (name == "$MFT" && info.parentNumber == kNtfsRootRecord) {
+    const std::uint64_t created = info.times[static_cast<int>(FileTime::Creation)];
+    if (!m_sawMft || created != m_lastMftCreation) bump(m_counters.mftGenerations, std::uint32_t{1});
+    m_sawMft = true;
+    m_lastMftCreation = created;
+  }
+
+  if (startsWith(name, "$I")) {
+    if (m_mode == ScanMode::Fragments) return;
+    if (m_mode == ScanMode::LogicalDisk && !m_filter.searchDeleted) return;
+  }
+  const filters::FilterEntry entry{info.inUse, false, size, info.extensionView(), name};
+  if (!filters::filterAcceptsEntry(m_filter, entry)) return;
+  if (!mft) {
+    if (info.inUse) {
+      bump(m_counters.existingSelected, std::uint32_t{1});
+      bump(m_counters.existingSelectedBytes, size);
+    } else {
+      bump(m_counters.deletedSelected, std::uint32_t{1});
+      bump(m_counters.deletedSelectedBytes, size);
+    }
+  }
+  if ((size & 0xFFFFFFFFFFULL) == 0) return;
+  keep(lba);
+}
+
+void RecordProcessor::keep(disk::Lba lba) {
+  const FileRecordInfo& info = m_info;
+  TreeRecord r;
+  r.setExtension(info.extensionView());
+  r.setRecordLba(lba);
+  r.setSize(info.isDirectory ? 0 : info.realSize);
+  r.setRecordNumber(info.recordNumber);
+  r.setParentNumber(info.parentNumber);
+  const auto created = formatFileTime(info.times[static_cast<int>(FileTime::Creation)]);
+  const auto modified = formatFileTime(info.times[static_cast<int>(FileTime::Modification)]);
+  r.setCreated({created.data(), created.size()});
+  r.setModified({modified.data(), modified.size()});
+  r.setFolder(info.isDirectory);
+  r.setDeleted(!info.inUse);
+  if (info.runCount != 0 && info.firstLcn != kSparseLcn) {
+    r.setDataLba(info.firstLcn * m_volume.sectorsPerCluster + m_volume.volumeStart);
+  }
+  r.setRunCount(info.runCount);
+  r.setName(info.longNameView());
+  m_records.push_back(r.bytes());
+}
+
+// Reads `count` records lying one after another from lba into buffer and hands each to the
+// processor. A transfer that fails is read again record by record; only the records that still
+// cannot be read are lost.
+void scanRecordRun(disk::SectorDevice& device, disk::Lba lba, std::uint64_t count, std::vector<std::uint8_t>& buffer,
+                   RecordProcessor& processor, ScanCounters& counters) {
+  std::uint64_t done = 0;
+  while (done < count) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kTransferRecords));
+    const disk::Lba at = lba + 2 * done;
+    std::span<std::uint8_t> chunk(buffer.data(), n * kFileRecordSize);
+    const disk::TransferResult read = device.read(at, chunk);
+    for (std::size_t k = 0; k < n; ++k) {
+      std::span<std::uint8_t> one = chunk.subspan(k * kFileRecordSize, kFileRecordSize);
+      if (!read.ok) {
+        const disk::TransferResult single = device.read(at + 2 * k, one);
+        if (!single.ok) {
+          bump(counters.unreadableRecords, std::uint32_t{1});
+          bump(counters.recordsProcessed, std::uint64_t{1});
+          continue;
+        }
+      }
+      processor.process(one, at + 2 * k);
+    }
+    done += n;
+  }
+}
+
+ScanReport refuse(ScanStatus status, std::string detail = {}) {
+  ScanReport report;
+  report.status = status;
+  report.detail = std::move(detail);
+  return report;
+}
+
+}  // namespace
+
+ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
+                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+  // One wanted file is enough for a tree; only a scan that selected none has nothing to show.
+  if (counters.selectedFiles() == 0) return refuse(ScanStatus::NoFileSelected);
+  counters.setStage(ScanStage::CreatingTree);
+  const LinkSummary link = linkTree(records, LinkOptions{TreeForm::Ntfs, kNtfsRootRecord});
+
+  ResultHeader header;
+  header.mode = TreeForm::Ntfs;
+  fillHeaderCounters(header, counters);
+  header.serial = volume.serial;
+  header.sectorsPerCluster = volume.sectorsPerCluster;
+  header.volumeStart = volume.volumeStart;
+
+  ScanReport report;
+  report.resultPath = programFilePath(output.folder, kResultFileName);
+  std::unique_ptr<ListingFile> listing;
+  if (filter.analyticTextFile) {
+    listing = std::make_unique<ListingFile>(programFilePath(output.folder, kListingFileName),
+                                            listingHeaderLine(output.language));
+  }
+  const disk::Outcome written = writeResultFile(report.resultPath, header, records, listing.get());
+  if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
+  report.lostFolders = link.lostFolders;
+  for (const TreeRecordBytes& r : records) {
+    if (r[ntfs_offset::kFolder] != kFolderByte || disk::le32(r, ntfs_offset::kSize) == kLinkedMark) ++report.recordsWritten;
+  }
+  records.clear();
+  records.shrink_to_fit();
+  return report;
+}
+
+ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
+                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+  counters.reset();
+  FinishGuard guard{counters};
+  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+  disk::SectorDevice& device = *opened.value();
+
+  std::array<std::uint8_t, kFileRecordSize> first{};
+  const disk::Lba mftLba = volume.mftLcn * volume.sectorsPerCluster + volume.volumeStart;
+  if (!device.read(mftLba, first).ok) return refuse(ScanStatus::MftUnreadable, "the first MFT record cannot be read");
+  FileRecordInfo record0;
+  if (decodeFileRecord(first, record0) != 0 || !record0.dataNonResident) {
+    return refuse(ScanStatus::MftUnreadable, "the first MFT record is damaged");
+  }
+  if (record0.hasAttributeList) return refuse(ScanStatus::AttributeListInMft);
+
+  const std::uint64_t recordCount = record0.realSize / kFileRecordSize;
+  if (recordCount > 0xFFFFFFFFULL) return refuse(ScanStatus::MftTooLarge);
+  const std::vector<MftFragment> fragments =
+      buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
+  counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
+
+  RecordProcessor processor(volume, filter, counters, ScanMode::LogicalDisk);
+  std::vector<std::uint8_t> buffer(kTransferBytes);
+  counters.setStage(ScanStage::ReadingMft);
+  bool extracting = false;
+  for (const MftFragment& f : fragments) {
+    if (!extracting) {
+      counters.setStage(ScanStage::ExtractingMft);
+      extracting = true;
+    }
+    scanRecordRun(device, f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1, buffer, processor, counters);
+  }
+  buffer = {};
+  opened.value().reset();  // the disk is closed before the tree is built
+  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+}
+
+ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
+                            const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
+                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+  counters.reset();
+  FinishGuard guard{counters};
+  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+  counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
+  counters.setStage(ScanStage::ExtractingMft);
+  RecordProcessor processor(volume, filter, counters, ScanMode::Fragments);
+  std::vector<std::uint8_t> buffer(kTransferBytes);
+  for (const MftFragment& f : fragments) {
+    if (f.lba == 0) break;
+    if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
+    const std::uint32_t last = std::min(f.lastRecord, highestRecord);
+    scanRecordRun(*opened.value(), f.lba, std::uint64_t{last} - f.firstRecord + 1, buffer, processor, counters);
+  }
+  buffer = {};
+  opened.value().reset();
+  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+}
+
+ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
+                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+  counters.reset();
+  FinishGuard guard{counters};
+  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+  disk::SectorDevice& device = *opened.value();
+  std::uint64_t total = 0;
+  for (const ChainRange& r : ranges) total += r.sectorCount;
+  counters.recordsTotal.store(total, std::memory_order_relaxed);
+  counters.setStage(ScanStage::ExtractingMft);
+  RecordProcessor processor(volume, filter, counters, ScanMode::Chains);
+
+  // Every sector is a possible record start: a transfer holds its sectors plus one more so that
+  // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
+  // fixups must not touch the bytes of the next start).
+  std::vector<std::uint8_t> buffer((kTransferSectors + 1) * disk::kSectorSize);
+  std::array<std::uint8_t, kFileRecordSize> scratch{};
+  for (const ChainRange& range : ranges) {
+    if (range.sectorCount == 0) continue;
+    std::uint64_t done = 0;
+    while (done < range.sectorCount) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
+      const disk::Lba at = range.startLba + done;
+      std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
+      const bool ok = device.read(at, chunk).ok;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (ok) {
+          std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
+        } else if (!device.read(at + k, scratch).ok) {
+          bump(counters.recordsProcessed, std::uint64_t{1});
+          continue;
+        }
+        processor.process(scratch, at + k);
+      }
+      done += n;
+    }
+  }
+  buffer = {};
+  opened.value().reset();
+  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+}
+
+}  // namespace vartena::ntfs
