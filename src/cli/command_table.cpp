@@ -5,6 +5,7 @@ namespace vartena::cli {
 const std::vector<CommandEntry>& commandTable() {
   static const std::vector<CommandEntry> table = {
       {"disks", runDisks, "disks                      the disk table"},
+      {"identify", runIdentify, "identify N                 the disk record of disk N (0-7)"},
   };
   return table;
 }

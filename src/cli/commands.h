@@ -8,4 +8,7 @@ namespace vartena::cli {
 // partition_commands.cpp
 int runDisks(CliContext& ctx, const std::vector<std::string>& args);
 
+// disk_commands.cpp
+int runIdentify(CliContext& ctx, const std::vector<std::string>& args);
+
 }  // namespace vartena::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "disk/disk_provider.h"
+#include "disk/system_disks.h"
 
 namespace vartena::cli {
 namespace {
@@ -67,9 +68,20 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
       return kExitRefused;
     }
     map = parsed.value();
+    // Every disk given must be an image file or a block device that opens for reading; it is
+    // closed again at once, since each operation opens its disk around its own work.
+    for (std::size_t n = 0; n < map.size(); ++n) {
+      if (!map[n]) continue;
+      auto opened = disk::openDevicePath(*map[n], disk::OpenMode::Read);
+      if (!opened) {
+        err << "vartena-cli: --disk " << n << "=" << opened.error().message << "\n";
+        return kExitRefused;
+      }
+    }
   } else {
     map = disk::diskMapFromSysBlock();
   }
+  app.systemDisks = disk::findSystemDisks(map, app.programFolder);
   app.disks = std::make_unique<disk::PathDiskProvider>(map);
 
   const std::string& name = argv[i];

@@ -98,21 +98,28 @@ TransferResult FdDevice::write(Lba lba, ByteSpan data) {
 
 }  // namespace detail
 
+namespace {
+
+Error openError(const std::string& path, int code) {
+  switch (code) {
+    case ENOENT: return makeError(Status::NotFound, path + ": no such file or device", code);
+    case EACCES: case EPERM:
+      return makeError(Status::AccessDenied, path + ": permission denied (run as root or as a member of the disk group)", code);
+    default: return makeError(statusFromErrno(code), path + ": " + std::strerror(code), code);
+  }
+}
+
+}  // namespace
+
 Result<std::unique_ptr<SectorDevice>> openDevicePath(const std::string& path, OpenMode mode) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    int code = errno;
-    return makeError(statusFromErrno(code), path + ": " + std::strerror(code), code);
-  }
+  if (::stat(path.c_str(), &st) != 0) return openError(path, errno);
   if (S_ISDIR(st.st_mode)) return makeError(Status::NotADisk, path + ": is a directory, not a disk or image", EISDIR);
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
-    return makeError(Status::NotADisk, path + ": not a block device or image file", ENODEV);
+    return makeError(Status::NotADisk, path + ": not a block device or disk image file", ENODEV);
   const int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
-    int code = errno;
-    return makeError(statusFromErrno(code), path + ": " + std::strerror(code), code);
-  }
+  if (fd < 0) return openError(path, errno);
   if (S_ISREG(st.st_mode))
     return detail::makeImageFileDevice(fd, path, mode, static_cast<std::uint64_t>(st.st_size));
   return detail::makeBlockDevice(fd, path, mode);

@@ -7,6 +7,7 @@
 
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
+#include "disk/system_disks.h"
 #include "filters/filter_settings.h"
 #include "texts/language.h"
 
@@ -18,6 +19,7 @@ struct AppState {
   std::unique_ptr<disk::DiskProvider> disks;
   filters::FilterSettings filter;
   disk::PartitionTables partitions;
+  disk::SystemDisks systemDisks;  // the disks holding "/" and the program folder
 };
 
 }  // namespace vartena::state
