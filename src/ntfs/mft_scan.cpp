@@ -5,6 +5,7 @@
 #include "filters/filter.h"
 #include "filters/filter_settings.h"
 #include "ntfs/file_record.h"
+#include "ntfs/filetime.h"
 #include "ntfs/listing.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_link.h"
@@ -114,10 +115,12 @@ void RecordProcessor::keep(disk::Lba lba) {
   r.setSize(info.isDirectory ? 0 : info.realSize);
   r.setRecordNumber(info.recordNumber);
   r.setParentNumber(info.parentNumber);
-  const auto created = formatFileTime(info.times[static_cast<int>(FileTime::Creation)]);
-  const auto modified = formatFileTime(info.times[static_cast<int>(FileTime::Modification)]);
-  r.setCreated({created.data(), created.size()});
-  r.setModified({modified.data(), modified.size()});
+  char created[kFileTimeTextSize];
+  char modified[kFileTimeTextSize];
+  formatFileTime(info.times[static_cast<int>(FileTime::Creation)], created);
+  formatFileTime(info.times[static_cast<int>(FileTime::Modification)], modified);
+  r.setCreated({created, kFileTimeTextSize});
+  r.setModified({modified, kFileTimeTextSize});
   r.setFolder(info.isDirectory);
   r.setDeleted(!info.inUse);
   if (info.runCount != 0 && info.firstLcn != kSparseLcn) {

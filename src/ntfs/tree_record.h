@@ -122,9 +122,6 @@ class TreeRecord {
   TreeRecordBytes m_bytes{};
 };
 
-// FILETIME (100 ns since 1601, taken as UTC) as "YYYY.MM.DD hh:mm" (16 characters).
-std::array<char, 16> formatFileTime(std::uint64_t filetime);
-
 // The "Lost folder" name of a missing parent: "Lost folder", seven spaces, the key in nine.
 std::array<char, 27> lostFolderName(std::uint32_t key);
 

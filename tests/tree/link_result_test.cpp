@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "disk/disk_catalogue.h"
+#include "fixtures/memory_disk.h"
+#include "ntfs/listing.h"
+#include "ntfs/result_file.h"
+#include "ntfs/tree_link.h"
+#include "ntfs/tree_texts.h"
+#include "scan_fixture.h"
+#include "texts/cp1251.h"
+
+namespace vartena::ntfs {
+namespace {
+
+TreeRecordBytes ntfsFile(std::uint32_t n, std::uint32_t parent, const char* name, std::uint64_t size) {
+  TreeRecord r;
+  r.setRecordNumber(n);
+  r.setParentNumber(parent);
+  r.setSize(size);
+  r.setName(name);
+  r.setRecordLba(1000 + n);
+  return r.bytes();
+}
+TreeRecordBytes ntfsFolder(std::uint32_t n, std::uint32_t parent, const char* name) {
+  TreeRecord r;
+  r.setRecordNumber(n);
+  r.setParentNumber(parent);
+  r.setFolder(true);
+  r.setName(name);
+  r.setRecordLba(1000 + n);
+  return r.bytes();
+}
+
+TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
+  TreeRecord r;
+  r.setExtension("DOC");
+  r.setRecordLba(0x12'3456'789AULL);
+  r.setSize(5'000'000'000ULL);
+  r.setRecordNumber(0x01020304);
+  r.setParentNumber(0x05060708);
+  r.setCreated("2017.01.02 03:04");
+  r.setModified("2018.05.06 07:08");
+  r.setFolder(false);
+  r.setDeleted(true);
+  r.setDataLba(0xAB'CDEF'0123ULL);
+  r.setRunCount(300);
+  r.setName(std::string(70, 'n'));
+  const TreeRecordBytes& b = r.bytes();
+  EXPECT_EQ(b[0], '0');
+  EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 4), "DOC");
+  EXPECT_EQ(disk::le32(b, 4), 0x3456789Au);
+  EXPECT_EQ(b[124], 0x12);
+  EXPECT_EQ(disk::le32(b, 8), static_cast<std::uint32_t>(5'000'000'000ULL));
+  EXPECT_EQ(b[123], 5'000'000'000ULL >> 32);
+  EXPECT_EQ(disk::le32(b, 12), 0x01020304u);
+  EXPECT_EQ(disk::le32(b, 16), 0x05060708u);
+  EXPECT_EQ(std::string(b.begin() + 20, b.begin() + 36), "2017.01.02 03:04");
+  EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 52), "2018.05.06 07:08");
+  EXPECT_EQ(b[52], ' ');
+  EXPECT_EQ(b[53], ' ');
+  EXPECT_EQ(b[54], 0xD3);
+  EXPECT_EQ(disk::le32(b, 55), 0xCDEF0123u);
+  EXPECT_EQ(b[125], 0xAB);
+  EXPECT_EQ(b[59], 255);  // the run count saturates
+  EXPECT_EQ(std::string(b.begin() + 60, b.begin() + 122), std::string(62, 'n'));
+  EXPECT_EQ(b[122], 0);
+  EXPECT_EQ(b[126], '\r');
+  EXPECT_EQ(b[127], '\n');
+  EXPECT_EQ(r.size(), 5'000'000'000ULL);
+  EXPECT_EQ(r.recordLba(), 0x12'3456'789AULL);
+
+  const TreeRecord lost = makeNtfsLostFolder(1234);
+  EXPECT_EQ(lost.name(), "Lost folder            1234");
+  EXPECT_EQ(lost.bytes()[52], ' ');
+  EXPECT_EQ(lost.bytes()[53], 0xCF);
+  EXPECT_EQ(lost.bytes()[54], 0xD3);
+  EXPECT_EQ(lost.parentNumber(), 5u);
+  EXPECT_EQ(lost.recordLba(), 0u);
+  EXPECT_EQ(lost.modified(), "2017.01.01 00:00");
+}
+
+TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
+  std::vector<TreeRecordBytes> records = {
+      ntfsFolder(16, 5, "A"),          // 0: holds B
+      ntfsFolder(17, 16, "B"),         // 1: holds f1
+      ntfsFile(30, 17, "f1", 10),      // 2
+      ntfsFile(31, 17, "f2", 10),      // 3: same parent, chain already made
+      ntfsFolder(18, 5, "Empty"),      // 4: nothing in it
+      ntfsFile(32, 18, "zero", 0),     // 5: zero-length files start no chain
+      ntfsFile(33, 99, "lost1", 1),    // 6
+      ntfsFile(34, 99, "lost2", 1),    // 7: the same missing parent, one lost folder
+      ntfsFile(35, 5, "rootfile", 1),  // 8: no chain
+      ntfsFolder(5, 5, "."),           // 9: the root record is not kept for root files
+      ntfsFolder(40, 41, "loopA"),     // 10: a damaged loop
+      ntfsFolder(41, 40, "loopB"),     // 11
+      ntfsFile(36, 40, "inloop", 1),   // 12
+      ntfsFile(37, 5, "$MFT", 4096),   // 13
+  };
+  const LinkSummary s = linkTree(records, LinkOptions{});
+  EXPECT_EQ(s.lostFolders, 1u);
+  ASSERT_EQ(records.size(), 15u);
+  auto marked = [&](std::size_t i) { return disk::le32(records[i], ntfs_offset::kSize) == kLinkedMark; };
+  EXPECT_TRUE(marked(0));
+  EXPECT_TRUE(marked(1));
+  EXPECT_FALSE(marked(4));
+  EXPECT_FALSE(marked(9));
+  EXPECT_TRUE(marked(10));
+  EXPECT_TRUE(marked(11));
+  EXPECT_TRUE(marked(14));
+  EXPECT_EQ(TreeRecord(records[14]).name(), "Lost folder              99");
+  EXPECT_EQ(TreeRecord(records[14]).recordNumber(), 99u);
+  EXPECT_EQ(s.linkedFolders, 5u);
+}
+
+TEST(LinkTree, ManyMissingParentsHaveNoFixedLimit) {
+  constexpr std::uint32_t kFiles = 30000;
+  std::vector<TreeRecordBytes> records;
+  records.reserve(kFiles);
+  for (std::uint32_t i = 0; i < kFiles; ++i) records.push_back(ntfsFile(100000 + i, 1000 + i, "f", 1));
+  const LinkSummary s = linkTree(records, LinkOptions{});
+  EXPECT_EQ(s.lostFolders, kFiles);
+  EXPECT_EQ(records.size(), 2u * kFiles);
+  EXPECT_EQ(TreeRecord(records.back()).recordNumber(), 1000 + kFiles - 1);
+}
+
+TEST(LinkTree, FatKeysUseFirstClusterAndParentField) {
+  auto fatEntry = [](std::uint32_t cluster, std::uint32_t parent, bool isFolder, std::uint32_t size) {
+    TreeRecordBytes r{};
+    r[fat_offset::kMark] = '0';
+    r[fat_offset::kFolder] = isFolder ? kFolderByte : ' ';
+    disk::put32(r, fat_offset::kFirstCluster, cluster);
+    disk::put32(r, fat_offset::kParentCluster, parent);
+    disk::put32(r, fat_offset::kSize, size);
+    return r;
+  };
+  constexpr std::uint32_t kRoot = 2;
+  std::vector<TreeRecordBytes> records = {
+      fatEntry(kRoot, kRoot, true, kLinkedMark),  // the root record, kept from the start
+      fatEntry(10, kRoot, true, 0),               // DIR
+      fatEntry(11, 10, false, 5),                 // DIR/file
+      fatEntry(12, kRoot, true, 0),               // EMPTY
+      fatEntry(13, 77, false, 5),                 // parent cluster 77 not listed
+      fatEntry(14, kRoot, false, 5),              // root file
+  };
+  const LinkSummary s = linkTree(records, LinkOptions{TreeForm::Fat, kRoot});
+  EXPECT_EQ(s.lostFolders, 1u);
+  ASSERT_EQ(records.size(), 7u);
+  EXPECT_EQ(disk::le32(records[1], fat_offset::kSize), kLinkedMark);
+  EXPECT_EQ(disk::le32(records[3], fat_offset::kSize), 0u);
+  const TreeRecordBytes& lost = records[6];
+  EXPECT_EQ(lost[fat_offset::kFolder], kFolderByte);
+  EXPECT_EQ(disk::le32(lost, fat_offset::kFirstCluster), 77u);
+  EXPECT_EQ(disk::le32(lost, fat_offset::kParentCluster), 0u);
+  EXPECT_EQ(std::string(lost.begin() + fat_offset::kExtension, lost.begin() + fat_offset::kExtension + 3), "...");
+  EXPECT_EQ(std::string(lost.begin() + fat_offset::kName, lost.begin() + fat_offset::kName + 27),
+            "Lost folder              77");
+  EXPECT_EQ(std::string(lost.begin() + fat_offset::kCreated, lost.begin() + fat_offset::kCreated + 16),
+            "2017.01.01 00:00");
+}
+
+TEST(SystemNames, FullNamesOnly) {
+  struct Case {
+    const char* name;
+    bool system;
+  };
+  for (const Case& c : {Case{"$LogFile", true}, Case{"$Volume", true}, Case{"$AttrDef", true}, Case{"$Bitmap", true},
+                        Case{"$Boot", true}, Case{"$BadClus", true}, Case{"$Secure", true}, Case{"$UpCase", true},
+                        Case{"$Extend", true}, Case{"$Tops", true}, Case{"$TxfLog", true}, Case{"$Txf", true},
+                        Case{"$TxfLogContainer00000000000000000001", true},
+                        Case{"MountPointManagerRemoteDatabase", true}, Case{"tracking.log", true},
+                        Case{"WPSettings.dat", true}, Case{"IndexerVolumeGuid", true},
+                        Case{"Mountains.jpg", false}, Case{"Index.doc", false}, Case{"tracking.xls", false},
+                        Case{"WPSetup.doc", false}, Case{"$Logo.png", false}, Case{"$Volume2", false},
+                        Case{"$TxfLogContainerX", false}, Case{"", false}}) {
+    EXPECT_EQ(isNtfsSystemName(c.name), c.system) << c.name;
+  }
+}
+
+TEST(Listing, LineColumns) {
+  TreeRecord r;
+  r.setExtension("DOC");
+  r.setRecordLba(123456);
+  r.setSize(5'000'000'000ULL);
+  r.setRecordNumber(42);
+  r.setParentNumber(1234567890);  // keeps its last nine digits
+  r.setCreated("2017.01.02 03:04");
+  r.setModified("2018.05.06 07:08");
+  r.setDeleted(true);
+  r.setDataLba(800);
+  r.setRunCount(7);
+  r.setName("report.doc");
+  ListingLine line;
+  ASSERT_TRUE(formatListingLine(r, line));
+  const std::string l(line.data(), line.size());
+  EXPECT_EQ(l.substr(0, 11), "     123456");
+  EXPECT_EQ(l.substr(11, 1), "|");
+  EXPECT_EQ(l.substr(12, 3), "DOC");
+  EXPECT_EQ(l.substr(16, 11), " 5000000000");
+  EXPECT_EQ(l.substr(28, 16), "2017.01.02 03:04");
+  EXPECT_EQ(l.substr(45, 16), "2018.05.06 07:08");
+  EXPECT_EQ(l.substr(61, 3), "  |");
+  EXPECT_EQ(l.substr(64, 9), "       42");
+  EXPECT_EQ(l.substr(74, 9), "234567890");
+  EXPECT_EQ(l.substr(83, 5), "| |\xD3|");
+  EXPECT_EQ(l.substr(88, 11), "        800");
+  EXPECT_EQ(l.substr(99, 5), "|  7|");
+  EXPECT_EQ(l.substr(104, 63), "report.doc" + std::string(53, ' '));
+  EXPECT_EQ(l[167], '\0');
+  EXPECT_EQ(l.substr(168), "\r\n");
+  for (std::size_t bar : {11, 15, 27, 44, 63, 73, 83, 85, 87, 99, 103}) EXPECT_EQ(l[bar], '|') << bar;
+
+  TreeRecord f;
+  f.setFolder(true);
+  f.setRecordLba(9);
+  f.setName("Docs");
+  ASSERT_TRUE(formatListingLine(f, line));
+  EXPECT_EQ(std::string(line.data() + 16, 11), std::string(11, ' '));
+  EXPECT_EQ(std::string(line.data() + 88, 11), std::string(11, ' '));
+  EXPECT_EQ(std::string(line.data() + 100, 3), "   ");
+  EXPECT_EQ(static_cast<std::uint8_t>(line[84]), kFolderByte);
+  EXPECT_FALSE(formatListingLine(makeNtfsLostFolder(77), line));
+
+  EXPECT_EQ(listingHeaderLine(texts::UiLanguage::English).size(), 137u);
+  const std::string ru = listingHeaderLine(texts::UiLanguage::Russian);
+  EXPECT_EQ(ru.size(), 137u);
+  EXPECT_EQ(texts::cp1251ToUtf8(ru.substr(0, 11)), "№ Физ.сект.");
+}
+
+class ResultFileTest : public ::testing::Test {
+ protected:
+  test::TempFolder m_folder;
+  std::string path() const { return m_folder.file(kResultFileName); }
+  void writeBytes(const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+TEST_F(ResultFileTest, HeaderRoundTripAndOffsets) {
+  ResultHeader h;
+  h.mode = TreeForm::Fat;
+  h.lowestLcn = 1;
+  h.highestLcn = 2;
+  h.existingFound = 3;
+  h.deletedFound = 4;
+  h.existingSelected = 5;
+  h.deletedSelected = 6;
+  h.existingFoundBytes = 7;
+  h.deletedFoundBytes = 8;
+  h.existingSelectedBytes = 9;
+  h.deletedSelectedBytes = 10;
+  h.serial = "SER";
+  h.sectorsPerCluster = 16;
+  h.volumeStart = 0x1'0000'0002ULL;
+  h.fatDataLba = 11;
+  h.fatFirstFatLba = 12;
+  h.fatSectorsPerFat = 13;
+  h.fatRootCluster = 14;
+  const TreeRecordBytes b = encodeResultHeader(h);
+  EXPECT_EQ(b[0], 'Z');
+  EXPECT_EQ(b[1], 'F');
+  const std::vector<std::pair<std::size_t, std::uint32_t>> words = {
+      {2, 1}, {6, 2}, {10, 3}, {14, 4}, {18, 5}, {22, 6}, {78, 16}, {90, 16}, {94, 11}, {98, 12}, {102, 13}, {106, 14}};
+  for (const auto& [off, v] : words) EXPECT_EQ(disk::le32(b, off), v) << off;
+  for (const auto& [off, v] : std::vector<std::pair<std::size_t, std::uint64_t>>{{26, 7}, {34, 8}, {42, 9}, {50, 10}, {82, 0x100000002ULL}}) {
+    EXPECT_EQ(disk::le64(b, off), v) << off;
+  }
+  EXPECT_EQ(std::string(b.begin() + 58, b.begin() + 78), "SER                 ");
+  for (std::size_t i = 110; i < 128; ++i) EXPECT_EQ(b[i], 0) << i;
+  auto back = decodeResultHeader(b);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->volumeStart, h.volumeStart);
+  EXPECT_EQ(back->fatRootCluster, 14u);
+  EXPECT_EQ(back->serial, "SER                 ");
+
+  h.mode = TreeForm::Ntfs;  // the FAT-32 fields stay 0
+  const TreeRecordBytes n = encodeResultHeader(h);
+  EXPECT_EQ(n[1], 'N');
+  for (std::size_t off : {94, 98, 102, 106}) EXPECT_EQ(disk::le32(n, off), 0u) << off;
+}
+
+TEST_F(ResultFileTest, WriterDropsUnmarkedFoldersAndClearsMarks) {
+  std::vector<TreeRecordBytes> records = {ntfsFolder(16, 5, "Kept"), ntfsFolder(17, 5, "Dropped"),
+                                          ntfsFile(30, 16, "f", 5)};
+  disk::put32(records[0], ntfs_offset::kSize, kLinkedMark);
+  ASSERT_TRUE(writeResultFile(path(), ResultHeader{}, records).ok());
+  auto read = readResultFile(path());
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read->records.size(), 2u);
+  EXPECT_EQ(TreeRecord(read->records[0]).name(), "Kept");
+  EXPECT_EQ(TreeRecord(read->records[0]).sizeField(), 0u);
+  EXPECT_EQ(TreeRecord(read->records[1]).name(), "f");
+
+  EXPECT_FALSE(writeResultFile(m_folder.file("no/such/dir/x.bin"), ResultHeader{}, records).ok());
+}
+
+TEST_F(ResultFileTest, DamagedFilesAreRefused) {
+  TreeRecordBytes header = encodeResultHeader(ResultHeader{});
+  std::vector<std::uint8_t> good(header.begin(), header.end());
+  good.resize(3 * 128, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool ok;
+  };
+  std::vector<std::uint8_t> notZ = good;
+  notZ[0] = 'Y';
+  std::vector<std::uint8_t> badMode = good;
+  badMode[1] = 'Q';
+  std::vector<std::uint8_t> ragged = good;
+  ragged.push_back(0);
+  for (const Case& c : {Case{"good", good, true}, Case{"empty", {}, false},
+                        Case{"shorter than the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 100), false},
+                        Case{"not a multiple of 128", ragged, false}, Case{"first byte not Z", notZ, false},
+                        Case{"unknown mode", badMode, false}}) {
+    SCOPED_TRACE(c.what);
+    writeBytes(c.bytes);
+    auto r = readResultFile(path());
+    EXPECT_EQ(r.ok(), c.ok);
+    if (!r.ok()) {
+      EXPECT_EQ(r.error().status, disk::Status::BadFormat);
+      EXPECT_FALSE(r.error().message.empty());
+    } else {
+      EXPECT_EQ(r->records.size(), 2u);
+    }
+  }
+  std::remove(path().c_str());
+  auto missing = readResultFile(path());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().status, disk::Status::NotFound);
+}
+
+TEST_F(ResultFileTest, OpenFindsTheSourceDiskBySerial) {
+  testing::MemoryDiskProvider disks;
+  disks.add(0, std::vector<std::uint8_t>(512 * 4096, 0));
+  disks.add(2, std::vector<std::uint8_t>(512 * 8192, 0));
+  const disk::DiskRecord second = disk::identifyDisk(disks, 2, texts::UiLanguage::English);
+  ASSERT_TRUE(second.present);
+  ResultHeader h;
+  h.serial = second.serial;
+  ASSERT_TRUE(writeResultFile(path(), h, {}).ok());
+  auto opened = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  ASSERT_TRUE(opened.ok());
+  const disk::DiskRecord first = disk::identifyDisk(disks, 0, texts::UiLanguage::English);
+  EXPECT_EQ(opened->sourceDisk, first.serial == second.serial ? 0 : 2);
+  EXPECT_FALSE(opened->viewOnly);
+
+  h.serial = "NO SUCH SERIAL 12345";
+  ASSERT_TRUE(writeResultFile(path(), h, {}).ok());
+  opened = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened->sourceDisk, -1);
+  const std::string question = diskNotFoundText(texts::UiLanguage::English, h.serial);
+  EXPECT_NE(question.find("                  NO SUCH SERIAL 12345  \r\n"), std::string::npos);
+  EXPECT_NE(diskNotFoundText(texts::UiLanguage::Russian, h.serial).find("NO SUCH SERIAL 12345"), std::string::npos);
+
+  std::remove(path().c_str());
+  auto missing = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().status, disk::Status::NotFound);
+  EXPECT_STREQ(kResultMissingMessage.title.en, "File VartenaDataRecoverySAVE.bin was not found.");
+}
+
+}  // namespace
+}  // namespace vartena::ntfs
