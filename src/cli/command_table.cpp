@@ -6,6 +6,7 @@ const std::vector<CommandEntry>& commandTable() {
   static const std::vector<CommandEntry> table = {
       {"disks", runDisks, "disks                      the disk table"},
       {"identify", runIdentify, "identify N                 the disk record of disk N (0-7)"},
+      {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]   write files of the last result"},
   };
   return table;
 }

@@ -11,4 +11,7 @@ int runDisks(CliContext& ctx, const std::vector<std::string>& args);
 // disk_commands.cpp
 int runIdentify(CliContext& ctx, const std::vector<std::string>& args);
 
+// extract_commands.cpp
+int runExtract(CliContext& ctx, const std::vector<std::string>& args);
+
 }  // namespace vartena::cli

@@ -1,0 +1,556 @@
+#include "browser/extraction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <unordered_map>
+
+#include "browser/folder_tree.h"
+#include "browser/output_tree.h"
+#include "browser/recycle_bin.h"
+#include "browser/safe_path.h"
+#include "disk/disk_channel.h"
+#include "ntfs/fat_table.h"
+#include "ntfs/file_record.h"
+#include "ntfs/filetime.h"
+#include "texts/cp1251.h"
+
+namespace vartena::browser {
+
+void ExtractionProgress::setCurrent(std::string folder, std::string file) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_folder = std::move(folder);
+  m_file = std::move(file);
+}
+
+std::pair<std::string, std::string> ExtractionProgress::current() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return {m_folder, m_file};
+}
+
+namespace {
+
+using disk::kSectorSize;
+
+// Transfers of 1 MiB keep the disk streaming; each piece goes through the read recovery.
+constexpr std::uint32_t kPieceSectors = 2048;
+
+struct TimePair {
+  bool known = false;
+  timespec access{};
+  timespec modification{};
+};
+
+struct DataResult {
+  std::uint64_t bytes = 0;
+  std::uint64_t unreadableSectors = 0;
+  bool shortData = false;   // the runs or the chain ended before the size
+  int writeError = 0;
+  bool diskLost = false;
+};
+
+timespec toTimespec(const ntfs::UnixTime& t) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(t.seconds);
+  ts.tv_nsec = static_cast<long>(t.nanoseconds);
+  return ts;
+}
+
+// "YYYY.MM.DD hh:mm" (a FAT record's time) as a time, taken as UTC like the NTFS texts.
+std::optional<timespec> parseRecordTime(std::string_view text) {
+  if (text.size() < 16) return std::nullopt;
+  auto num = [&](std::size_t off, std::size_t n) {
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      char c = text[off + k];
+      if (c < '0' || c > '9') return -1;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  tm t{};
+  t.tm_year = num(0, 4) - 1900;
+  t.tm_mon = num(5, 2) - 1;
+  t.tm_mday = num(8, 2);
+  t.tm_hour = num(11, 2);
+  t.tm_min = num(14, 2);
+  if (t.tm_year < 0 || t.tm_mon < 0 || t.tm_mday <= 0 || t.tm_hour < 0 || t.tm_min < 0) return std::nullopt;
+  timespec ts{};
+  ts.tv_sec = timegm(&t);
+  return ts;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t n, int& error) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+class Extractor {
+ public:
+  Extractor(TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
+            const disk::ReadRecoveryHooks& hooks, ExtractionProgress* progress)
+      : m_table(table),
+        m_channel(disks),
+        m_hooks(hooks),
+        m_volume(volume),
+        m_progress(progress),
+        m_piece(std::size_t{kPieceSectors} * kSectorSize) {
+    m_record = std::make_unique<ntfs::FileRecordInfo>();
+  }
+
+  disk::Outcome open() {
+    disk::Outcome opened = m_channel.open(m_volume.disk, disk::OpenMode::Read);
+    if (!opened) return opened;
+    m_reader = std::make_unique<disk::RecoveringReader>(m_channel, nullptr, m_hooks);
+    const ntfs::ResultHeader& h = m_table.header();
+    if (m_table.form() == TreeForm::Fat) {
+      ntfs::Fat32Layout layout;
+      layout.sectorsPerCluster = h.sectorsPerCluster;
+      layout.sectorsPerFat = h.fatSectorsPerFat;
+      layout.rootCluster = h.fatRootCluster;
+      // The header gives the FAT and data LBAs directly; the layout is rebuilt around them.
+      layout.volumeStart = h.fatFirstFatLba;
+      layout.reservedSectors = 0;
+      m_fatDataLba = h.fatDataLba;
+      auto fat = ntfs::FatTable::load(*m_channel.device(), layout);
+      if (!fat) return fat.error();
+      m_fat = std::move(fat).value();
+    }
+    for (std::size_t i = 1; i < m_table.size(); ++i) {
+      std::string_view name = m_table.name(i);
+      if (name.size() >= 2 && name[0] == '$' && name[1] == 'I') m_companions.try_emplace(std::string(name.substr(0, 20)), i);
+    }
+    return {};
+  }
+
+  bool diskLost() const { return m_diskLost; }
+
+  // Resolves the folder segments and the file name of entry i (UTF-8, safe) and which table
+  // entry holds its data (the entry itself). False when the entry has no readable name.
+  bool resolve(std::size_t i, std::vector<std::string>& folder, std::string& name) {
+    folder.clear();
+    name.clear();
+    if (m_table.form() == TreeForm::Fat) {
+      folder = fatFolderPath(m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i)), m_table.parentKey(i));
+      name = sanitizeSegment(texts::cp1251ToUtf8(m_table.name(i)));
+      return !name.empty();
+    }
+    std::string_view tableName = m_table.name(i);
+    if (tableName.size() >= 2 && tableName[0] == '$' && tableName[1] == 'R') {
+      if (auto original = companionPath(tableName)) {
+        std::vector<std::string> segments = safeSegments(*original);
+        if (!segments.empty()) {
+          name = segments.back();
+          segments.pop_back();
+          folder = std::move(segments);
+          return true;
+        }
+      }
+    }
+    folder = ntfsFolderPath(parentFolderOf(i));
+    if (readRecord(m_table.recordLba(i))) name = sanitizeSegment(fullName(tableName));
+    if (name.empty()) name = sanitizeSegment(texts::cp1251ToUtf8(tableName));
+    return !name.empty();
+  }
+
+  // Writes entry i's data into fd. For NTFS the FILE record read by resolve() is used.
+  DataResult writeData(std::size_t i, int fd, TimePair& times) {
+    if (m_table.form() == TreeForm::Fat) return writeFatData(i, fd, times);
+    return writeNtfsData(i, fd, times);
+  }
+
+ private:
+  bool readRecord(std::uint64_t lba) {
+    if (lba == 0) return false;
+    auto buf = std::span<std::uint8_t>(m_recordBytes);
+    auto bad = m_reader->readWithRecovery(lba, 2, buf);
+    if (!bad) {
+      m_diskLost = true;
+      return false;
+    }
+    m_recordLba = lba;
+    return ntfs::decodeFileRecord(buf, *m_record) == 0;
+  }
+
+  std::string fullName(std::string_view tableName) const {
+    const ntfs::FileRecordInfo& r = *m_record;
+    if (r.longNameUtf16Length > 0 &&
+        std::size_t{r.longNameUtf16Offset} + 2u * r.longNameUtf16Length <= m_recordBytes.size()) {
+      std::u16string units;
+      units.reserve(r.longNameUtf16Length);
+      for (std::size_t k = 0; k < r.longNameUtf16Length; ++k)
+        units.push_back(disk::le16(m_recordBytes, r.longNameUtf16Offset + 2 * k));
+      return texts::utf16ToUtf8(units);
+    }
+    return texts::cp1251ToUtf8(tableName);
+  }
+
+  std::optional<std::string> companionPath(std::string_view recycledName) {
+    auto it = m_companions.find(companionName(recycledName.substr(0, 20)));
+    if (it == m_companions.end()) return std::nullopt;
+    if (!readRecord(m_table.recordLba(it->second))) return std::nullopt;
+    const ntfs::FileRecordInfo& r = *m_record;
+    if (r.dataNonResident || r.residentLength == 0 ||
+        std::size_t{r.residentOffset} + r.residentLength > m_recordBytes.size())
+      return std::nullopt;
+    return recycleBinOriginalPath(disk::ByteSpan(m_recordBytes).subspan(r.residentOffset, r.residentLength));
+  }
+
+  // The folder record an entry lies in; a missing parent becomes a lost folder.
+  std::size_t parentFolderOf(std::size_t i) {
+    const std::uint8_t vol = m_table.volumeByte(i);
+    std::size_t parent = m_table.findFolder(m_table.parentKey(i), vol);
+    if (!parent) parent = m_table.appendLostFolder(m_table.parentKey(i), vol);
+    return parent;
+  }
+
+  std::vector<std::string> ntfsFolderPath(std::size_t folder) {
+    // Walk up to the root, a lost folder, a recycled folder or a folder already resolved.
+    std::vector<std::size_t> chain;
+    std::vector<std::string> base;
+    std::unordered_map<std::size_t, bool> seen;
+    std::size_t f = folder;
+    for (;;) {
+      if (auto it = m_folderPaths.find(f); it != m_folderPaths.end()) {
+        base = it->second;
+        break;
+      }
+      if (seen[f]) break;  // a damaged chain that loops
+      seen[f] = true;
+      std::string_view n = m_table.name(f);
+      if (m_table.isRoot(f)) {
+        base = {std::string("Razd") + static_cast<char>(m_table.volumeByte(f) | 0x30)};
+        m_folderPaths[f] = base;
+        break;
+      }
+      if (isLostFolderName(n)) {
+        base = {sanitizeSegment(texts::cp1251ToUtf8(n))};
+        m_folderPaths[f] = base;
+        break;
+      }
+      const bool recycleBin = n.size() >= 10 && n.substr(0, 2) == "$R" && n.substr(4, 2) == "yc" && n.substr(8, 2) == ".B";
+      if (!recycleBin && n.size() >= 2 && n.substr(0, 2) == "$R") {
+        if (auto original = companionPath(n)) {
+          base = safeSegments(*original);
+          m_folderPaths[f] = base;
+          break;
+        }
+      }
+      chain.push_back(f);
+      f = parentFolderOf(f);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      std::string_view n = m_table.name(*it);
+      std::string segment;
+      if (readRecord(m_table.recordLba(*it))) segment = sanitizeSegment(fullName(n));
+      if (segment.empty()) segment = sanitizeSegment(texts::cp1251ToUtf8(n));
+      if (!segment.empty()) base.push_back(segment);
+      m_folderPaths[*it] = base;
+    }
+    return base;
+  }
+
+  // FAT trees: the names of the ancestor folders, without the root folder.
+  std::vector<std::string> fatFolderPath(std::size_t folder, std::uint32_t parentCluster) {
+    std::vector<std::size_t> chain;
+    std::vector<std::string> base;
+    std::unordered_map<std::size_t, bool> seen;
+    std::size_t f = folder;
+    if (!f) f = m_table.appendLostFolder(parentCluster, ' ');
+    for (;;) {
+      if (auto it = m_folderPaths.find(f); it != m_folderPaths.end()) {
+        base = it->second;
+        break;
+      }
+      if (seen[f] || m_table.isRoot(f)) break;
+      seen[f] = true;
+      chain.push_back(f);
+      if (isLostFolderName(m_table.name(f))) break;
+      const std::uint32_t up = m_table.parentKey(f);
+      std::size_t parent = m_table.findFolder(up, ' ');
+      if (!parent) parent = m_table.appendLostFolder(up, ' ');
+      f = parent;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      std::string segment = sanitizeSegment(texts::cp1251ToUtf8(m_table.name(*it)));
+      if (!segment.empty()) base.push_back(segment);
+      m_folderPaths[*it] = base;
+    }
+    return base;
+  }
+
+  // Reads sectors [lba, lba + count) into m_piece; counts the unreadable ones.
+  bool readPiece(std::uint64_t lba, std::uint32_t count, DataResult& result) {
+    auto bad = m_reader->readWithRecovery(lba, count, m_piece);
+    if (!bad) {
+      result.diskLost = m_diskLost = true;
+      return false;
+    }
+    result.unreadableSectors += *bad;
+    return true;
+  }
+
+  void addProgress(std::uint64_t n) {
+    if (m_progress) m_progress->bytesWritten.fetch_add(n, std::memory_order_relaxed);
+  }
+
+  DataResult writeNtfsData(std::size_t i, int fd, TimePair& times) {
+    DataResult result;
+    if (m_recordLba != m_table.recordLba(i) && !readRecord(m_table.recordLba(i))) {
+      result.shortData = true;
+      return result;
+    }
+    const ntfs::FileRecordInfo& r = *m_record;
+    times.known = true;
+    times.modification = toTimespec(ntfs::fileTimeToUnix(r.times[1]));
+    times.access = toTimespec(ntfs::fileTimeToUnix(r.times[3]));
+    const std::uint64_t size = r.realSize;
+    if (!r.dataNonResident) {
+      const std::size_t n = std::min<std::size_t>(r.residentLength, m_recordBytes.size() - std::min<std::size_t>(r.residentOffset, m_recordBytes.size()));
+      if (!writeAll(fd, m_recordBytes.data() + r.residentOffset, n, result.writeError)) return result;
+      result.bytes = n;
+      addProgress(n);
+      result.shortData = n < size;
+      return result;
+    }
+    const ntfs::ResultHeader& h = m_table.header();
+    const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+    std::uint64_t written = 0;
+    for (std::size_t k = 0; k < r.runCount && written < size; ++k) {
+      const ntfs::DataRun& run = r.runs[k];
+      const std::uint64_t runBytes = run.length * spc * kSectorSize;
+      const std::uint64_t take = std::min(runBytes, size - written);
+      if (run.lcn == ntfs::kSparseLcn) {
+        // A hole: leave it to the file system (the file is sized at the end).
+        if (::lseek(fd, static_cast<off_t>(take), SEEK_CUR) < 0) {
+          result.writeError = errno;
+          return result;
+        }
+        written += take;
+        addProgress(take);
+        continue;
+      }
+      std::uint64_t lba = run.lcn * spc + h.volumeStart;
+      std::uint64_t left = take;
+      while (left > 0) {
+        const std::uint64_t pieceBytes = std::min<std::uint64_t>(left, m_piece.size());
+        const auto sectors = static_cast<std::uint32_t>((pieceBytes + kSectorSize - 1) / kSectorSize);
+        if (!readPiece(lba, sectors, result)) return finishSize(fd, written, result);
+        if (!writeAll(fd, m_piece.data(), static_cast<std::size_t>(pieceBytes), result.writeError)) return result;
+        written += pieceBytes;
+        addProgress(pieceBytes);
+        left -= pieceBytes;
+        lba += sectors;
+      }
+    }
+    result.shortData = written < size;
+    return finishSize(fd, written, result);
+  }
+
+  DataResult finishSize(int fd, std::uint64_t written, DataResult& result) {
+    if (::ftruncate(fd, static_cast<off_t>(written)) != 0 && !result.writeError) result.writeError = errno;
+    result.bytes = written;
+    return result;
+  }
+
+  DataResult writeFatData(std::size_t i, int fd, TimePair& times) {
+    DataResult result;
+    if (auto t = parseRecordTime(m_table.modified(i))) {
+      times.known = true;
+      times.modification = *t;
+      times.access = *t;
+    }
+    const ntfs::ResultHeader& h = m_table.header();
+    const std::uint32_t spc = h.sectorsPerCluster;
+    const std::uint64_t clusterBytes = std::uint64_t{spc} * kSectorSize;
+    const std::uint64_t size = m_table.sizeBytes(i);
+    std::uint32_t cluster = static_cast<std::uint32_t>(m_table.dataLba(i));
+    std::uint64_t written = 0;
+    std::uint64_t steps = 0;
+    const std::uint64_t maxSteps = clusterBytes ? size / clusterBytes + 1 : 0;
+    while (written < size && clusterBytes && m_fat.isCluster(cluster) && steps++ <= maxSteps) {
+      // Gather a run of consecutive clusters into one transfer.
+      std::uint32_t runClusters = 1;
+      std::uint32_t next = 0;
+      ntfs::ChainStep step = m_fat.step(cluster, next);
+      const std::uint64_t maxRun = std::max<std::uint64_t>(1, m_piece.size() / clusterBytes);
+      while (step == ntfs::ChainStep::Next && next == cluster + runClusters && runClusters < maxRun &&
+             written + runClusters * clusterBytes < size) {
+        ++runClusters;
+        ++steps;
+        step = m_fat.step(cluster + runClusters - 1, next);
+      }
+      const std::uint64_t lba = (static_cast<std::uint64_t>(cluster) - 2) * spc + m_fatDataLba;
+      const std::uint64_t bytes = std::min<std::uint64_t>(runClusters * clusterBytes, size - written);
+      if (!readPiece(lba, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize), result))
+        return finishSize(fd, written, result);
+      if (!writeAll(fd, m_piece.data(), static_cast<std::size_t>(bytes), result.writeError)) return result;
+      written += bytes;
+      addProgress(bytes);
+      if (step != ntfs::ChainStep::Next) break;
+      cluster = next;
+    }
+    result.shortData = written < size;
+    return finishSize(fd, written, result);
+  }
+
+  TreeTable& m_table;
+  disk::DiskChannel m_channel;
+  disk::ReadRecoveryHooks m_hooks;
+  ExtractionVolume m_volume;
+  ExtractionProgress* m_progress;
+  std::unique_ptr<disk::RecoveringReader> m_reader;
+  std::vector<std::uint8_t> m_piece;
+  std::array<std::uint8_t, ntfs::kFileRecordSize> m_recordBytes{};
+  std::unique_ptr<ntfs::FileRecordInfo> m_record;
+  std::uint64_t m_recordLba = 0;
+  ntfs::FatTable m_fat;
+  std::uint64_t m_fatDataLba = 0;
+  std::unordered_map<std::string, std::size_t> m_companions;
+  std::unordered_map<std::size_t, std::vector<std::string>> m_folderPaths;
+  bool m_diskLost = false;
+};
+
+bool skippedForExtraction(const TreeTable& table, std::size_t i) {
+  if (table.isFolder(i) || table.sizeBytes(i) == 0) return true;
+  std::string_view n = table.name(i);
+  return n.rfind("$I", 0) == 0 || n.rfind("$MFT", 0) == 0;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// Writes one entry into folder fd; records the outcome in summary.
+void writeEntry(Extractor& ex, std::size_t i, OutputTree& out, int folderFd, const std::string& folderPath,
+                const std::string& name, ExtractionSummary& summary, ExtractedFile* single) {
+  std::string usedName;
+  auto created = out.createFile(folderFd, name, usedName);
+  const std::string relative = joinPath(folderPath, usedName);
+  if (!created) {
+    summary.failed.push_back({joinPath(folderPath, name), created.error().message});
+    return;
+  }
+  const int fd = created.value();
+  TimePair times;
+  DataResult data = ex.writeData(i, fd, times);
+  if (times.known) {
+    const timespec both[2] = {times.access, times.modification};
+    ::futimens(fd, both);
+  }
+  if (::close(fd) != 0 && !data.writeError) data.writeError = errno;
+  summary.bytesWritten += data.bytes;
+  if (data.writeError) {
+    summary.failed.push_back({relative, std::strerror(data.writeError)});
+    return;
+  }
+  summary.written.push_back({relative, data.bytes});
+  if (single) *single = {joinPath(out.root(), relative), data.bytes};
+  if (data.diskLost) {
+    summary.incomplete.push_back({relative, "the source disk stopped answering"});
+  } else if (data.unreadableSectors) {
+    summary.incomplete.push_back({relative, std::to_string(data.unreadableSectors) + " unreadable sectors written as zeros"});
+  } else if (data.shortData) {
+    summary.incomplete.push_back({relative, "its data ends before its size"});
+  }
+}
+
+}  // namespace
+
+disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    int code = errno;
+    return disk::makeError(disk::statusFromErrno(code), folder + ": " + std::strerror(code), code);
+  }
+  if (!S_ISDIR(st.st_mode)) return disk::makeError(disk::Status::NotADisk, folder + ": not a folder", ENOTDIR);
+  if (!volume.virtualDisk && !volume.volumeDevice.empty()) {
+    struct stat dev {};
+    if (::stat(volume.volumeDevice.c_str(), &dev) == 0 && S_ISBLK(dev.st_mode) && dev.st_rdev == st.st_dev)
+      return disk::makeError(disk::Status::AccessDenied, folder + ": lies on the logical disk being recovered");
+  }
+  return {};
+}
+
+ExtractionSummary extractMarked(TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
+                                const std::string& outFolder, const disk::ReadRecoveryHooks& hooks,
+                                ExtractionProgress& progress) {
+  ExtractionSummary summary;
+  Extractor ex(table, disks, volume, hooks, &progress);
+  std::uint64_t total = 0;
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table.marked(i) && !skippedForExtraction(table, i)) total += table.sizeBytes(i);
+  progress.totalBytes.store(total, std::memory_order_relaxed);
+  progress.recordsTotal.store(table.size(), std::memory_order_relaxed);
+  if (disk::Outcome opened = ex.open(); !opened) {
+    summary.failed.push_back({"", opened.error().message});
+    summary.diskLost = true;
+    progress.finished.store(true, std::memory_order_release);
+    return summary;
+  }
+  OutputTree out(outFolder);
+  const std::size_t records = table.size();
+  std::vector<std::string> folder;
+  std::string name;
+  for (std::size_t i = 1; i < records && !ex.diskLost(); ++i) {
+    progress.recordsDone.fetch_add(1, std::memory_order_relaxed);
+    if (!table.marked(i) || skippedForExtraction(table, i)) continue;
+    table.setMarked(i, false);
+    if (!ex.resolve(i, folder, name)) {
+      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
+      continue;
+    }
+    std::string folderPath;
+    auto dir = out.openFolder(folder, folderPath);
+    if (!dir) {
+      summary.failed.push_back({name, dir.error().message});
+      continue;
+    }
+    progress.setCurrent(folderPath, name);
+    writeEntry(ex, i, out, dir.value(), folderPath, name, summary, nullptr);
+    ::close(dir.value());
+  }
+  summary.diskLost = ex.diskLost();
+  progress.finished.store(true, std::memory_order_release);
+  return summary;
+}
+
+disk::Result<ExtractedFile> extractSingleFile(TreeTable& table, std::size_t index, disk::DiskProvider& disks,
+                                              const ExtractionVolume& volume, const std::string& folder,
+                                              const disk::ReadRecoveryHooks& hooks) {
+  if (index == 0 || index >= table.size() || table.isFolder(index) || table.sizeBytes(index) == 0)
+    return disk::makeError(disk::Status::OutOfRange, "not a file with data");
+  if (table.form() != TreeForm::Ntfs) return disk::makeError(disk::Status::Unsupported, "single files are taken from NTFS trees only");
+  Extractor ex(table, disks, volume, hooks, nullptr);
+  if (disk::Outcome opened = ex.open(); !opened) return opened.error();
+  std::vector<std::string> ignoredFolder;
+  std::string name;
+  if (!ex.resolve(index, ignoredFolder, name)) return disk::makeError(disk::Status::BadFormat, "no usable name");
+  OutputTree out(folder);
+  std::string folderPath;
+  auto dir = out.openFolder({}, folderPath);
+  if (!dir) return dir.error();
+  ExtractionSummary summary;
+  ExtractedFile file;
+  writeEntry(ex, index, out, dir.value(), "", name, summary, &file);
+  ::close(dir.value());
+  if (!summary.failed.empty()) return disk::makeError(disk::Status::IoError, summary.failed.front().path + ": " + summary.failed.front().reason);
+  return file;
+}
+
+}  // namespace vartena::browser
