@@ -7,6 +7,8 @@ const std::vector<CommandEntry>& commandTable() {
       {"disks", runDisks, "disks                      the disk table"},
       {"identify", runIdentify, "identify N                 the disk record of disk N (0-7)"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]   write files of the last result"},
+      {"tree", runTree, "tree LETTER [filter options] [--log]  rebuild the tree of a logical disk into the result file"},
+      {"list", runList, "list [--deleted] [--paths]  the entries of the result file"},
   };
   return table;
 }

@@ -14,4 +14,8 @@ int runIdentify(CliContext& ctx, const std::vector<std::string>& args);
 // extract_commands.cpp
 int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 
+// tree_commands.cpp
+int runTree(CliContext& ctx, const std::vector<std::string>& args);
+int runList(CliContext& ctx, const std::vector<std::string>& args);
+
 }  // namespace vartena::cli
