@@ -1,0 +1,405 @@
+// The FAT-32 scan over hand-built volumes: records field by field, listing columns, order of the
+// depth-first walk, counters, and the damaged structures that must end the walk.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fat_builder.h"
+#include "fat_test_support.h"
+#include "fixtures/memory_disk.h"
+#include "fixtures/faulty_disk.h"
+#include "ntfs/fat_directory.h"
+#include "ntfs/tree_link.h"
+#include "texts/cp1251.h"
+
+namespace vartena::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+constexpr std::uint8_t kDir = 0x10;
+constexpr std::uint8_t kFile = 0x20;
+
+ScanOutcome scan(FatBuilder& b, const TempFolder& tmp, const filters::FilterSettings& f = acceptAll()) {
+  MemoryDiskProvider disks;
+  disks.add(0, b.bytes());
+  return runScan(disks, b.params(), tmp.path(), f);
+}
+
+// Root: README.TXT (cluster 10, 100 bytes), "Папка с длинным именем" folder (cluster 3) holding
+// "Отчёт за год.doc" (cluster 11-12 and 20: two fragments), DATA folder (cluster 4, empty).
+FatBuilder sampleVolume() {
+  FatBuilder b;
+  b.shortEntry(2, 0, "VOLUMELABEL", 0x08, 0, 0);
+  b.shortEntry(2, 1, "README  TXT", kFile, 10, 100);
+  b.chain(10);
+  std::size_t i = b.namedEntry(2, 2, u"Папка с длинным именем", "PAPKAS~1   ", kDir, 3, 0);
+  b.chain(3);
+  b.shortEntry(2, i, "DATA       ", kDir, 4, 0);
+  b.chain(4);
+  b.shortEntry(3, 0, ".          ", kDir, 3, 0);
+  b.shortEntry(3, 1, "..         ", kDir, 0, 0);
+  b.namedEntry(3, 2, u"Отчет за год.doc", "OTCHET~1DOC", kFile, 11, 1500);
+  b.setFat(11, 12);
+  b.setFat(12, 20);
+  b.setFat(20, kEndOfChain);
+  b.shortEntry(4, 0, ".          ", kDir, 4, 0);
+  b.shortEntry(4, 1, "..         ", kDir, 0, 0);
+  return b;
+}
+
+TEST(Fat32Scan, RecordsCarryEveryFieldAtItsOffset) {
+  FatBuilder b = sampleVolume();
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done) << out.report.detail;
+  ASSERT_EQ(out.records.size(), 4u);  // root, README.TXT, the long-named folder, its file; DATA holds nothing
+
+  const auto folderName = texts::utf8ToCp1251("Папка с длинным именем");
+  const auto fileName = texts::utf8ToCp1251("Отчет за год.doc");
+  EXPECT_EQ(recordNames(out.records),
+            (std::vector<std::string>{texts::utf8ToCp1251("КОРНЕВАЯ ПАПКА"), "README.TXT", folderName, fileName}));
+
+  const auto& root = out.records[0];
+  EXPECT_TRUE(root.isFolder());
+  EXPECT_EQ(root.parentCluster(), 2u);
+  EXPECT_EQ(root.firstCluster(), 2u);
+  EXPECT_EQ(root.created(), "2017.11.04 12:00");
+  EXPECT_EQ(root.modified(), "2017.11.04 12:00");
+
+  const auto& readme = out.records[1].bytes();
+  const disk::ByteSpan r(readme);
+  EXPECT_EQ(r[0], '0');
+  EXPECT_EQ(disk::le32(r, 1), b.clusterLba(2));   // sector of the entry
+  EXPECT_EQ(disk::le16(r, 5), 32u);               // entry 1
+  EXPECT_TRUE(disk::bytesEqual(r, 7, "TXT", 3));
+  EXPECT_EQ(disk::le32(r, 10), 100u);
+  EXPECT_EQ(disk::le32(r, 14), 0u);
+  EXPECT_EQ(disk::le32(r, 18), 2u);               // parent: the root cluster
+  EXPECT_TRUE(disk::bytesEqual(r, 22, "2021.03.07 10:30", 16));
+  EXPECT_TRUE(disk::bytesEqual(r, 38, "2022.12.31 23:05", 16));
+  EXPECT_EQ(r[54], ' ');
+  EXPECT_EQ(disk::le32(r, 55), 10u);
+  EXPECT_EQ(disk::le16(r, 59), 1u);
+  EXPECT_TRUE(disk::bytesEqual(r, 61, "README.TXT\0", 11));
+  EXPECT_EQ(r[123], 0);
+  EXPECT_EQ(r[126], '\r');
+  EXPECT_EQ(r[127], '\n');
+
+  // A long name: LBA and offset of its first long-name entry (entry 2 of the root).
+  const auto& folder = out.records[2];
+  EXPECT_EQ(folder.sectorLba(), b.clusterLba(2));
+  EXPECT_EQ(folder.entryOffset(), 64u);
+  EXPECT_TRUE(folder.isFolder());
+  EXPECT_EQ(folder.bytes()[54], ntfs::kFolderByte);
+  EXPECT_EQ(folder.size(), 0u);  // linked: back to 0 in the final file
+  EXPECT_EQ(folder.firstCluster(), 3u);
+  EXPECT_EQ(folder.extension(), "   ");
+
+  const auto& doc = out.records[3];
+  EXPECT_EQ(doc.parentCluster(), 3u);
+  EXPECT_EQ(doc.extension(), "DOC");
+  EXPECT_EQ(doc.size(), 1500u);
+  EXPECT_EQ(doc.fragments(), 2u);
+  EXPECT_EQ(doc.entryOffset(), 64u);
+
+  EXPECT_EQ(out.header.mode, ntfs::TreeForm::Fat);
+  EXPECT_EQ(out.header.existingFound, 2u);
+  EXPECT_EQ(out.header.existingSelected, 2u);
+  EXPECT_EQ(out.header.existingFoundBytes, 1600u);
+  EXPECT_EQ(out.header.deletedFound, 0u);
+  EXPECT_EQ(out.header.fatFirstFatLba, 32u);
+  EXPECT_EQ(out.header.fatDataLba, b.clusterLba(2));
+  EXPECT_EQ(out.header.fatSectorsPerFat, b.params().sectorsPerFat);
+  EXPECT_EQ(out.header.fatRootCluster, 2u);
+  EXPECT_EQ(out.header.sectorsPerCluster, 1u);
+  EXPECT_EQ(out.header.serial, "FATTESTSERIAL0000001");
+}
+
+TEST(Fat32Scan, ListingHasHeaderRootAndOneLinePerListedEntryWithoutTheOption) {
+  FatBuilder b = sampleVolume();
+  TempFolder tmp;
+  filters::FilterSettings f = acceptAll();
+  f.analyticTextFile = false;
+  const ScanOutcome out = scan(b, tmp, f);
+  ASSERT_EQ(out.listing.size(), 6u);  // header, root, README, folder, DATA, then the folder's file
+  EXPECT_EQ(out.listing[0] + "\r\n", ntfs::fatListingHeaderLine());
+  EXPECT_EQ(texts::cp1251ToUtf8(out.listing[1]),
+            "         0|  0|   |4294967295|        2|2017.11.04 12:00|2017.11.04 12:00|П|        2|    0|КОРНЕВАЯ ПАПКА");
+  const std::string lba = std::to_string(b.clusterLba(2));
+  EXPECT_EQ(out.listing[2], std::string(10 - lba.size(), ' ') + lba +
+                                "| 32|TXT|       100|        2|2021.03.07 10:30|2022.12.31 23:05| |       10|    1|README.TXT");
+  EXPECT_EQ(out.listing[4].substr(14, 5), "|   |");
+  EXPECT_EQ(out.listing[4].substr(out.listing[4].size() - 9), "|DATA    ");  // DATA and four spaces
+  EXPECT_TRUE(out.listing[5].ends_with("|    2|" + texts::utf8ToCp1251("Отчет за год.doc")));
+}
+
+TEST(Fat32Scan, DescentIsDepthFirstInDirectoryOrder) {
+  // root: A(3), B(4), f; A: A1(5), a; A1: x; B: b
+  FatBuilder b;
+  b.shortEntry(2, 0, "A          ", kDir, 3, 0);
+  b.shortEntry(2, 1, "B          ", kDir, 4, 0);
+  b.shortEntry(2, 2, "F       TXT", kFile, 30, 1);
+  b.shortEntry(3, 0, "A1         ", kDir, 5, 0);
+  b.shortEntry(3, 1, "AF      TXT", kFile, 31, 1);
+  b.shortEntry(5, 0, "X       TXT", kFile, 32, 1);
+  b.shortEntry(4, 0, "BF      TXT", kFile, 33, 1);
+  for (std::uint32_t c : {3u, 4u, 5u, 30u, 31u, 32u, 33u}) b.chain(c);
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  const auto names = recordNames(out.records);
+  EXPECT_THAT(std::vector<std::string>(names.begin() + 1, names.end()),
+              ElementsAre("A    ", "B    ", "F.TXT", "A1    ", "AF.TXT", "X.TXT", "BF.TXT"));
+  EXPECT_EQ(out.report.directoriesWalked, 4u);
+}
+
+TEST(Fat32Scan, DeepNestingNeedsNoCallStack) {
+  constexpr std::uint32_t kDepth = 6000;
+  FatBuilder b(kDepth + 20);
+  for (std::uint32_t level = 0; level < kDepth; ++level) {
+    b.shortEntry(2 + level, 0, "D          ", kDir, 3 + level, 0);
+    b.chain(3 + level);
+  }
+  b.shortEntry(2 + kDepth, 0, "DEEP    TXT", kFile, kDepth + 5, 7);
+  b.chain(kDepth + 5);
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.records.size(), kDepth + 2);
+  const auto paths = filePaths(out.records, 2);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].first.size(), kDepth * 6 + 8);  // "D    /" six thousand times, then DEEP.TXT
+}
+
+// Damage that must end the walk; each case says what is still listed.
+struct LoopCase {
+  const char* what;
+  void (*damage)(FatBuilder&);
+  std::vector<std::string> files;  // paths of the files listed
+};
+
+void baseTree(FatBuilder& b) {
+  // root: SUB(3) and R.TXT; SUB: S.TXT and INNER(4); INNER: I.TXT
+  b.shortEntry(2, 0, "SUB        ", kDir, 3, 0);
+  b.shortEntry(2, 1, "R       TXT", kFile, 40, 10);
+  b.shortEntry(3, 0, "S       TXT", kFile, 41, 20);
+  b.shortEntry(3, 1, "INNER      ", kDir, 4, 0);
+  b.shortEntry(4, 0, "I       TXT", kFile, 42, 30);
+  for (std::uint32_t c : {3u, 4u, 40u, 41u, 42u}) b.chain(c);
+}
+
+class Fat32Loops : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(Fat32Loops, WalkEndsAndListsEachEntryOnce) {
+  FatBuilder b;
+  baseTree(b);
+  GetParam().damage(b);
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done) << GetParam().what;
+  std::vector<std::string> files;
+  for (const auto& [path, size] : filePaths(out.records, 2)) files.push_back(path);
+  EXPECT_THAT(files, ElementsAreArray(GetParam().files)) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, Fat32Loops,
+    ::testing::Values(
+        LoopCase{"subdirectory pointing at the root",
+                 [](FatBuilder& b) { b.shortEntry(4, 1, "BACK       ", kDir, 2, 0); },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"subdirectory pointing at its parent",
+                 [](FatBuilder& b) { b.shortEntry(4, 1, "UP         ", kDir, 3, 0); },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"directory chain returning on itself",
+                 [](FatBuilder& b) { b.setFat(3, 3); b.setFat(2, 2); },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"directory chain into an ancestor's cluster",
+                 [](FatBuilder& b) { b.setFat(4, 2); },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"chain past the end of the FAT",
+                 [](FatBuilder& b) { b.setFat(3, 0x0FFFFFF0); },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"free entry in the volume's last cluster",
+                 [](FatBuilder& b) {
+                   const std::uint32_t last = 121;  // the highest cluster of the builder's volume
+                   b.shortEntry(3, 1, "INNER      ", kDir, last, 0);
+                   b.shortEntry(last, 0, "I       TXT", kFile, 42, 30);
+                   for (std::size_t i = 1; i < 16; ++i) b.shortEntry(last, i, "\xE5OLD    TXT", kFile, 43, 1);
+                   b.setFat(last, 0);
+                 },
+                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+        LoopCase{"subdirectory clusters below 2 and beyond the volume",
+                 [](FatBuilder& b) {
+                   b.shortEntry(3, 1, "INNER      ", kDir, 1, 0);
+                   b.shortEntry(2, 2, "FAR        ", kDir, 0x00FFFFFF, 0);
+                 },
+                 {"R.TXT", "SUB    /S.TXT"}}));
+
+TEST(Fat32Scan, FreeEntryInDirectoryChainContinuesButSubdirectoriesBeyondAreNotEntered) {
+  FatBuilder b;
+  // The root spans clusters 2 and 3; the FAT entry of 2 is free (0).
+  for (std::size_t i = 0; i < 15; ++i) b.shortEntry(2, i, "E" + std::to_string(10 + i) + "      TXT", kFile, 50 + static_cast<std::uint32_t>(i), 5);
+  b.shortEntry(2, 15, "EARLY      ", kDir, 5, 0);
+  b.shortEntry(3, 0, "LATE    TXT", kFile, 70, 9);
+  b.shortEntry(3, 1, "LATEDIR    ", kDir, 4, 0);
+  b.shortEntry(4, 0, "HIDDEN  TXT", kFile, 71, 9);
+  b.shortEntry(5, 0, "SEEN    TXT", kFile, 72, 9);
+  b.setFat(2, 0);
+  b.setFat(3, kEndOfChain);
+  for (std::uint32_t c = 4; c < 73; ++c) b.chain(c);
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  EXPECT_NE(findRecord(out.records, "LATE.TXT"), nullptr);
+  EXPECT_NE(findRecord(out.records, "SEEN.TXT"), nullptr);
+  EXPECT_EQ(findRecord(out.records, "HIDDEN.TXT"), nullptr);
+  // LATEDIR was listed during the walk but holds no listed file, so the final file drops it.
+  EXPECT_NE(std::find_if(out.listing.begin(), out.listing.end(),
+                         [](const std::string& l) { return l.ends_with("|LATEDIR    "); }),
+            out.listing.end());
+  // A subdirectory listed before the gap is entered as usual.
+  const auto* early = findRecord(out.records, "EARLY    ");
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->fragments(), 1u);
+}
+
+TEST(Fat32Scan, FileChainsThatBreakOrLoopCountAllOnes) {
+  FatBuilder b;
+  b.shortEntry(2, 0, "FREE    BIN", kFile, 10, 3000);
+  b.setFat(10, 11);  // 11 is free
+  b.shortEntry(2, 1, "LOOP    BIN", kFile, 20, 3000);
+  b.setFat(20, 21);
+  b.setFat(21, 20);
+  b.shortEntry(2, 2, "SPLIT   BIN", kFile, 30, 3000);
+  b.setFat(30, 31);
+  b.setFat(31, 40);
+  b.setFat(40, 41);
+  b.setFat(41, 35);
+  b.setFat(35, kEndOfChain);
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  EXPECT_EQ(findRecord(out.records, "FREE.BIN")->fragments(), ntfs::kBrokenChainFragments);
+  EXPECT_EQ(findRecord(out.records, "LOOP.BIN")->fragments(), ntfs::kBrokenChainFragments);
+  EXPECT_EQ(findRecord(out.records, "SPLIT.BIN")->fragments(), 3u);
+  ASSERT_EQ(out.listing.size(), 5u);
+  EXPECT_TRUE(out.listing[2].ends_with("|       10|>>>>>|FREE.BIN"));
+  EXPECT_TRUE(out.listing[4].ends_with("|       30|    3|SPLIT.BIN"));
+}
+
+TEST(Fat32Scan, CountersAndFilter) {
+  FatBuilder b = sampleVolume();
+  b.shortEntry(2, 6, "EMPTY   TXT", kFile, 0, 0);  // size 0: not listed, not counted
+  TempFolder tmp;
+  filters::FilterSettings f = acceptAll();
+  f.noNameFilter = false;
+  f.prefixes[0] = {true, "READ"};
+  MemoryDiskProvider disks;
+  disks.add(0, b.bytes());
+  ntfs::ScanCounters counters;
+  ntfs::ScanOutput output;
+  output.folder = tmp.path();
+  const auto report = ntfs::scanFat32(disks, b.params(), f, counters, output);
+  ASSERT_EQ(report.status, ntfs::Fat32ScanStatus::Done);
+  EXPECT_TRUE(counters.isFinished());
+  EXPECT_EQ(counters.existingFound.load(), 2u);
+  EXPECT_EQ(counters.existingFoundBytes.load(), 1600u);
+  EXPECT_EQ(counters.existingFolders.load(), 2u);
+  EXPECT_EQ(counters.deletedFound.load() + counters.deletedSelected.load() + counters.deletedFolders.load(), 0u);
+  EXPECT_EQ(counters.deletedFoundBytes.load() + counters.deletedSelectedBytes.load(), 0u);
+  // The prefix accepts README.TXT; the .doc falls through to the system rule, which accepts it too.
+  EXPECT_EQ(counters.existingSelected.load(), 2u);
+  EXPECT_EQ(counters.sectorsRead.load(), 3u);  // root, the folder, DATA
+}
+
+TEST(Fat32Scan, NothingSelectedWritesNoResult) {
+  FatBuilder b = sampleVolume();
+  TempFolder tmp;
+  filters::FilterSettings f;  // the default extension filter: neither TXT nor DOC is ... DOC is on
+  f.extensionFlags.fill(false);
+  const ScanOutcome out = scan(b, tmp, f);
+  EXPECT_EQ(out.report.status, ntfs::Fat32ScanStatus::NoFileSelected);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file(ntfs::kResultFileName)));
+}
+
+TEST(Fat32Scan, UnreadableFatIsAnErrorAndWritesNothing) {
+  FatBuilder b = sampleVolume();
+  FaultyDiskProvider disks(0, b.bytes());
+  disks.plan().unreadable.insert(32);
+  TempFolder tmp;
+  ntfs::ScanCounters counters;
+  ntfs::ScanOutput output;
+  output.folder = tmp.path();
+  const auto report = ntfs::scanFat32(disks, b.params(), acceptAll(), counters, output);
+  EXPECT_EQ(report.status, ntfs::Fat32ScanStatus::FatUnreadable);
+  EXPECT_FALSE(report.detail.empty());
+  EXPECT_TRUE(counters.isFinished());
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
+TEST(Fat32Scan, UnreadableDirectorySectorEndsOnlyThatDirectory) {
+  FatBuilder b = sampleVolume();
+  FaultyDiskProvider disks(0, b.bytes());
+  disks.plan().unreadable.insert(b.clusterLba(3));  // the long-named folder
+  TempFolder tmp;
+  const ScanOutcome out = runScan(disks, b.params(), tmp.path());
+  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  EXPECT_NE(findRecord(out.records, "README.TXT"), nullptr);
+  EXPECT_EQ(out.records.size(), 2u);  // root and README.TXT: the folder now holds nothing listed
+}
+
+TEST(Fat32Scan, BadParametersAreRefused) {
+  FatBuilder b = sampleVolume();
+  MemoryDiskProvider disks;
+  disks.add(0, b.bytes());
+  TempFolder tmp;
+  ntfs::ScanCounters counters;
+  ntfs::ScanOutput output;
+  output.folder = tmp.path();
+  auto params = b.params();
+  params.rootCluster = 1;
+  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status, ntfs::Fat32ScanStatus::BadVolume);
+  params = b.params();
+  params.sectorsPerCluster = 0;
+  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status, ntfs::Fat32ScanStatus::BadVolume);
+  params = b.params();
+  params.disk = 3;
+  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status,
+            ntfs::Fat32ScanStatus::DiskUnavailable);
+}
+
+TEST(Fat32Scan, FileWhoseParentFolderWasNotListedGoesUnderLostFolder) {
+  FatBuilder b = sampleVolume();
+  TempFolder tmp;
+  ntfs::ScanCounters counters;
+  ntfs::bump(counters.existingSelected);
+  std::vector<ntfs::TreeRecordBytes> records{ntfs::makeFatRootRecord(2).bytes()};
+  ntfs::FatTreeRecord file;
+  file.setName("ORPHAN.TXT");
+  file.setSize(10);
+  file.setParentCluster(77);
+  file.setFirstCluster(90);
+  records.push_back(file.bytes());
+  ntfs::ScanOutput output;
+  output.folder = tmp.path();
+  const auto report = ntfs::finishFat32Scan(records, b.params(), counters, output);
+  ASSERT_EQ(report.status, ntfs::Fat32ScanStatus::Done);
+  EXPECT_EQ(report.lostFolders, 1u);
+  auto result = ntfs::readResultFile(report.resultPath);
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->records.size(), 3u);
+  const ntfs::FatTreeRecord lost(result->records[2]);
+  EXPECT_EQ(lost.name(), "Lost folder              77");
+  EXPECT_TRUE(lost.isFolder());
+  EXPECT_EQ(lost.firstCluster(), 77u);
+  EXPECT_EQ(lost.parentCluster(), 0u);
+  EXPECT_EQ(lost.extension(), "...");
+  EXPECT_EQ(lost.created(), "2017.01.01 00:00");
+  EXPECT_EQ(lost.modified(), "2017.01.01 00:00");
+}
+
+}  // namespace
+}  // namespace vartena::testing

@@ -1,0 +1,50 @@
+// Shared helpers of the FAT-32 tests: a temporary folder, an accept-everything filter, running
+// the scan over a memory volume and reading back its result and listing.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filters/filter_settings.h"
+#include "ntfs/fat32_tree.h"
+#include "ntfs/fat_tree_record.h"
+#include "ntfs/result_file.h"
+
+namespace vartena::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+filters::FilterSettings acceptAll();
+
+struct ScanOutcome {
+  ntfs::Fat32ScanReport report;
+  std::vector<ntfs::FatTreeRecord> records;  // of the final file, header left out
+  ntfs::ResultHeader header;
+  std::vector<std::string> listing;          // lines without CR LF, header line included
+};
+
+// Runs scanFat32 on disk 0 of disks and reads what it wrote in folder.
+ScanOutcome runScan(disk::DiskProvider& disks, const ntfs::Fat32VolumeParams& volume, const std::string& folder,
+                    const filters::FilterSettings& filter = acceptAll());
+
+// The record with this name (cp1251), or nullptr.
+const ntfs::FatTreeRecord* findRecord(const std::vector<ntfs::FatTreeRecord>& records, std::string_view name);
+// Names of the records in file order.
+std::vector<std::string> recordNames(const std::vector<ntfs::FatTreeRecord>& records);
+// Paths of the file records ('/'-separated, UTF-8) from the root, following parent clusters.
+std::vector<std::pair<std::string, std::uint32_t>> filePaths(const std::vector<ntfs::FatTreeRecord>& records,
+                                                              std::uint32_t rootCluster);
+
+}  // namespace vartena::testing
