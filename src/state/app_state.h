@@ -2,14 +2,18 @@
 // settings, partition tables), owned by the GUI or the CLI and passed to what needs them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
 #include "disk/system_disks.h"
 #include "filters/filter_settings.h"
 #include "texts/language.h"
+#include "texts/working_texts.h"
 
 namespace vartena::state {
 
@@ -20,6 +24,23 @@ struct AppState {
   filters::FilterSettings filter;
   disk::PartitionTables partitions;
   disk::SystemDisks systemDisks;  // the disks holding "/" and the program folder
+
+  // The working text buffers and text pointers of the current language (loadLanguageTexts).
+  texts::LanguageTexts texts;
+  // What the main window shows: 'Z' start screen, 0 disk table, 'H', 'M', 'D', 'F', 'f', 'B',
+  // 'P', 'N', 'G' sector views.
+  char viewMode = 'Z';
+  // The disk preselected in the disk-choice dialogs: at most one flag set.
+  std::array<bool, disk::kMaxDisks> diskChoice{};
+  // Geometry of the disk the viewer works on; its cylinder count is taken at start-up.
+  disk::DiskGeometry currentGeometry;
+  // Local time at window creation, "%04d.%02d.%02d  %02d:%02d ", for the report templates.
+  std::string startTimeText;
+  // Once a tree reconstruction has started, the eight recovery commands stay greyed for the run.
+  bool recoveryCommandsGreyed = false;
+  // Work areas reserved once at start-up and never freed (photo viewing; tree work).
+  std::vector<std::uint8_t> photoWorkArea;
+  std::vector<std::uint8_t> treeWorkArea;
 };
 
 }  // namespace vartena::state

@@ -1,0 +1,50 @@
+// The one table from command identifier to handler. The main window fills it with its own
+// commands; every other folder adds its handlers through a registrar, without touching the
+// dispatcher:
+//
+//   void registerTreeCommands(vartena::shell::ShellServices& shell) {
+//     shell.commands().add(2206, [&shell] { ... });
+//   }
+//   VARTENA_REGISTER_COMMANDS(registerTreeCommands);
+//
+// The registrars run once, when the main window is built. A menu item is enabled exactly when
+// its command has a handler (and is not greyed), so unbuilt features stay visibly unavailable.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace vartena::shell {
+
+class ShellServices;
+
+using CommandHandler = std::function<void()>;
+
+class CommandTable {
+ public:
+  // Adds the handler of id, replacing an earlier one.
+  void add(int id, CommandHandler handler);
+  void remove(int id);
+  bool contains(int id) const;
+  // Runs the handler of id; false when id has no entry (the command is ignored).
+  bool dispatch(int id) const;
+  std::vector<int> ids() const;
+
+ private:
+  std::unordered_map<int, CommandHandler> m_handlers;
+};
+
+using CommandRegistrar = void (*)(ShellServices& shell);
+
+// Adds a registrar to the process-wide list; returns true so that it can initialise a static.
+bool addCommandRegistrar(CommandRegistrar registrar);
+std::span<const CommandRegistrar> commandRegistrars();
+
+}  // namespace vartena::shell
+
+// Registers fn (a CommandRegistrar) when the program starts. The shell links the UI libraries
+// whole, so a registrar in any of their files is always kept.
+#define VARTENA_REGISTER_COMMANDS(fn) \
+  [[maybe_unused]] static const bool vartena_commands_registered_##fn = ::vartena::shell::addCommandRegistrar(&fn)

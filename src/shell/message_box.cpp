@@ -1,0 +1,40 @@
+#include "shell/message_box.h"
+
+#include <QMessageBox>
+#include <utility>
+
+namespace vartena::shell {
+namespace {
+
+MessageAnswer defaultPresenter(const MessageRequest& request) {
+  QMessageBox::Icon icon = request.icon == MessageIcon::Error     ? QMessageBox::Critical
+                           : request.icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                  : QMessageBox::Information;
+  QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text),
+                  request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  int answer = box.exec();
+  if (!request.yesNo) return MessageAnswer::Ok;
+  return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+MessagePresenter& presenter() {
+  static MessagePresenter current;
+  return current;
+}
+
+}  // namespace
+
+MessageAnswer showMessage(const MessageRequest& request) {
+  if (presenter()) return presenter()(request);
+  return defaultPresenter(request);
+}
+
+MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon) {
+  return showMessage(MessageRequest{icon, pair.title.in(lang), pair.text.in(lang), false});
+}
+
+MessagePresenter setMessagePresenter(MessagePresenter replacement) {
+  return std::exchange(presenter(), std::move(replacement));
+}
+
+}  // namespace vartena::shell
