@@ -764,8 +764,8 @@ disk::Result<ImageBytes> NtfsBuilder::build() {
   disk::put64(boot, 0x28, m_params.totalSectors - 1);
   disk::put64(boot, 0x30, m_params.mftLcn);
   disk::put64(boot, 0x38, m_params.mftMirrLcn);
-  disk::put8(boot, 0x40, m_clusterSize <= 1024 ? static_cast<std::uint8_t>(1024 / m_clusterSize) : 0xF6);
-  disk::put8(boot, 0x44, m_clusterSize <= kIndexBlockSize ? static_cast<std::uint8_t>(kIndexBlockSize / m_clusterSize) : 0xF4);
+  disk::put8(boot, 0x40, static_cast<std::uint8_t>(m_clusterSize <= 1024 ? 1024 / m_clusterSize : 0xF6));
+  disk::put8(boot, 0x44, static_cast<std::uint8_t>(m_clusterSize <= kIndexBlockSize ? kIndexBlockSize / m_clusterSize : 0xF4));
   disk::put64(boot, 0x48, m_params.serial);
   disk::put16(boot, 0x1FE, 0xAA55);
   std::copy(boot.begin(), boot.end(), s.volume.end() - static_cast<std::ptrdiff_t>(kSectorSize));
