@@ -62,10 +62,11 @@ std::optional<SpeedEstimate> estimateSpeed(std::uint64_t elapsedMs, std::uint64_
 }
 
 std::string formatRemainingTime(std::uint64_t seconds) {
+  constexpr std::uint64_t kLongest = 999 * 3600 + 59 * 60 + 59;  // what three hour digits hold
+  if (seconds > kLongest) seconds = kLongest;
   std::uint64_t hours = seconds / 3600;
   unsigned minutes = static_cast<unsigned>(seconds / 60 % 60);
   unsigned secs = static_cast<unsigned>(seconds % 60);
-  if (hours > 999) hours = 999;  // three digits is what the field holds
   char text[16];
   if (hours > 0)
     std::snprintf(text, sizeof text, "%03u:%02u:%02u", static_cast<unsigned>(hours), minutes, secs);

@@ -37,7 +37,7 @@ std::optional<SpeedEstimate> estimateSpeed(std::uint64_t elapsedMs, std::uint64_
 inline constexpr const char* kUnknownRemainingTime = "??:??:??";
 // Hours (three digits), ':', minutes (two), ':', seconds (two), nine characters; zero hours and
 // then zero minutes are blanked together with their ':' ("001:02:03", "    05:07", "       42").
-// Hours above 999 show as 999.
+// Longer times show as "999:59:59".
 std::string formatRemainingTime(std::uint64_t seconds);
 // "%5d" of the speed in kilobytes per second.
 std::string formatSpeed(std::uint64_t kilobytesPerSecond);

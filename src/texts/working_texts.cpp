@@ -17,7 +17,7 @@ constexpr auto kSources = std::to_array<WorkingSource>({
      {"  Номер - Емкость - Серийный номер (Flash ID)             Буква логического диска или номер раздела / Емкость",
       "  Number - Capacity - Serial numer (Flash ID)             Logical drive letter or number is partition / Capacity"}},
     {WorkingText::DiskTableHeading3, kDiskTableWidth,
-     {"       Название модели жесткого диска             LBA начала логического диска или раздела на жестком диске",
+     {"       Модель жесткого диска                      LBA начала логического диска или раздела на жестком диске",
       "       The model name of the hard drive           LBA of the beginning of a logical drive or partition on the hard drive"}},
     {WorkingText::IoErrorTitle, 20, {"Ошибка ввода-вывода.", "I/O  error.         "}},
     {WorkingText::ReadErrorWord, 13, {"Ошибка чтения", "Error reading"}},
