@@ -59,7 +59,11 @@ void resetInfo(FileRecordInfo& info) {
   info.allocatedSize = 0;
   info.residentOffset = 0;
   info.residentLength = 0;
-  info.runs.fill(DataRun{});
+  // The decoder writes runs only up to the terminator at runs[runCount]; every entry after it
+  // is zero already, so clearing up to the previous terminator zeroes the whole list without
+  // touching its 8 KiB on every record.
+  const std::size_t used = std::min<std::size_t>(info.runCount, kMaxRuns) + 1;
+  std::fill_n(info.runs.begin(), used, DataRun{});
   info.runCount = 0;
   info.firstLcn = 0;
   info.lowestLcn = 0;

@@ -65,7 +65,9 @@ struct FileRecordInfo {
   std::uint16_t residentOffset = 0;  // offset of the resident value in the record
   std::uint32_t residentLength = 0;
 
-  std::array<DataRun, kMaxRuns + 1> runs{};  // ended by a run of length 0
+  // Ended by a run of length 0 at runs[runCount]; every entry after it is zero as long as only
+  // the decoder writes the list (it clears up to the previous terminator on each call).
+  std::array<DataRun, kMaxRuns + 1> runs{};
   std::uint16_t runCount = 0;
   std::uint64_t firstLcn = 0;
   std::uint64_t lowestLcn = 0;
