@@ -1,6 +1,8 @@
 #include "ntfs/mft_scan.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "filters/filter.h"
 #include "filters/filter_settings.h"
@@ -134,11 +136,12 @@ void RecordProcessor::keep(disk::Lba lba) {
 // Reads `count` records lying one after another from lba into buffer and hands each to the
 // processor. A transfer that fails is read again record by record; only the records that still
 // cannot be read are lost.
-void scanRecordRun(disk::SectorDevice& device, disk::Lba lba, std::uint64_t count, std::vector<std::uint8_t>& buffer,
+void scanRecordRun(disk::SectorDevice& device, disk::Lba lba, std::uint64_t count, std::span<std::uint8_t> buffer,
                    RecordProcessor& processor, ScanCounters& counters) {
+  const std::size_t perTransfer = buffer.size() / kFileRecordSize;
   std::uint64_t done = 0;
   while (done < count) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kTransferRecords));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, perTransfer));
     const disk::Lba at = lba + 2 * done;
     std::span<std::uint8_t> chunk(buffer.data(), n * kFileRecordSize);
     const disk::TransferResult read = device.read(at, chunk);
@@ -156,6 +159,27 @@ void scanRecordRun(disk::SectorDevice& device, disk::Lba lba, std::uint64_t coun
     }
     done += n;
   }
+}
+
+// The transfer buffer: left uninitialised, since every read fills (or zero-fills) what it uses, and
+// no larger than the records to read.
+struct TransferBuffer {
+  explicit TransferBuffer(std::uint64_t bytesWanted)
+      : size(static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesWanted, kFileRecordSize, kTransferBytes))),
+        bytes(new std::uint8_t[size]) {}
+  std::span<std::uint8_t> span() { return {bytes.get(), size}; }
+  std::size_t size;
+  std::unique_ptr<std::uint8_t[]> bytes;
+};
+
+std::uint64_t fragmentBytes(const std::vector<MftFragment>& fragments, std::uint32_t highestRecord) {
+  std::uint64_t largest = 0;
+  for (const MftFragment& f : fragments) {
+    if (f.lba == 0) break;
+    const std::uint32_t last = std::min(f.lastRecord, highestRecord);
+    if (last >= f.firstRecord) largest = std::max<std::uint64_t>(largest, (std::uint64_t{last} - f.firstRecord + 1) * kFileRecordSize);
+  }
+  return largest;
 }
 
 ScanReport refuse(ScanStatus status, std::string detail = {}) {
@@ -223,7 +247,7 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
   counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
 
   RecordProcessor processor(volume, filter, counters, ScanMode::LogicalDisk);
-  std::vector<std::uint8_t> buffer(kTransferBytes);
+  TransferBuffer buffer(fragmentBytes(fragments, 0xFFFFFFFFu));
   counters.setStage(ScanStage::ReadingMft);
   bool extracting = false;
   for (const MftFragment& f : fragments) {
@@ -231,9 +255,9 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       counters.setStage(ScanStage::ExtractingMft);
       extracting = true;
     }
-    scanRecordRun(device, f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1, buffer, processor, counters);
+    scanRecordRun(device, f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1, buffer.span(), processor, counters);
   }
-  buffer = {};
+  buffer.bytes.reset();
   opened.value().reset();  // the disk is closed before the tree is built
   return finishNtfsScan(processor.records(), volume, filter, counters, output);
 }
@@ -248,14 +272,14 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
   counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
   counters.setStage(ScanStage::ExtractingMft);
   RecordProcessor processor(volume, filter, counters, ScanMode::Fragments);
-  std::vector<std::uint8_t> buffer(kTransferBytes);
+  TransferBuffer buffer(fragmentBytes(fragments, highestRecord));
   for (const MftFragment& f : fragments) {
     if (f.lba == 0) break;
     if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
     const std::uint32_t last = std::min(f.lastRecord, highestRecord);
-    scanRecordRun(*opened.value(), f.lba, std::uint64_t{last} - f.firstRecord + 1, buffer, processor, counters);
+    scanRecordRun(*opened.value(), f.lba, std::uint64_t{last} - f.firstRecord + 1, buffer.span(), processor, counters);
   }
-  buffer = {};
+  buffer.bytes.reset();
   opened.value().reset();
   return finishNtfsScan(processor.records(), volume, filter, counters, output);
 }

@@ -36,6 +36,10 @@ bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMi
 }  // namespace
 
 bool isNtfsSystemName(std::string_view name) {
+  // Almost every name is a user's: one look at the first byte settles those.
+  if (name.empty()) return false;
+  const char first = name.front();
+  if (first != '$' && first != 'M' && first != 't' && first != 'W' && first != 'I') return false;
   static constexpr std::array<std::string_view, 17> kNames = {
       "$LogFile", "$Tops",   "$Txf",    "$TxfLog", "$TxfLog.blf", "$Extend", "$Volume", "$AttrDef", "$Bitmap",
       "$Boot",    "$BadClus", "$Secure", "$UpCase", "MountPointManagerRemoteDatabase", "tracking.log",
