@@ -66,7 +66,7 @@ constexpr void put64(MutableByteSpan b, std::size_t off, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 inline void putBytes(MutableByteSpan b, std::size_t off, const void* data, std::size_t n) {
-  if (inBounds(b, off, n)) std::memcpy(b.data() + off, data, n);
+  if (n != 0 && inBounds(b, off, n)) std::memcpy(b.data() + off, data, n);
 }
 
 }  // namespace vartena::disk
