@@ -9,6 +9,7 @@ const std::vector<CommandEntry>& commandTable() {
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]   write files of the last result"},
       {"tree", runTree, "tree LETTER [filter options] [--log]  rebuild the tree of a logical disk into the result file"},
       {"list", runList, "list [--deleted] [--paths]  the entries of the result file"},
+      {"demo-image", runDemoImage, "demo-image PATH            write the demo disk image (NTFS and FAT-32 partitions)"},
   };
   return table;
 }

@@ -18,4 +18,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// sample_commands.cpp
+int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
+
 }  // namespace vartena::cli
