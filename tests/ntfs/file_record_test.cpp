@@ -541,9 +541,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordBuilder b;
                       b.standardInformation().attributeList().fileName(5, u"x", 1);
                       auto r = b.build();
-                      moveAttribute(r, b.attributeOffset(2), 0x3A0, 0x60);
-                      disk::put32(r, b.attributeOffset(1) + 4, static_cast<std::uint32_t>(0x3A0 - b.attributeOffset(1)));
-                      disk::put8(r, 0x3A0 + 0x18 + 0x40, 255);
+                      // With a one-unit name this record is a file without $DATA (code 9).
+                      moveAttribute(r, b.attributeOffset(2), 0x390, 0x60);
+                      disk::put32(r, 0x3F0, 0xFFFFFFFF);
+                      disk::put32(r, b.attributeOffset(1) + 4, static_cast<std::uint32_t>(0x390 - b.attributeOffset(1)));
+                      disk::put8(r, 0x390 + 0x18 + 0x40, 255);
                       return r;
                     },
                     kErrAttributeWalk},
