@@ -1,0 +1,150 @@
+#include "disk/ui/lost_readiness_dialog.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "texts/language.h"
+
+namespace vartena::disk::ui {
+namespace {
+
+constexpr texts::TextPair kTitle{"ДИСК HDX ПОТЕРЯЛ ГОТОВНОСТЬ", "DRIVE HD X LOST READINESS"};
+constexpr texts::TextPair kCylinder{"Цилиндр", "Cylindr"};
+constexpr texts::TextPair kHead{"Головка", "Head"};
+constexpr texts::TextPair kSector{"Сектор", "Sector"};
+constexpr texts::TextPair kLba{"Адрес LBA", "Addr.LBA"};
+constexpr texts::TextPair kErrorCode{"Код системной ошибки", "System error code"};
+constexpr texts::TextPair kContinue{"ПРОДОЛЖИТЬ", "CONTINUE"};
+
+// The digit after "HD" is replaced by the disk's number.
+constexpr texts::TextPair kExplanation{
+    "Диск HD3 потерял готовность!\n"
+    "Это вызвано технической неисправностью жесткого диска. Чтобы спасти\n"
+    "данные с этого диска, нужно скопировать читаемые сектора этого диска\n"
+    "на другой, исправный диск.\n"
+    "И только после этого выполнять извлечение данных из той части\n"
+    "секторов, которую удастся прочитать.\n"
+    "Чтобы оценить объем возможных потерь, можно продолжить работу:\n"
+    "1 - Если диск подключен через USB и не имеет отдельного источника\n"
+    "    питания, достаточно вынуть и снова вставить интерфейсный кабель.\n"
+    "2 - Если диск подключен через USB, но имеет отдельное питание,\n"
+    "    его нужно выключить и снова включить.\n"
+    "После манипуляций с питанием диска дождитесь, когда он будет\n"
+    "определен системой, и нажмите ПРОДОЛЖИТЬ.\n"
+    "Если потеря готовности диска повторяется, Вы можете изменить\n"
+    "область сканирования, пропустив часть секторов.",
+    "Drive HD3 lost readiness!\n"
+    "This is due to a technical malfunction of the hard disk.  To  recover \n"
+    "data from this disk you want to copy read from this  disk  sector  to \n"
+    "another healthy drive. \n"
+    "And only after that to perform the procedure of retrieving data  from \n"
+    "a sector of space which will be able to count. \n"
+    "To assess the amount of possible losses you can continue to work: \n"
+    "1 - If the drive is connected via USB and has no separate  source  of \n"
+    "    power, enough to pull out and reinsert the interface cable. \n"
+    "2 - If the drive is connected via USB, but it does  have  a  separate \n"
+    "    power should be turned off and on again. \n"
+    "After manipulation of the power discs waiting when it will be  deter- \n"
+    "ьшned by the system and click CONTINUE. \n"
+    "In case of further problems with the loss of readiness disk, You  can \n"
+    "change the scan area, omitting a number of sectors."};
+
+QString text(const texts::TextPair& pair, texts::UiLanguage lang) { return QString::fromUtf8(pair.in(lang)); }
+
+QString diskDigit(DiskNumber disk) { return QString::number(disk + 1); }
+
+}  // namespace
+
+QString lostReadinessTitle(DiskNumber disk, texts::UiLanguage lang) {
+  QString title = text(kTitle, lang);
+  const qsizetype at = lang == texts::UiLanguage::Russian ? title.indexOf(QStringLiteral("HDX")) + 2
+                                                    : title.indexOf(QStringLiteral("HD X")) + 3;
+  title.replace(at, 1, diskDigit(disk));
+  return title;
+}
+
+QString lostReadinessExplanation(DiskNumber disk, texts::UiLanguage lang) {
+  QString body = text(kExplanation, lang);
+  const qsizetype at = body.indexOf(QStringLiteral("HD")) + 2;
+  body.replace(at, 1, diskDigit(disk));
+  return body;
+}
+
+LostReadinessDialog::LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lba, int systemCode,
+                                         texts::UiLanguage lang)
+    : QDialog(owner) {
+  setModal(true);
+  setWindowTitle(lostReadinessTitle(disk, lang));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  // The position as the error log gives it: 255 heads and 63 sectors per track.
+  const Lba sector = lba % 63 + 1;
+  const Lba head = (lba / 63) % 255;
+  const Lba cylinder = lba / 63 / 255;
+  auto addValue = [&](int row, const texts::TextPair& label, const QString& value) {
+    grid->addWidget(new QLabel(text(label, lang), this), row, 0);
+    auto* v = new QLabel(value, this);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->setMinimumWidth(110);
+    grid->addWidget(v, row, 1);
+    return v;
+  };
+  m_cylinder = addValue(0, kCylinder, QString::number(cylinder));
+  m_head = addValue(1, kHead, QString::number(head));
+  m_sector = addValue(2, kSector, QString::number(sector));
+  m_lba = addValue(3, kLba, QString::number(lba));
+  m_code = addValue(4, kErrorCode, QString::number(systemCode));
+  grid->setColumnStretch(2, 1);
+  layout->addLayout(grid);
+
+  m_explanation = new QLabel(lostReadinessExplanation(disk, lang), this);
+  m_explanation->setFont(QFont(QStringLiteral("Courier New"), 9));
+  layout->addWidget(m_explanation);
+
+  m_continue = new QPushButton(text(kContinue, lang), this);
+  m_continue->setDefault(true);
+  layout->addWidget(m_continue, 0, Qt::AlignHCenter);
+  connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void LostReadinessDialog::reject() { accept(); }
+
+QString LostReadinessDialog::cylinderText() const { return m_cylinder->text(); }
+QString LostReadinessDialog::headText() const { return m_head->text(); }
+QString LostReadinessDialog::sectorText() const { return m_sector->text(); }
+QString LostReadinessDialog::lbaText() const { return m_lba->text(); }
+QString LostReadinessDialog::errorCodeText() const { return m_code->text(); }
+QString LostReadinessDialog::explanationText() const { return m_explanation->text(); }
+
+void showLostReadiness(QWidget* owner, DiskNumber disk, Lba lba, int systemCode, texts::UiLanguage lang) {
+  LostReadinessDialog dialog(owner, disk, lba, systemCode, lang);
+  dialog.exec();
+}
+
+ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
+  ReadRecoveryHooks hooks;
+  QPointer<QWidget> guarded(owner);
+  hooks.lostReadiness = [guarded, lang](DiskNumber disk, Lba lba, int systemCode) {
+    QObject* context = guarded ? static_cast<QObject*>(guarded.data()) : static_cast<QObject*>(qApp);
+    if (!context) return false;  // no GUI left to ask: give up rather than wait forever
+    if (QThread::currentThread() == context->thread()) {
+      showLostReadiness(guarded.data(), disk, lba, systemCode, lang);
+      return true;
+    }
+    // The worker waits here until the user has answered on the GUI thread.
+    QMetaObject::invokeMethod(
+        context, [guarded, disk, lba, systemCode, lang] { showLostReadiness(guarded.data(), disk, lba, systemCode, lang); },
+        Qt::BlockingQueuedConnection);
+    return true;
+  };
+  return hooks;
+}
+
+}  // namespace vartena::disk::ui
