@@ -8,5 +8,24 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
 mkdir -p demo
 cli=build/src/cli/vartena-cli
+gui=build/src/shell/vartena
 "$cli" demo-image demo/demo.img
-"$cli" --disk demo/demo.img disks
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$gui" ]; then
+  # An image needs no root rights; results and logs go into demo/.
+  echo "Starting vartena on demo/demo.img (disk 1). Try Disks > Available physical and logical disks."
+  exec "$gui" --disk demo/demo.img --folder demo
+fi
+
+# No display: the same main job on the command line.
+"$cli" --disk demo/demo.img --folder demo disks
+"$cli" --disk demo/demo.img --folder demo tree C
+"$cli" --disk demo/demo.img --folder demo list --paths
+cat <<TEXT
+
+No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the command line ran the job.
+To see the same image in the window, on a desktop run:
+    $gui --disk demo/demo.img --folder demo
+or, without a desktop, under a virtual display:
+    xvfb-run -a $gui --disk demo/demo.img --folder demo
+TEXT
