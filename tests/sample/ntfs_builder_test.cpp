@@ -3,6 +3,7 @@
 #include <string>
 
 #include "disk/le_bytes.h"
+#include "ntfs/file_record.h"
 #include "sample/ntfs_builder.h"
 #include "tool_runner.h"
 
@@ -195,6 +196,62 @@ TEST(NtfsBuilder, RefusesWhatCannotBeBuilt) {
   EXPECT_FALSE(c.reuseRecord(60, NtfsBuilder::kRootRecord, "r", text("1")));
   ASSERT_TRUE(c.build());
   EXPECT_FALSE(c.build());
+}
+
+TEST(NtfsBuilder, RecordsDecodeThroughTheSystemsOwnDecoder) {
+  NtfsParams params;
+  params.mftFragments = 2;
+  SampleVolume v(params);
+  // Follow the MFT's own record 0 through the boot sector's MFT cluster.
+  const std::uint64_t clusterSize = std::uint64_t{disk::le8(v.bytes, 0x0D)} * 512;
+  std::vector<std::uint8_t> record0(v.bytes.begin() + static_cast<std::ptrdiff_t>(disk::le64(v.bytes, 0x30) * clusterSize),
+                                    v.bytes.begin() + static_cast<std::ptrdiff_t>(disk::le64(v.bytes, 0x30) * clusterSize + 1024));
+  ntfs::FileRecordInfo info;
+  ASSERT_EQ(ntfs::decodeFileRecord(record0, info), 0);
+  ASSERT_EQ(info.runCount, 2);
+  std::vector<std::uint8_t> mft;
+  for (std::uint16_t r = 0; r < info.runCount; ++r) {
+    const auto from = static_cast<std::ptrdiff_t>(info.runs[r].lcn * clusterSize);
+    mft.insert(mft.end(), v.bytes.begin() + from, v.bytes.begin() + from + static_cast<std::ptrdiff_t>(info.runs[r].length * clusterSize));
+  }
+  ASSERT_EQ(mft.size(), 128u * 1024);
+  // Decoding applies the fixups in place, so the second look works on a copy.
+  std::vector<std::uint8_t> again = mft;
+  struct Expect { std::uint32_t record; bool inUse; bool directory; std::string_view name; std::uint32_t parent; std::uint64_t size; };
+  const Expect rows[] = {
+      {5, true, true, ".", 5, 0},
+      {v.docs, true, true, "Documents", 5, 0},
+      {v.small, true, false, "note.txt", v.docs, 24},
+      {v.big, true, false, "report.doc", v.docs, 40000},
+      {v.dos, true, false, "long file name.txt", v.docs, 13},
+      // "ё" lies outside the basic Cyrillic block, so the single-byte name keeps its low byte.
+      {v.cyrillic, true, false, "\xCE\xF2\xF7Q\xF2 \xE7\xE0 \xE3\xEE\xE4.txt", v.docs, 12},
+      {v.deletedFile, false, false, "deleted.txt", v.docs, 9000},
+      {v.deletedFolder, false, true, "Old stuff", 5, 0},
+      {v.lostParentChild, false, false, "orphan.txt", v.gone, 6000},
+      {v.orphan, false, false, "temp file.txt", v.reused, 7000},
+      {v.reuser, true, false, "new.jpg", v.photos, 3000}};
+  for (const Expect& row : rows) {
+    SCOPED_TRACE(row.record);
+    std::span<std::uint8_t> record(mft.data() + std::size_t{row.record} * 1024, 1024);
+    EXPECT_EQ(disk::le16(record, 0x1FE), disk::le16(record, 0x30));  // update-sequence number at both sector ends
+    EXPECT_EQ(disk::le16(record, 0x3FE), disk::le16(record, 0x30));
+    ASSERT_EQ(ntfs::decodeFileRecord(record, info), 0);
+    EXPECT_EQ(info.recordNumber, row.record);
+    EXPECT_EQ(info.inUse, row.inUse);
+    EXPECT_EQ(info.isDirectory, row.directory);
+    EXPECT_EQ(info.longNameView(), row.name);
+    EXPECT_EQ(info.parentNumber, row.parent);
+    EXPECT_EQ(info.realSize, row.size);
+  }
+  std::span<std::uint8_t> dosRecord(again.data() + std::size_t{v.dos} * 1024, 1024);
+  ASSERT_EQ(ntfs::decodeFileRecord(dosRecord, info), 0);
+  EXPECT_EQ(std::string_view(info.shortName.data()), "LONGFI~1.TXT");
+  std::span<std::uint8_t> sparseRecord(again.data() + std::size_t{v.sparse} * 1024, 1024);
+  ASSERT_EQ(ntfs::decodeFileRecord(sparseRecord, info), 0);
+  EXPECT_EQ(info.runs[1].lcn, ntfs::kSparseLcn);
+  std::span<std::uint8_t> goneRecord(again.data() + std::size_t{v.gone} * 1024, 1024);
+  EXPECT_EQ(ntfs::decodeFileRecord(goneRecord, info), 1);
 }
 
 }  // namespace
