@@ -27,7 +27,10 @@ constexpr std::size_t kNonResidentHeader = 0x38;  // up to and including the rea
 constexpr std::size_t kSiValueBytes = 36;         // four times and the attribute flags
 constexpr std::size_t kFnNameOffset = 0x42;
 constexpr std::uint32_t kMaxAttrLength = 1800;
-constexpr std::uint32_t kMaxNameAttrLength = 500;
+constexpr std::uint32_t kMaxSiAttrLength = 500;
+// The largest $FILE_NAME a name of 255 characters makes: header, value up to the name, the name.
+// (A limit of 500 bytes would drop every file whose name is longer than about 205 characters.)
+constexpr std::uint32_t kMaxNameAttrLength = kAttrHeaderSize + kFnNameOffset + 2 * 255 + 1;
 constexpr std::uint8_t kDosNamespace = 2;
 constexpr std::size_t kShortNameChars = 12;
 
@@ -171,7 +174,7 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
   for (std::size_t t = 0; t < 4; ++t) info.times[t] = le64(rec, siValue + 8 * t);
   info.fileAttributes = le32(rec, siValue + 32);
   const std::uint32_t siLength = le32(rec, pos + 4);
-  if (siLength >= kMaxNameAttrLength) return fail(kErrStandardInformationLength);
+  if (siLength >= kMaxSiAttrLength) return fail(kErrStandardInformationLength);
 
   // 5. Optional $ATTRIBUTE_LIST, then the first $FILE_NAME.
   pos += siLength;

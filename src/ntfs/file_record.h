@@ -32,7 +32,7 @@ constexpr std::uint8_t kErrNoData = 9;                     // a file without $DA
 constexpr std::uint8_t kErrRunZeroLengthField = 10;        // run header with a zero-size length field
 constexpr std::uint8_t kErrRunLengthField = 11;            // run length field of 9 or more bytes
 constexpr std::uint8_t kErrRunOffsetField = 12;            // run offset field of 9 or more bytes
-constexpr std::uint8_t kErrFileNameLength = 14;            // $FILE_NAME attribute of 500 bytes or more
+constexpr std::uint8_t kErrFileNameLength = 14;            // $FILE_NAME longer than a 255-character name needs
 constexpr std::uint8_t kErrStandardInformationLength = 15; // $STANDARD_INFORMATION of 500 bytes or more
 
 enum class FileTime { Creation = 0, Modification = 1, MftChange = 2, Access = 3 };

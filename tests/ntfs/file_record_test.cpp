@@ -144,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kErrRunLengthField},
         ErrorCase{"RunOffsetField9", [] { return fileWithRunlist({0x91, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}); },
                   kErrRunOffsetField},
-        ErrorCase{"FileNameOf500",
+        ErrorCase{"FileNameLongerThanAnyName",
                   [] {
                     RecordBuilder b;
                     b.standardInformation().fileName(5, u"x", 1).residentData({1});
-                    return withAttributeLength(b, 1, 500);
+                    return withAttributeLength(b, 1, 608);
                   },
                   kErrFileNameLength},
         ErrorCase{"StandardInformationOf500",
@@ -381,14 +381,16 @@ TEST(FileRecord, Utf16NameIsTheFullNameEvenWhenTheLocalNameIsCut) {
 }
 
 TEST(FileRecord, LongestNameFitsItsBuffer) {
-  // A 200-character name keeps the $FILE_NAME attribute under 500 bytes.
-  const std::u16string name(200, u'n');
-  RecordBuilder b;
-  b.standardInformation().fileName(5, name, 1).residentData({1});
-  const Decoded d = decode(b.build());
-  ASSERT_EQ(d.code, 0);
-  EXPECT_EQ(d.info.longNameLength, 200);
-  EXPECT_EQ(d.info.longNameView(), std::string(200, 'n'));
+  // A name of 255 characters (a $FILE_NAME of 600 bytes) is a file like any other.
+  for (std::size_t length : {200u, 255u}) {
+    const std::u16string name(length, u'n');
+    RecordBuilder b;
+    b.standardInformation().fileName(5, name, 1).residentData({1});
+    const Decoded d = decode(b.build());
+    ASSERT_EQ(d.code, 0) << length;
+    EXPECT_EQ(d.info.longNameLength, length);
+    EXPECT_EQ(d.info.longNameView(), std::string(length, 'n'));
+  }
 }
 
 TEST(Utf16ToLocal, ConvertsAndCuts) {
