@@ -51,6 +51,7 @@ struct DataResult {
   std::uint64_t bytes = 0;
   std::uint64_t unreadableSectors = 0;
   bool shortData = false;   // the runs or the chain ended before the size
+  bool outsideDisk = false; // a run or a cluster lies past the end of the disk (a damaged record)
   int writeError = 0;
   bool diskLost = false;
 };
@@ -147,8 +148,8 @@ class Extractor {
     name.clear();
     if (m_table.form() == TreeForm::Fat) {
       folder = fatFolderPath(m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i)), m_table.parentKey(i));
-      name = sanitizeSegment(texts::cp1251ToUtf8(m_table.name(i)));
-      return !name.empty();
+      name = safeName(texts::cp1251ToUtf8(m_table.name(i)));
+      return true;
     }
     std::string_view tableName = m_table.name(i);
     if (tableName.size() >= 2 && tableName[0] == '$' && tableName[1] == 'R') {
@@ -163,9 +164,8 @@ class Extractor {
       }
     }
     folder = ntfsFolderPath(parentFolderOf(i));
-    if (readRecord(m_table.recordLba(i))) name = sanitizeSegment(fullName(tableName));
-    if (name.empty()) name = sanitizeSegment(texts::cp1251ToUtf8(tableName));
-    return !name.empty();
+    name = safeName(readRecord(m_table.recordLba(i)) ? fullName(tableName) : texts::cp1251ToUtf8(tableName));
+    return true;
   }
 
   // Writes entry i's data into fd. For NTFS the FILE record read by resolve() is used.
@@ -183,8 +183,10 @@ class Extractor {
       m_diskLost = true;
       return false;
     }
+    m_recordLba = 0;
+    if (ntfs::decodeFileRecord(buf, *m_record) != 0) return false;
     m_recordLba = lba;
-    return ntfs::decodeFileRecord(buf, *m_record) == 0;
+    return true;
   }
 
   std::string fullName(std::string_view tableName) const {
@@ -239,7 +241,7 @@ class Extractor {
         break;
       }
       if (isLostFolderName(n)) {
-        base = {sanitizeSegment(texts::cp1251ToUtf8(n))};
+        base = {safeName(texts::cp1251ToUtf8(n))};
         m_folderPaths[f] = base;
         break;
       }
@@ -256,10 +258,7 @@ class Extractor {
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       std::string_view n = m_table.name(*it);
-      std::string segment;
-      if (readRecord(m_table.recordLba(*it))) segment = sanitizeSegment(fullName(n));
-      if (segment.empty()) segment = sanitizeSegment(texts::cp1251ToUtf8(n));
-      if (!segment.empty()) base.push_back(segment);
+      base.push_back(safeName(readRecord(m_table.recordLba(*it)) ? fullName(n) : texts::cp1251ToUtf8(n)));
       m_folderPaths[*it] = base;
     }
     return base;
@@ -287,8 +286,7 @@ class Extractor {
       f = parent;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      std::string segment = sanitizeSegment(texts::cp1251ToUtf8(m_table.name(*it)));
-      if (!segment.empty()) base.push_back(segment);
+      base.push_back(safeName(texts::cp1251ToUtf8(m_table.name(*it))));
       m_folderPaths[*it] = base;
     }
     return base;
@@ -345,6 +343,13 @@ class Extractor {
         addProgress(take);
         continue;
       }
+      // A damaged record can name clusters past the disk; they are not written as zeros.
+      const std::uint64_t diskSectors = m_channel.sizeBytes() / kSectorSize;
+      if (run.lcn >= diskSectors / spc || run.length > diskSectors / spc ||
+          run.lcn * spc + h.volumeStart + (take + kSectorSize - 1) / kSectorSize > diskSectors) {
+        result.outsideDisk = true;
+        return finishSize(fd, written, result);
+      }
       std::uint64_t lba = run.lcn * spc + h.volumeStart;
       std::uint64_t left = take;
       while (left > 0) {
@@ -380,6 +385,16 @@ class Extractor {
     const std::uint64_t clusterBytes = std::uint64_t{spc} * kSectorSize;
     const std::uint64_t size = m_table.sizeBytes(i);
     std::uint32_t cluster = static_cast<std::uint32_t>(m_table.dataLba(i));
+    // Deleting a file frees its chain in the FAT; its clusters are then taken as consecutive,
+    // which is where the file system most often put them.
+    std::uint32_t ignored = 0;
+    const bool consecutive = m_table.isDeleted(i) && m_fat.isCluster(cluster) &&
+                             m_fat.step(cluster, ignored) == ntfs::ChainStep::Free;
+    auto stepFrom = [&](std::uint32_t c, std::uint32_t& next) {
+      if (!consecutive) return m_fat.step(c, next);
+      next = c + 1;
+      return m_fat.isCluster(next) ? ntfs::ChainStep::Next : ntfs::ChainStep::End;
+    };
     std::uint64_t written = 0;
     std::uint64_t steps = 0;
     const std::uint64_t maxSteps = clusterBytes ? size / clusterBytes + 1 : 0;
@@ -387,13 +402,13 @@ class Extractor {
       // Gather a run of consecutive clusters into one transfer.
       std::uint32_t runClusters = 1;
       std::uint32_t next = 0;
-      ntfs::ChainStep step = m_fat.step(cluster, next);
+      ntfs::ChainStep step = stepFrom(cluster, next);
       const std::uint64_t maxRun = std::max<std::uint64_t>(1, m_piece.size() / clusterBytes);
       while (step == ntfs::ChainStep::Next && next == cluster + runClusters && runClusters < maxRun &&
              written + runClusters * clusterBytes < size) {
         ++runClusters;
         ++steps;
-        step = m_fat.step(cluster + runClusters - 1, next);
+        step = stepFrom(cluster + runClusters - 1, next);
       }
       const std::uint64_t lba = (static_cast<std::uint64_t>(cluster) - 2) * spc + m_fatDataLba;
       const std::uint64_t bytes = std::min<std::uint64_t>(runClusters * clusterBytes, size - written);
@@ -465,27 +480,14 @@ void writeEntry(Extractor& ex, std::size_t i, OutputTree& out, int folderFd, con
     summary.incomplete.push_back({relative, "the source disk stopped answering"});
   } else if (data.unreadableSectors) {
     summary.incomplete.push_back({relative, std::to_string(data.unreadableSectors) + " unreadable sectors written as zeros"});
+  } else if (data.outsideDisk) {
+    summary.incomplete.push_back({relative, "its data runs lie past the end of the disk"});
   } else if (data.shortData) {
     summary.incomplete.push_back({relative, "its data ends before its size"});
   }
 }
 
 }  // namespace
-
-disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) {
-    int code = errno;
-    return disk::makeError(disk::statusFromErrno(code), folder + ": " + std::strerror(code), code);
-  }
-  if (!S_ISDIR(st.st_mode)) return disk::makeError(disk::Status::NotADisk, folder + ": not a folder", ENOTDIR);
-  if (!volume.virtualDisk && !volume.volumeDevice.empty()) {
-    struct stat dev {};
-    if (::stat(volume.volumeDevice.c_str(), &dev) == 0 && S_ISBLK(dev.st_mode) && dev.st_rdev == st.st_dev)
-      return disk::makeError(disk::Status::AccessDenied, folder + ": lies on the logical disk being recovered");
-  }
-  return {};
-}
 
 ExtractionSummary extractMarked(TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
                                 const std::string& outFolder, const disk::ReadRecoveryHooks& hooks,
@@ -507,6 +509,10 @@ ExtractionSummary extractMarked(TreeTable& table, disk::DiskProvider& disks, con
   const std::size_t records = table.size();
   std::vector<std::string> folder;
   std::string name;
+  // The folder of the previous file stays open: files of one folder mostly follow each other.
+  std::vector<std::string> openSegments;
+  std::string openPath;
+  int openFd = -1;
   for (std::size_t i = 1; i < records && !ex.diskLost(); ++i) {
     progress.recordsDone.fetch_add(1, std::memory_order_relaxed);
     if (!table.marked(i) || skippedForExtraction(table, i)) continue;
@@ -515,16 +521,28 @@ ExtractionSummary extractMarked(TreeTable& table, disk::DiskProvider& disks, con
       summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
       continue;
     }
-    std::string folderPath;
-    auto dir = out.openFolder(folder, folderPath);
-    if (!dir) {
-      summary.failed.push_back({name, dir.error().message});
-      continue;
+    if (openFd < 0 || folder != openSegments) {
+      if (openFd >= 0) ::close(openFd);
+      openFd = -1;
+      auto dir = out.openFolder(folder, openPath);
+      if (!dir) {
+        summary.failed.push_back({joinPath(openPath, name), dir.error().message});
+        continue;
+      }
+      openFd = dir.value();
+      openSegments = folder;
+      // Every segment is already safe; this is the last line of defence.
+      if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
+        ::close(openFd);
+        openFd = -1;
+        summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
+        continue;
+      }
     }
-    progress.setCurrent(folderPath, name);
-    writeEntry(ex, i, out, dir.value(), folderPath, name, summary, nullptr);
-    ::close(dir.value());
+    progress.setCurrent(openPath, name);
+    writeEntry(ex, i, out, openFd, openPath, name, summary, nullptr);
   }
+  if (openFd >= 0) ::close(openFd);
   summary.diskLost = ex.diskLost();
   progress.finished.store(true, std::memory_order_release);
   return summary;

@@ -21,6 +21,8 @@ struct ExtractionVolume {
   disk::DiskNumber disk = 0;
   bool virtualDisk = false;  // a virtual disk has no mounted volume to guard against
   std::string volumeDevice;  // Linux device node of the scanned volume, where one exists
+  std::string diskPath;      // the source disk's image file or device, where known
+  disk::Lba volumeStartLba = 0;  // the scanned volume's first sector on that disk
 };
 
 // What the progress window polls; written by the worker.
@@ -60,9 +62,13 @@ struct ExtractionSummary {
   bool diskLost = false;  // the source disk stopped answering and the user gave up
 };
 
-// The folder must exist, be a directory and not lie on the scanned logical disk (its file
-// system must not be mounted from the volume's device).
+// The folder must exist, be a directory and not lie on the scanned logical disk: its file
+// system must not be mounted from the volume's device, nor from the source image itself (a
+// FUSE mount of the image, or a loop device over it at the volume's offset).
 disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume);
+// The same over a given mount table and sysfs block folder (tests).
+disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume,
+                                const std::string& mountInfoPath, const std::string& sysBlockDir);
 
 // Writes every marked file (folders, files of size 0, "$I…" and "$MFT" names skipped) and
 // clears the marks as it goes.

@@ -1,5 +1,6 @@
 #include "browser/safe_path.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vartena::browser {
@@ -39,13 +40,27 @@ std::string fitName(const std::string& name, std::size_t limit) {
 std::string sanitizeSegment(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || c == '/' || c == '\\') out.push_back('_');
-    else out.push_back(c);
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    const char c = utf8[k];
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == '/' || c == '\\') {
+      out.push_back('_');
+    } else if (b == 0xC2 && k + 1 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[k + 1]) <= 0x9F) {
+      out.push_back('_');  // a C1 control character (U+0080 to U+009F)
+      ++k;
+    } else {
+      out.push_back(c);
+    }
   }
   if (out.empty() || out == "." || out == "..") return {};
   return fitName(out, kMaxNameBytes);
+}
+
+std::string safeName(std::string_view utf8) {
+  std::string out = sanitizeSegment(utf8);
+  if (out.empty()) out.assign(std::max<std::size_t>(1, utf8.size()), '_');
+  return out;
 }
 
 std::vector<std::string> safeSegments(std::string_view utf8Path) {

@@ -16,6 +16,11 @@ constexpr std::size_t kMaxNameBytes = 255;
 // string for a segment to drop ("", ".", "..").
 std::string sanitizeSegment(std::string_view utf8);
 
+// A file or folder name from the disk made safe as sanitizeSegment does, but never empty: a
+// name that would be dropped ("", ".", "..") becomes as many "_" as it has characters (one at
+// least), so that the entry is still written.
+std::string safeName(std::string_view utf8);
+
 // Splits a path from the disk (either separator) into safe segments: "." and ".." segments and
 // a leading drive prefix ("C:") are dropped.
 std::vector<std::string> safeSegments(std::string_view utf8Path);

@@ -63,6 +63,8 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   browser::ExtractionVolume volume;
   volume.disk = opened->sourceDisk;
   volume.volumeDevice = volumeDeviceOf(ctx.app, volume.disk, opened->file.header.volumeStart);
+  volume.diskPath = ctx.app.disks->pathOf(volume.disk);
+  volume.volumeStartLba = opened->file.header.volumeStart;
   if (disk::Outcome ok = browser::checkOutputFolder(out, volume); !ok) {
     ctx.err << "vartena-cli: " << ok.error().message << "\n";
     return kExitRefused;

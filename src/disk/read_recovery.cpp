@@ -155,6 +155,10 @@ std::optional<std::uint32_t> RecoveringReader::readWithRecovery(Lba start, std::
   const std::uint64_t before = failures();
   pause(1000);
   if (!waitForDisk(start, ErrorOperation::ReopenBlock, r.systemCode)) return std::nullopt;
+  // A disk that dropped off and came back reads again in one transfer; only a transfer that
+  // still fails is taken sector by sector.
+  m_channel.seekLba(start);
+  if (m_channel.readSectors(buffer, count).ok) return 0u;
   if (!rereadSectors(start, count, buffer)) return std::nullopt;
   return static_cast<std::uint32_t>(failures() - before);
 }

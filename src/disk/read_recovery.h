@@ -70,7 +70,8 @@ class RecoveringReader {
   // zero and is counted and logged. Returns false when the disk was given up.
   bool rereadSectors(Lba start, std::uint32_t count, MutableByteSpan buffer);
 
-  // Reads count sectors at start in one transfer, falling back to rereadSectors on failure:
+  // Reads count sectors at start in one transfer; on failure reopens the disk, tries the
+  // transfer once more, then falls back to rereadSectors:
   // the buffer always ends up with every readable sector and zeros elsewhere. Returns the
   // number of sectors that could not be read, or nullopt when the disk was given up.
   std::optional<std::uint32_t> readWithRecovery(Lba start, std::uint32_t count, MutableByteSpan buffer);
