@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
 #include "disk/system_disks.h"
+#include "filters/drive_choice.h"
 #include "filters/filter_settings.h"
 #include "texts/language.h"
 #include "texts/working_texts.h"
@@ -38,6 +40,10 @@ struct AppState {
   std::string startTimeText;
   // Once a tree reconstruction has started, the eight recovery commands stay greyed for the run.
   bool recoveryCommandsGreyed = false;
+  // The logical disk the last FILTR confirmed, and the letter of the last tree scan started (the
+  // browser's title names it).
+  std::optional<filters::DriveChoice> driveChoice;
+  char lastScanLetter = 0;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;
