@@ -26,14 +26,18 @@ FdDevice::~FdDevice() {
 }
 
 TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
-  std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+  // What the transfer does not fill is zero; a failed transfer keeps only the whole sectors it
+  // reported. Only the bytes the read did not reach are cleared: zeroing a 32 MiB buffer before
+  // every read would cost as much as the copy itself.
   TransferResult result;
   if (lba > kLastAddressableLba) {
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
     result.systemCode = EINVAL;
     return result;
   }
   const std::uint64_t offset = lbaToByteOffset(lba);
   if (offset >= m_size) {
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
     result.ok = true;  // nothing lies there: a transfer of 0 bytes ends a walk
     return result;
   }
@@ -51,6 +55,7 @@ TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  std::fill(buffer.begin() + static_cast<long>(done), buffer.end(), std::uint8_t{0});
   result.ok = true;
   // A partial last sector of an image counts as a whole sector, its missing part zero.
   result.bytes = std::min<std::size_t>(buffer.size(), (done + kSectorSize - 1) / kSectorSize * kSectorSize);

@@ -52,6 +52,9 @@ class ImageFileDevice final : public FdDevice {
 }  // namespace
 
 std::unique_ptr<SectorDevice> makeImageFileDevice(int fd, std::string path, OpenMode mode, std::uint64_t size) {
+  // Scans stream an image front to back in large transfers: a larger read-ahead window helps
+  // them, and the hint costs nothing when the file is in the page cache.
+  (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::make_unique<ImageFileDevice>(fd, std::move(path), mode, size);
 }
 
