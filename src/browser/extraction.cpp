@@ -515,8 +515,10 @@ ExtractionSummary extractMarked(TreeTable& table, disk::DiskProvider& disks, con
   int openFd = -1;
   for (std::size_t i = 1; i < records && !ex.diskLost(); ++i) {
     progress.recordsDone.fetch_add(1, std::memory_order_relaxed);
-    if (!table.marked(i) || skippedForExtraction(table, i)) continue;
+    if (!table.marked(i)) continue;
+    // Every visited mark is cleared, also of the entries that are not written.
     table.setMarked(i, false);
+    if (skippedForExtraction(table, i)) continue;
     if (!ex.resolve(i, folder, name)) {
       summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
       continue;

@@ -1,0 +1,531 @@
+#include "browser/ui/browser_window.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "browser/ui/browser_texts.h"
+#include "browser/ui/file_icons.h"
+#include "browser/ui/waitr_window.h"
+#include "disk/ui/lost_readiness_dialog.h"
+#include "shell/message_box.h"
+#include "shell/wait_windows.h"
+#include "texts/cp1251.h"
+
+namespace vartena::browser::ui {
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole + 1;
+constexpr int kSummaryNames = 5;  // names of incomplete and failed files shown in the end message
+
+QString fromCp1251(std::string_view text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
+
+QString defaultChooser(QWidget* parent, const QString& caption, const QString& prompt) {
+  QFileDialog dialog(parent, caption);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setLabelText(QFileDialog::LookIn, prompt);
+  dialog.setToolTip(prompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+FolderChooser& chooser() {
+  static FolderChooser current;
+  return current;
+}
+
+Qt::Alignment alignmentOf(ColumnSpec::Align align) {
+  switch (align) {
+    case ColumnSpec::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case ColumnSpec::Align::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ColumnSpec::Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The "#" and size columns are read back as decimal digits, without validation.
+std::uint64_t digitsOf(const QString& text) {
+  std::uint64_t v = 0;
+  for (QChar c : text)
+    if (c.isDigit()) v = v * 10 + static_cast<std::uint64_t>(c.digitValue());
+  return v;
+}
+
+QLabel* valueLabel(QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("0"), parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setMinimumWidth(100);
+  return label;
+}
+
+}  // namespace
+
+FolderChooser setFolderChooser(FolderChooser replacement) { return std::exchange(chooser(), std::move(replacement)); }
+
+QString scanTitle(char driveLetter, texts::UiLanguage lang) {
+  QString title = qtext(kScanTitle, lang);
+  // The second of the two spaces before the colon takes the letter.
+  const qsizetype colon = title.lastIndexOf(QLatin1Char(':'));
+  if (colon > 0 && driveLetter) title[colon - 1] = QLatin1Char(driveLetter);
+  return title;
+}
+
+QString loadedTitle(const std::string& serial, texts::UiLanguage lang) {
+  return qtext(kLoadedTitle, lang) + QString::fromStdString(serial);
+}
+
+QString splitFolderLines(const QString& folder) {
+  QStringList lines;
+  for (qsizetype at = 0; at < folder.size() && lines.size() < 6; at += 56) lines << folder.mid(at, 56);
+  return lines.join(QLatin1Char('\n'));
+}
+
+BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup)
+    : QDialog(owner), m_table(std::move(table)), m_setup(std::move(setup)) {
+  setModal(true);
+  setWindowTitle(m_setup.title);
+  const auto lang = m_setup.language;
+  const TreeForm form = m_table.form();
+
+  m_tree = new QTreeWidget(this);
+  m_tree->setHeaderHidden(true);
+  m_tree->setColumnCount(1);
+  m_tree->setIconSize(QSize(16, 16));
+
+  m_list = new QTableWidget(this);
+  m_list->setColumnCount(kListColumns);
+  m_list->setShowGrid(true);
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_list->setIconSize(QSize(16, 16));
+  m_list->verticalHeader()->setVisible(false);
+  m_list->verticalHeader()->setDefaultSectionSize(20);
+  m_list->horizontalHeader()->setSectionsMovable(true);
+  m_list->horizontalHeader()->setSectionsClickable(true);
+  m_list->horizontalHeader()->setHighlightSections(false);
+  m_list->horizontalHeader()->setMinimumSectionSize(3);
+  m_list->setWordWrap(false);
+  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+  const auto& columns = listColumns(form);
+  for (int c = 0; c < kListColumns; ++c) {
+    const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    auto* header = new QTableWidgetItem(QString::fromUtf8(lang == texts::UiLanguage::Russian ? spec.ru : spec.en));
+    header->setTextAlignment(alignmentOf(spec.align));
+    m_list->setHorizontalHeaderItem(c, header);
+    int width = spec.width;
+    if (c == 1 && form == TreeForm::Ntfs && lang == texts::UiLanguage::English) width = 70;
+    m_list->setColumnWidth(c, width);
+  }
+
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(m_tree);
+  splitter->addWidget(m_list);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({260, 940});
+
+  // Statistics: three count rows with their sizes, existing and deleted columns.
+  auto* stats = new QGridLayout;
+  stats->addWidget(new QLabel(qtext(kExisting, lang), this), 0, 1, Qt::AlignRight);
+  stats->addWidget(new QLabel(qtext(kDeleted, lang), this), 0, 2, Qt::AlignRight);
+  const texts::TextPair* labels[6] = {&kFilesFoundAll, &kTotalSizeMb, &kSelectedOfThem,
+                                      &kTotalSizeMb,   &kMarkedForRestore, &kTotalSizeMb};
+  for (int r = 0; r < 6; ++r) {
+    stats->addWidget(new QLabel(qtext(*labels[r], lang), this), r + 1, 0);
+    for (int c = 0; c < 2; ++c) {
+      m_stats[r][c] = valueLabel(this);
+      stats->addWidget(m_stats[r][c], r + 1, c + 1);
+    }
+  }
+  auto* area = new QGridLayout;
+  area->addWidget(new QLabel(qtext(kDataArea, lang), this), 0, 0, 1, 2);
+  area->addWidget(new QLabel(qtext(kFirstSector, lang), this), 1, 0);
+  area->addWidget(new QLabel(qtext(kLastSector, lang), this), 2, 0);
+  m_firstSector = valueLabel(this);
+  m_lastSector = valueLabel(this);
+  area->addWidget(m_firstSector, 1, 1);
+  area->addWidget(m_lastSector, 2, 1);
+
+  m_selectAll = new QPushButton(qtext(kSelectAll, lang), this);
+  m_repayAll = new QPushButton(qtext(kRepayAll, lang), this);
+  m_restore = new QPushButton(qtext(kRestoreFiles, lang), this);
+  for (QPushButton* b : {m_selectAll, m_repayAll, m_restore}) b->setAutoDefault(false);
+  QFont bold = m_restore->font();
+  bold.setBold(true);
+  m_restore->setFont(bold);
+  m_restore->setMinimumHeight(36);
+  auto* buttons = new QVBoxLayout;
+  auto* markButtons = new QHBoxLayout;
+  markButtons->addWidget(m_selectAll);
+  markButtons->addWidget(m_repayAll);
+  buttons->addLayout(markButtons);
+  buttons->addWidget(m_restore);
+  auto* hint = new QLabel(qtext(kRightClickHint, lang), this);
+  hint->setWordWrap(true);
+  buttons->addWidget(hint);
+  buttons->addStretch();
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addLayout(stats);
+  bottom->addSpacing(24);
+  auto* middle = new QVBoxLayout;
+  middle->addLayout(area);
+  middle->addStretch();
+  bottom->addLayout(middle);
+  bottom->addSpacing(24);
+  bottom->addLayout(buttons, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(bottom);
+  resize(1200, 720);
+
+  // The header's values; the marked lines start at 0.
+  const ntfs::ResultHeader& h = m_table.header();
+  m_stats[0][0]->setText(QString::number(h.existingFound));
+  m_stats[0][1]->setText(QString::number(h.deletedFound));
+  m_stats[1][0]->setText(QString::number(h.existingFoundBytes / 1'000'000));
+  m_stats[1][1]->setText(QString::number(h.deletedFoundBytes / 1'000'000));
+  m_stats[2][0]->setText(QString::number(h.existingSelected));
+  m_stats[2][1]->setText(QString::number(h.deletedSelected));
+  m_stats[3][0]->setText(QString::number(h.existingSelectedBytes / 1'000'000));
+  m_stats[3][1]->setText(QString::number(h.deletedSelectedBytes / 1'000'000));
+  const std::uint64_t spc = h.sectorsPerCluster;
+  m_firstSector->setText(QString::number(std::uint64_t{h.lowestLcn} * spc + h.volumeStart));
+  m_lastSector->setText(QString::number(std::uint64_t{h.highestLcn} * spc + h.volumeStart));
+
+  m_restore->setEnabled(false);
+  if (m_setup.viewOnly) {
+    m_selectAll->setEnabled(false);
+    m_repayAll->setEnabled(false);
+  }
+
+  connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+    if (!item || m_busy) return;
+    const qlonglong value = item->data(0, kIndexRole).toLongLong();
+    if (value > 0) showFolder(static_cast<std::size_t>(value));
+  });
+  connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!m_ready || item->column() != 0) return;
+    const int row = item->row();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) return;
+    const bool on = item->checkState() == Qt::Checked;
+    if (on != m_rows[static_cast<std::size_t>(row)].marked) markRow(row, on);
+  });
+  connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClickRow(row); });
+  connect(m_list, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { rightClickRow(m_list->rowAt(pos.y())); });
+  connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { headerClicked(c); });
+  connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAll(); });
+  connect(m_repayAll, &QPushButton::clicked, this, [this] { repayAll(); });
+  connect(m_restore, &QPushButton::clicked, this, [this] { restoreFiles(); });
+}
+
+BrowserWindow::~BrowserWindow() { m_worker.join(); }
+
+void BrowserWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_built) QTimer::singleShot(0, this, [this] { startBuild(); });
+}
+
+void BrowserWindow::reject() {
+  if (m_busy) return;  // the window closes only when no worker uses the table
+  QDialog::reject();
+}
+
+void BrowserWindow::runOperation(const QString& title, std::function<void()> work, std::function<void()> then) {
+  m_busy = true;
+  m_ready = false;
+  m_counters.reset();
+  m_counters.total.store(m_table.size(), std::memory_order_relaxed);
+  auto* wait = new shell::WaitPWindow(this, m_counters, title, m_setup.language);
+  wait->setFinishedHook([this, then = std::move(then)] {
+    m_worker.join();
+    m_busy = false;
+    then();
+    m_ready = true;
+  });
+  wait->start();
+  m_worker.start(m_counters, std::move(work));
+}
+
+void BrowserWindow::startBuild() {
+  if (m_built || m_busy) return;
+  m_built = true;
+  runOperation(qtext(kBuildTitle, m_setup.language), [this] {
+    m_folderTree.build(m_table, m_setup.driveLetter, &m_counters.done);
+    m_currentFolder = m_folderTree.firstFolder();
+    m_rows = listFolder(m_table, m_folderTree, m_currentFolder, m_setup.language);
+    sortRows(m_rows, 1);
+    m_totals = countMarked(m_table);
+  }, [this] {
+    fillTree();
+    m_sorter.listed();
+    fillList();
+    updateStatistics();
+    if (QTreeWidgetItem* item = itemOfFolder(m_currentFolder)) {
+      const QSignalBlocker block(m_tree);
+      m_tree->setCurrentItem(item);
+    }
+  });
+}
+
+void BrowserWindow::fillTree() {
+  m_tree->clear();
+  const auto& nodes = m_folderTree.nodes();
+  m_itemOfNode.assign(nodes.size(), nullptr);
+  const QIcon icon = treeFolderIcon();
+  // Parents come before their children in the node order.
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const TreeNode& node = nodes[n];
+    QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(m_tree)
+                                            : new QTreeWidgetItem();
+    item->setText(0, fromCp1251(node.label));
+    item->setIcon(0, icon);
+    item->setData(0, kIndexRole, node.parent < 0 ? qlonglong{-1} : static_cast<qlonglong>(node.tableIndex));
+    m_itemOfNode[n] = item;
+  }
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+    for (int child : nodes[n].children) m_itemOfNode[n]->addChild(m_itemOfNode[static_cast<std::size_t>(child)]);
+  if (!m_itemOfNode.empty()) {
+    m_itemOfNode[0]->setExpanded(true);
+    for (int child : nodes[0].children) m_itemOfNode[static_cast<std::size_t>(child)]->setExpanded(true);
+  }
+}
+
+QTreeWidgetItem* BrowserWindow::itemOfFolder(std::size_t folder) const {
+  const int node = m_folderTree.nodeOf(folder);
+  if (node < 0 || static_cast<std::size_t>(node) >= m_itemOfNode.size()) return nullptr;
+  return m_itemOfNode[static_cast<std::size_t>(node)];
+}
+
+void BrowserWindow::fillList() {
+  const bool wasReady = m_ready;
+  m_ready = false;  // inserting rows never marks anything
+  const auto& columns = listColumns(m_table.form());
+  m_list->setRowCount(0);
+  m_list->setRowCount(static_cast<int>(m_rows.size()));
+  for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    const ListRow& row = m_rows[r];
+    for (int c = 0; c < kListColumns; ++c) {
+      auto* item = new QTableWidgetItem(fromCp1251(row.columns[static_cast<std::size_t>(c)]));
+      item->setTextAlignment(alignmentOf(columns[static_cast<std::size_t>(c)].align));
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (c == 0) {
+        item->setIcon(fileKindIcon(row.icon));
+        if (!m_setup.viewOnly) flags |= Qt::ItemIsUserCheckable;
+        item->setCheckState(row.marked ? Qt::Checked : Qt::Unchecked);
+      }
+      item->setFlags(flags);
+      m_list->setItem(static_cast<int>(r), c, item);
+    }
+  }
+  m_ready = wasReady;
+}
+
+void BrowserWindow::refreshChecks() {
+  const bool wasReady = m_ready;
+  m_ready = false;
+  for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    m_rows[r].marked = m_table.marked(m_rows[r].tableIndex);
+    if (QTableWidgetItem* item = m_list->item(static_cast<int>(r), 0))
+      item->setCheckState(m_rows[r].marked ? Qt::Checked : Qt::Unchecked);
+  }
+  m_ready = wasReady;
+}
+
+void BrowserWindow::updateStatistics() {
+  m_stats[4][0]->setText(QString::number(m_totals.existingFiles));
+  m_stats[4][1]->setText(QString::number(m_totals.deletedFiles));
+  m_stats[5][0]->setText(QString::number(m_totals.existingBytes / 1'000'000));
+  m_stats[5][1]->setText(QString::number(m_totals.deletedBytes / 1'000'000));
+  m_restore->setEnabled(!m_setup.viewOnly && m_totals.files() > 0);
+}
+
+QString BrowserWindow::statText(StatRow row, int column) const {
+  return m_stats[static_cast<int>(row)][column]->text();
+}
+
+QString BrowserWindow::firstSectorText() const { return m_firstSector->text(); }
+QString BrowserWindow::lastSectorText() const { return m_lastSector->text(); }
+
+std::size_t BrowserWindow::rowTableIndex(int row) const {
+  const QTableWidgetItem* item = m_list->item(row, numberColumn(m_table.form()));
+  return item ? static_cast<std::size_t>(digitsOf(item->text())) : 0;
+}
+
+void BrowserWindow::showFolder(std::size_t folder) {
+  if (m_busy) return;
+  m_ready = false;
+  m_currentFolder = folder;
+  m_rows = listFolder(m_table, m_folderTree, folder, m_setup.language);
+  sortRows(m_rows, 1);
+  m_sorter.listed();
+  fillList();
+  m_ready = true;
+}
+
+void BrowserWindow::headerClicked(int column) {
+  if (m_busy) return;
+  const int code = m_sorter.click(column);
+  if (code == 0) return;
+  m_ready = false;
+  sortRows(m_rows, code);
+  fillList();
+  m_ready = true;
+}
+
+void BrowserWindow::markRow(int row, bool on) {
+  if (m_setup.viewOnly || m_busy) return;
+  const std::size_t index = rowTableIndex(row);
+  if (index == 0 || index >= m_table.size()) return;
+  runOperation(qtext(on ? kMarkingTitle : kUnmarkingTitle, m_setup.language),
+               [this, index, on] {
+                 markEntry(m_table, m_folderTree, index, on, &m_counters.done);
+                 m_totals = countMarked(m_table);
+               },
+               [this] {
+                 refreshChecks();
+                 updateStatistics();
+               });
+}
+
+void BrowserWindow::markFolderAndRelist(bool on) {
+  if (m_setup.viewOnly || m_busy || m_currentFolder == 0) return;
+  const std::size_t folder = m_currentFolder;
+  runOperation(qtext(on ? kMarkingTitle : kUnmarkingTitle, m_setup.language),
+               [this, folder, on] {
+                 markEntry(m_table, m_folderTree, folder, on, &m_counters.done);
+                 m_totals = countMarked(m_table);
+                 m_rows = listFolder(m_table, m_folderTree, folder, m_setup.language);
+                 sortRows(m_rows, 1);
+               },
+               [this] {
+                 m_sorter.listed();
+                 fillList();
+                 updateStatistics();
+               });
+}
+
+void BrowserWindow::selectAll() { markFolderAndRelist(true); }
+void BrowserWindow::repayAll() { markFolderAndRelist(false); }
+
+void BrowserWindow::doubleClickRow(int row) {
+  if (m_busy || row < 0) return;
+  const std::size_t index = rowTableIndex(row);
+  if (index == 0 || index >= m_table.size() || !m_table.isFolder(index)) return;
+  showFolder(index);
+  if (QTreeWidgetItem* item = itemOfFolder(index)) {
+    const QSignalBlocker block(m_tree);
+    m_tree->setCurrentItem(item);
+  }
+}
+
+disk::ReadRecoveryHooks BrowserWindow::recoveryHooks() {
+  if (m_setup.hooks.lostReadiness) return m_setup.hooks;
+  disk::ReadRecoveryHooks hooks = disk::ui::makeDialogRecoveryHooks(parentWidget() ? parentWidget() : this,
+                                                                    m_setup.language);
+  hooks.sleep = m_setup.hooks.sleep;
+  return hooks;
+}
+
+void BrowserWindow::rightClickRow(int row) {
+  if (m_setup.viewOnly || m_busy || row < 0 || m_table.form() != TreeForm::Ntfs || !m_setup.disks) return;
+  const QTableWidgetItem* size = m_list->item(row, 1);
+  if (!size || digitsOf(size->text()) == 0) return;
+  const std::size_t index = rowTableIndex(row);
+  if (index == 0 || index >= m_table.size()) return;
+  const auto lang = m_setup.language;
+  auto written = extractSingleFile(m_table, index, *m_setup.disks, m_setup.volume, m_setup.programFolder,
+                                   recoveryHooks());
+  if (written) {
+    shell::showMessage(kSingleExtracted, lang, shell::MessageIcon::Information);
+  } else {
+    shell::showMessage({shell::MessageIcon::Error, kSingleFailedTitle.in(lang), written.error().message, false});
+  }
+}
+
+void BrowserWindow::restoreFiles() {
+  if (m_setup.viewOnly || m_busy) return;
+  const auto lang = m_setup.language;
+  if (m_totals.files() == 0) {
+    shell::showMessage(kNothingMarked, lang, shell::MessageIcon::Warning);
+    return;
+  }
+  if (!m_setup.disks) return;
+  const FolderChooser& choose = chooser() ? chooser() : FolderChooser(defaultChooser);
+  for (;;) {
+    const QString chosen = choose(this, qtext(kChooseFolderCaption, lang), qtext(kChooseFolderPrompt, lang));
+    if (chosen.isEmpty()) return;  // cancelled
+    const std::string folder = chosen.toStdString();
+    disk::Outcome usable = checkOutputFolder(folder, m_setup.volume);
+    if (usable) {
+      startExtraction(folder);
+      return;
+    }
+    if (usable.error().status == disk::Status::AccessDenied) {
+      shell::showMessage(kWrongOutputDisk, lang, shell::MessageIcon::Error);
+    } else {
+      shell::showMessage({shell::MessageIcon::Error, kWrongOutputDisk.title.in(lang),
+                          std::string(kOutputFolderUnusable.in(lang)) + usable.error().message, false});
+    }
+  }
+}
+
+void BrowserWindow::startExtraction(const std::string& folder) {
+  m_busy = true;
+  m_ready = false;
+  m_counters.reset();
+  m_progress = std::make_unique<ExtractionProgress>();
+  m_summary = {};
+  auto* wait = new WaitRWindow(this, m_counters, *m_progress, m_setup.language);
+  wait->setFinishedHook([this, folder] {
+    m_worker.join();
+    m_busy = false;
+    m_ready = true;
+    // The message is shown once the progress window is gone.
+    QTimer::singleShot(0, this, [this, folder] { finishExtraction(folder); });
+  });
+  wait->start();
+  disk::ReadRecoveryHooks hooks = recoveryHooks();
+  m_worker.start(m_counters, [this, folder, hooks] {
+    m_summary = extractMarked(m_table, *m_setup.disks, m_setup.volume, folder, hooks, *m_progress);
+    m_totals = {};
+  });
+}
+
+void BrowserWindow::finishExtraction(const std::string& folder) {
+  const auto lang = m_setup.language;
+  updateStatistics();
+  QString text = qtext(kExtractDone.text, lang) + QStringLiteral("\n\n") + splitFolderLines(QString::fromStdString(folder));
+  text += QStringLiteral("\n\n") + qtext(kSummaryWritten, lang) + QString::number(m_summary.written.size());
+  auto listProblems = [&](const texts::TextPair& heading, const std::vector<ExtractionProblem>& problems) {
+    if (problems.empty()) return;
+    text += QStringLiteral("\n") + qtext(heading, lang) + QString::number(problems.size());
+    for (std::size_t k = 0; k < problems.size() && k < kSummaryNames; ++k)
+      text += QStringLiteral("\n    ") + QString::fromStdString(problems[k].path) + QStringLiteral(": ") +
+              QString::fromStdString(problems[k].reason);
+    if (problems.size() > kSummaryNames)
+      text += QStringLiteral("\n") + qtext(kSummaryMore, lang) + QString::number(problems.size() - kSummaryNames);
+  };
+  listProblems(kSummaryIncomplete, m_summary.incomplete);
+  listProblems(kSummaryFailed, m_summary.failed);
+  if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(kSummaryDiskLost, lang);
+  const bool problems = !m_summary.incomplete.empty() || !m_summary.failed.empty() || m_summary.diskLost;
+  shell::showMessage({problems ? shell::MessageIcon::Warning : shell::MessageIcon::Information,
+                      kExtractDone.title.in(lang), text.toStdString(), false});
+  repayAll();
+}
+
+}  // namespace vartena::browser::ui

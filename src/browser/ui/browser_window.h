@@ -1,0 +1,147 @@
+// PROS: the modal tree browser. The rebuilt folders as a tree on the left, the entries of the
+// chosen folder as a list with check boxes on the right, the statistics below; marking, "Select
+// all"/"Repay all", the extraction of the marked files (behind WAITR) and of a single file by a
+// right click. The tree build and every marking run on a worker behind WAITP; while one runs the
+// list is not ready and check-box changes are ignored. Works for NTFS and FAT-32 trees.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "browser/extraction.h"
+#include "browser/folder_listing.h"
+#include "browser/folder_tree.h"
+#include "browser/marking.h"
+#include "browser/tree_table.h"
+#include "disk/disk_provider.h"
+#include "disk/read_recovery.h"
+#include "state/operation.h"
+#include "texts/language.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vartena::browser::ui {
+
+struct BrowserSetup {
+  QString title;
+  char driveLetter = 0;  // the scanned logical disk; 0 after loading a saved result
+  bool viewOnly = false;  // no source disk: nothing can be marked or extracted
+  texts::UiLanguage language = texts::UiLanguage::English;
+  disk::DiskProvider* disks = nullptr;  // where the source disk is read from
+  ExtractionVolume volume;
+  std::string programFolder = ".";  // where a right-clicked file goes
+  // Read-recovery hooks of the extraction; without lostReadiness the dialog hooks are used.
+  disk::ReadRecoveryHooks hooks;
+};
+
+// The folder choice of the extraction: returns the chosen folder or an empty text on cancel.
+using FolderChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& prompt)>;
+// Installs a chooser (tests) and returns the previous one; an empty function restores the default.
+FolderChooser setFolderChooser(FolderChooser chooser);
+
+// The statistics rows: existing and deleted columns.
+enum class StatRow { Found, FoundMb, Selected, SelectedMb, Marked, MarkedMb };
+
+class BrowserWindow final : public QDialog {
+ public:
+  BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup);
+  ~BrowserWindow() override;
+
+  // Starts the tree build (also done by the first show).
+  void startBuild();
+  // True while a worker runs behind WAITP or WAITR.
+  bool busy() const { return m_busy; }
+  // The list is ready: built and not being filled.
+  bool ready() const { return m_ready; }
+
+  // Lists a folder (a table index); the top item lists nothing.
+  void showFolder(std::size_t folder);
+  std::size_t currentFolder() const { return m_currentFolder; }
+  void selectAll();
+  void repayAll();
+  // The extraction button.
+  void restoreFiles();
+  // The right click on a list row.
+  void rightClickRow(int row);
+  // The double click on a list row.
+  void doubleClickRow(int row);
+  // A click on a list header section (logical column).
+  void headerClicked(int column);
+
+  QTreeWidget* treeWidget() const { return m_tree; }
+  QTableWidget* listWidget() const { return m_list; }
+  QPushButton* selectAllButton() const { return m_selectAll; }
+  QPushButton* repayAllButton() const { return m_repayAll; }
+  QPushButton* restoreButton() const { return m_restore; }
+  QString statText(StatRow row, int column) const;
+  QString firstSectorText() const;
+  QString lastSectorText() const;
+  const TreeTable& table() const { return m_table; }
+  const FolderTree& folderTree() const { return m_folderTree; }
+  const ListSorter& sorter() const { return m_sorter; }
+  const MarkedTotals& markedTotals() const { return m_totals; }
+  // The table index a list row shows (through its "#" column).
+  std::size_t rowTableIndex(int row) const;
+  // The tree item of a folder (nullptr when it is not in the tree).
+  QTreeWidgetItem* itemOfFolder(std::size_t folder) const;
+  // The summary of the last extraction.
+  const ExtractionSummary& lastSummary() const { return m_summary; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void reject() override;
+
+ private:
+  void runOperation(const QString& title, std::function<void()> work, std::function<void()> then);
+  void markRow(int row, bool on);
+  void markFolderAndRelist(bool on);
+  void fillTree();
+  void fillList();
+  void refreshChecks();
+  void updateStatistics();
+  void startExtraction(const std::string& folder);
+  void finishExtraction(const std::string& folder);
+  disk::ReadRecoveryHooks recoveryHooks();
+
+  TreeTable m_table;
+  BrowserSetup m_setup;
+  FolderTree m_folderTree;
+  ListSorter m_sorter;
+  MarkedTotals m_totals;
+  std::vector<ListRow> m_rows;
+  std::vector<QTreeWidgetItem*> m_itemOfNode;
+  std::size_t m_currentFolder = 0;
+  bool m_built = false;
+  bool m_busy = false;
+  bool m_ready = false;
+
+  state::OperationCounters m_counters;
+  state::WorkerThread m_worker;
+  std::unique_ptr<ExtractionProgress> m_progress;
+  ExtractionSummary m_summary;
+
+  QTreeWidget* m_tree = nullptr;
+  QTableWidget* m_list = nullptr;
+  QPushButton* m_selectAll = nullptr;
+  QPushButton* m_repayAll = nullptr;
+  QPushButton* m_restore = nullptr;
+  QLabel* m_stats[6][2] = {};
+  QLabel* m_firstSector = nullptr;
+  QLabel* m_lastSector = nullptr;
+};
+
+// The window title after a scan of a logical disk ("... disk X:") and after loading a result.
+QString scanTitle(char driveLetter, texts::UiLanguage lang);
+QString loadedTitle(const std::string& serial, texts::UiLanguage lang);
+// The folder of the end message: lines of 56 characters, at most six.
+QString splitFolderLines(const QString& folder);
+
+}  // namespace vartena::browser::ui

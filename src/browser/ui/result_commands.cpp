@@ -1,0 +1,107 @@
+#include "browser/ui/result_commands.h"
+
+#include <memory>
+#include <utility>
+
+#include "browser/ui/browser_texts.h"
+#include "browser/ui/browser_window.h"
+#include "ntfs/result_file.h"
+#include "ntfs/tree_texts.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/message_box.h"
+#include "shell/shell_services.h"
+#include "state/termination.h"
+
+namespace vartena::browser::ui {
+namespace {
+
+BrowserRunner& runner() {
+  static BrowserRunner current;
+  return current;
+}
+
+shell::MessageRequest request(shell::MessageIcon icon, const ntfs::MessageText& message, texts::UiLanguage lang) {
+  return {icon, message.title.in(lang), message.text.in(lang), false};
+}
+
+// The Linux device of the scanned volume, so that the output folder can be refused on it.
+std::string volumeDeviceOf(const state::AppState& app, disk::DiskNumber disk, disk::Lba start) {
+  for (const disk::MountedVolume& v : app.partitions.volumes)
+    if (v.diskNumber == disk && v.startLba == start) return v.deviceNode;
+  return {};
+}
+
+}  // namespace
+
+BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange(runner(), std::move(replacement)); }
+
+void openLastResult(shell::ShellServices& shell, ResultOpening how) {
+  state::AppState& app = shell.app();
+  const auto lang = app.language;
+  auto opened = ntfs::openResultFile(app.programFolder, *app.disks, lang);
+  if (!opened) {
+    if (opened.error().status == disk::Status::NotFound) {
+      shell::showMessage(request(shell::MessageIcon::Error, ntfs::kResultMissingMessage, lang));
+      state::endProcess();
+      return;
+    }
+    // A damaged file is refused; the run goes on without a browser.
+    shell::MessageRequest damaged = request(shell::MessageIcon::Error, ntfs::kResultDamagedMessage, lang);
+    damaged.text += "\n\n" + opened.error().message;
+    shell::showMessage(damaged);
+    return;
+  }
+  bool viewOnly = false;
+  const std::string serial = opened->file.header.serial;
+  if (opened->sourceDisk < 0) {
+    shell::MessageRequest question{shell::MessageIcon::Warning, ntfs::kDiskNotFoundTitle.in(lang),
+                                   ntfs::diskNotFoundText(lang, serial), true};
+    if (shell::showMessage(question) != shell::MessageAnswer::Yes) {
+      state::endProcess();
+      return;
+    }
+    viewOnly = true;
+  }
+
+  BrowserSetup setup;
+  setup.language = lang;
+  setup.viewOnly = viewOnly;
+  setup.disks = app.disks.get();
+  setup.programFolder = app.programFolder;
+  setup.volume.disk = opened->sourceDisk;
+  if (opened->sourceDisk >= 0)
+    setup.volume.volumeDevice = volumeDeviceOf(app, opened->sourceDisk, opened->file.header.volumeStart);
+  if (how == ResultOpening::AfterScan && app.lastScanLetter) {
+    setup.driveLetter = app.lastScanLetter;
+    setup.title = scanTitle(app.lastScanLetter, lang);
+  } else {
+    setup.title = loadedTitle(serial, lang);
+  }
+  BrowserWindow window(shell.mainWindow(), TreeTable(std::move(opened->file)), std::move(setup));
+  if (runner()) {
+    runner()(window);
+  } else {
+    window.exec();
+  }
+}
+
+void registerResultCommands(shell::ShellServices& shell) {
+  // 2108 posts 801 like a scan does; the flag tells 801 which title the browser gets.
+  auto reopening = std::make_shared<bool>(false);
+  shell.commands().add(shell::cmd::kLoadResult, [&shell, reopening] {
+    shell.greyRecoveryCommands();
+    *reopening = true;
+    shell.poster().post(shell::cmd::kOpenNtfsTree);
+  });
+  shell.commands().add(shell::cmd::kOpenNtfsTree, [&shell, reopening] {
+    const ResultOpening how = *reopening ? ResultOpening::Reopen : ResultOpening::AfterScan;
+    *reopening = false;
+    openLastResult(shell, how);
+  });
+  shell.commands().add(shell::cmd::kOpenFatTree, [&shell] { openLastResult(shell, ResultOpening::AfterScan); });
+}
+
+VARTENA_REGISTER_COMMANDS(registerResultCommands);
+
+}  // namespace vartena::browser::ui
