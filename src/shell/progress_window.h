@@ -1,7 +1,8 @@
 // ProgressWindow: the modeless window of every long operation. It polls the operation's
 // counters on timer 4000 with its own period, shows the bar (colour RGB 6,170,31) as a moving
 // indicator or as done x 100 / total, optionally the speed and remaining time, and closes itself
-// on the first tick that sees the finished flag. Its stop button and close box run the stop hook:
+// on the first tick that sees the finished flag (it deletes itself then, so create it with new).
+// Its stop button and close box run the stop hook:
 // by default the one termination function (close the operation's files, end the process);
 // operations with a stop of their own install theirs.
 //

@@ -60,7 +60,9 @@ void OpenFileRegistration::release() { unregister(std::exchange(m_token, 0)); }
 OpenFileRegistration registerOpenFile(std::function<void()> closer) { return OpenFileRegistry::add(std::move(closer)); }
 
 OpenFileRegistration registerOpenFile(std::FILE* file) {
-  return OpenFileRegistry::add([file] { std::fclose(file); });
+  // Flushed, not closed: the worker may still be writing to it, and the stream must stay valid
+  // for it until the process ends a moment later and releases the descriptor.
+  return OpenFileRegistry::add([file] { std::fflush(file); });
 }
 
 OpenFileRegistration registerOpenDescriptor(int fd) {

@@ -34,6 +34,7 @@ class [[nodiscard]] OpenFileRegistration {
 // Registers a closer that termination calls (each at most once), e.g. flushing and closing a
 // result file that a worker is writing. Safe to call from the worker thread.
 OpenFileRegistration registerOpenFile(std::function<void()> closer);
+// A stdio stream is flushed at termination (its descriptor goes with the process).
 OpenFileRegistration registerOpenFile(std::FILE* file);
 OpenFileRegistration registerOpenDescriptor(int fd);
 

@@ -40,7 +40,7 @@ TEST_F(TerminationTest, ClosesRegisteredFilesNewestFirstThenEnds) {
   EXPECT_EQ(order.size(), 2u);
 }
 
-TEST_F(TerminationTest, RegisteredStdioFileIsFlushedAndClosed) {
+TEST_F(TerminationTest, RegisteredStdioFileIsFlushedBeforeTheEnd) {
   std::string path = ::testing::TempDir() + "vartena_termination_test.txt";
   std::FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
@@ -54,6 +54,7 @@ TEST_F(TerminationTest, RegisteredStdioFileIsFlushedAndClosed) {
   ASSERT_NE(std::fgets(text, sizeof text, check), nullptr);
   EXPECT_STREQ(text, "partial result");
   std::fclose(check);
+  std::fclose(file);
   std::remove(path.c_str());
 }
 
