@@ -1,0 +1,79 @@
+#include "ntfs/ui/tree_outcome.h"
+
+#include <cstdio>
+
+#include "shell/command_ids.h"
+#include "texts/text_pairs.h"
+
+namespace vartena::ntfs::ui {
+namespace {
+
+using shell::MessageIcon;
+
+TreeOutcome fail(const MessageText* message, bool appendDetail, bool endRun) {
+  return TreeOutcome{message, MessageIcon::Error, appendDetail, endRun, 0};
+}
+
+}  // namespace
+
+TreeOutcome ntfsOutcome(ScanStatus status) {
+  switch (status) {
+    case ScanStatus::Done: return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenNtfsTree};
+    case ScanStatus::AttributeListInMft: return fail(&kAttributeListMessage, false, false);
+    case ScanStatus::NoFileSelected: return fail(&kNoFileMessage, false, false);
+    case ScanStatus::MftTooLarge: return fail(&kMftTooLongMessage, false, true);
+    case ScanStatus::MftUnreadable: return fail(&kMftUnreadableMessage, true, false);
+    case ScanStatus::DiskUnavailable: return fail(&kDiskUnavailableMessage, true, false);
+    // A result that cannot be created is a condition the run cannot continue from.
+    case ScanStatus::ResultNotWritten: return fail(&kResultNotWrittenMessage, true, true);
+  }
+  return fail(&kDiskUnavailableMessage, true, false);
+}
+
+TreeOutcome fat32Outcome(Fat32ScanStatus status) {
+  switch (status) {
+    case Fat32ScanStatus::Done:
+      return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenFatTree};
+    case Fat32ScanStatus::NoFileSelected: return fail(&kNoFileMessage, false, false);
+    case Fat32ScanStatus::DiskUnavailable: return fail(&kDiskUnavailableMessage, true, false);
+    case Fat32ScanStatus::BadVolume: return fail(&kBadFatVolumeMessage, true, false);
+    case Fat32ScanStatus::FatUnreadable: return fail(&kFatUnreadableMessage, true, true);
+    case Fat32ScanStatus::ResultNotWritten: return fail(&kResultNotWrittenMessage, true, true);
+  }
+  return fail(&kDiskUnavailableMessage, true, false);
+}
+
+TreeOutcome fat32PreparationOutcome(Fat32ScanStatus status) {
+  if (status == Fat32ScanStatus::Done) return TreeOutcome{nullptr, MessageIcon::Information, false, false, 0};
+  return fat32Outcome(status);
+}
+
+shell::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail) {
+  shell::MessageRequest request;
+  request.icon = outcome.icon;
+  request.title = outcome.message->title.in(lang);
+  request.text = outcome.message->text.in(lang);
+  if (outcome.appendDetail && !detail.empty()) request.text += "\r\n\r\n" + detail;
+  return request;
+}
+
+shell::MessageRequest treeReadyMessage(const ScanCounters& c, const std::string& resultPath, texts::UiLanguage lang) {
+  constexpr auto r = std::memory_order_relaxed;
+  std::string text = resultPath + "\r\n\r\n";
+  char line[160];
+  auto row = [&](const texts::TextPair& label, unsigned long long existing, unsigned long long deleted) {
+    std::snprintf(line, sizeof line, ":  %s %llu,  %s %llu\r\n", texts::kWaitExisting.in(lang), existing,
+                  texts::kWaitDeleted.in(lang), deleted);
+    text += label.in(lang);
+    text += line;
+  };
+  row(texts::kWaitFilesFound, c.existingFound.load(r), c.deletedFound.load(r));
+  row(texts::kWaitFilesSelected, c.existingSelected.load(r), c.deletedSelected.load(r));
+  row(texts::kWaitFolders, c.existingFolders.load(r), c.deletedFolders.load(r));
+  row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1'000'000, c.deletedFoundBytes.load(r) / 1'000'000);
+  row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1'000'000,
+      c.deletedSelectedBytes.load(r) / 1'000'000);
+  return shell::MessageRequest{shell::MessageIcon::Information, kTreeReadyTitle.in(lang), text, false};
+}
+
+}  // namespace vartena::ntfs::ui
