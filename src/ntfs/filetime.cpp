@@ -7,57 +7,70 @@ namespace vartena::ntfs {
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+constexpr std::uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
 constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-constexpr std::int64_t kDaysFrom1601To1970 = 134'774;
-constexpr std::int64_t kLastYear = 9999;
+constexpr std::uint32_t kLastYear = 9999;
+// Days from 0000-03-01 (the start of the computational calendar, whose years begin in March) to
+// 1601-01-01: four 400-year cycles and March to December of 1600.
+constexpr std::uint32_t kDaysFromMarch0To1601 = 4 * 146'097 + 306;
 
 struct CivilDate {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
+  std::uint32_t year;
+  std::uint32_t month;
+  std::uint32_t day;
 };
 
-// Days since 1970-01-01 to a proleptic Gregorian date (the usual era-based algorithm).
-CivilDate civilFromDays(std::int64_t days) {
-  days += 719'468;
-  const std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
-  const auto dayOfEra = static_cast<std::uint64_t>(days - era * 146'097);
-  const std::uint64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
-  const std::uint64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::uint64_t mp = (5 * dayOfYear + 2) / 153;
-  const auto day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-  return {year, month, day};
+// Days since 1601-01-01 to a proleptic Gregorian date, in 32-bit multiplications and shifts
+// (Neri and Schneider's Euclidean affine form). Every FILETIME's day number (below 2^25) fits.
+CivilDate civilFromDays(std::uint32_t daysSince1601) {
+  const std::uint32_t n = daysSince1601 + kDaysFromMarch0To1601;
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / 146'097;
+  const std::uint32_t dayOfCentury = n1 % 146'097 / 4;
+  const std::uint64_t p2 = std::uint64_t{2'939'745} * (4 * dayOfCentury + 3);
+  const auto yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+  const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2'939'745 / 4;  // from March 1
+  const std::uint32_t n3 = 2141 * dayOfYear + 197'913;
+  const std::uint32_t month = n3 >> 16;  // 3 to 14
+  const std::uint32_t day = (n3 & 0xFFFFu) / 2141 + 1;
+  const std::uint32_t january = dayOfYear >= 306 ? 1 : 0;  // January and February end the year
+  return {100 * century + yearOfCentury + january, january != 0 ? month - 12 : month, day};
 }
 
-void putDigits(char* out, std::uint64_t value, int width) {
-  for (int i = width - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// "00" to "99".
+constexpr std::array<char, 200> makeTwoDigits() {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
+  return t;
 }
+constexpr std::array<char, 200> kTwoDigits = makeTwoDigits();
+
+void putTwoDigits(char* out, std::uint32_t value) { std::memcpy(out, kTwoDigits.data() + 2 * value, 2); }
 
 }  // namespace
 
 void formatFileTime(std::uint64_t fileTime, char* out) {
-  const std::uint64_t totalMinutes = fileTime / kTicksPerSecond / 60;
-  const auto days = static_cast<std::int64_t>(totalMinutes / 1440);
-  const std::uint64_t minuteOfDay = totalMinutes % 1440;
-  const CivilDate date = civilFromDays(days - kDaysFrom1601To1970);
+  const std::uint64_t totalMinutes = fileTime / kTicksPerMinute;  // below 2^35
+  const auto days = static_cast<std::uint32_t>(totalMinutes / 1440);
+  const auto minuteOfDay = static_cast<std::uint32_t>(totalMinutes % 1440);
+  const CivilDate date = civilFromDays(days);
   if (date.year > kLastYear) {
     std::memcpy(out, "????.??.?? ??:??", kFileTimeTextSize);
     return;
   }
-  putDigits(out, static_cast<std::uint64_t>(date.year), 4);
+  putTwoDigits(out, date.year / 100);
+  putTwoDigits(out + 2, date.year % 100);
   out[4] = '.';
-  putDigits(out + 5, date.month, 2);
+  putTwoDigits(out + 5, date.month);
   out[7] = '.';
-  putDigits(out + 8, date.day, 2);
+  putTwoDigits(out + 8, date.day);
   out[10] = ' ';
-  putDigits(out + 11, minuteOfDay / 60, 2);
+  putTwoDigits(out + 11, minuteOfDay / 60);
   out[13] = ':';
-  putDigits(out + 14, minuteOfDay % 60, 2);
+  putTwoDigits(out + 14, minuteOfDay % 60);
 }
 
 std::string fileTimeText(std::uint64_t fileTime) {
