@@ -101,9 +101,11 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   browser::ExtractionProgress progress;
   browser::ExtractionSummary summary;
   std::thread worker([&] { summary = browser::extractMarked(table, *ctx.app.disks, volume, out, hooks, progress); });
-  while (!progress.finished.load(std::memory_order_acquire)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (ctx.progress) {
+  // Short polls, so that the end of a quick extraction is not held up; the line is redrawn
+  // about five times a second.
+  for (int tick = 1; !progress.finished.load(std::memory_order_acquire); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ctx.progress && tick % 20 == 0) {
       const auto total = progress.totalBytes.load(std::memory_order_relaxed);
       const auto done = progress.bytesWritten.load(std::memory_order_relaxed);
       ctx.err << "\rextracting: " << megabytes(done) << " of " << megabytes(total) << "   " << std::flush;
