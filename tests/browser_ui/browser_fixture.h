@@ -1,0 +1,253 @@
+// Shared pieces of the browser window tests: tables built record by record, a small NTFS disk
+// scanned into a result file, a stand-in for the shell, and the recorders of messages and ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/tree_table.h"
+#include "browser/ui/browser_window.h"
+#include "disk/disk_catalogue.h"
+#include "filters/filter_settings.h"
+#include "fixtures/memory_disk.h"
+#include "ntfs/mft_scan.h"
+#include "ntfs/result_file.h"
+#include "ntfs/tree_record.h"
+#include "sample/mbr_builder.h"
+#include "sample/ntfs_builder.h"
+#include "shell/message_box.h"
+#include "shell/shell_services.h"
+#include "state/termination.h"
+
+namespace vartena::browser_ui_test {
+
+namespace fs = std::filesystem;
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vartena-browser-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+inline std::vector<std::uint8_t> readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits (running the event loop) until the window has no worker and its list is ready.
+inline bool waitIdle(const browser::ui::BrowserWindow& window, int timeoutMs = 15000) {
+  return QTest::qWaitFor([&] { return !window.busy() && window.ready(); }, timeoutMs);
+}
+
+inline ntfs::TreeRecord folderRecord(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
+  ntfs::TreeRecord r;
+  r.setFolder(true);
+  r.setDeleted(deleted);
+  r.setRecordNumber(number);
+  r.setParentNumber(parent);
+  r.setRecordLba(1000 + number * 2);
+  r.setName(name);
+  r.setCreated("2020.01.02 03:04");
+  r.setModified("2020.01.02 03:04");
+  return r;
+}
+
+inline ntfs::TreeRecord fileRecord(std::uint32_t number, std::uint32_t parent, const char* name, const char* ext,
+                                   std::uint64_t size, bool deleted = false) {
+  ntfs::TreeRecord r;
+  r.setFolder(false);
+  r.setDeleted(deleted);
+  r.setRecordNumber(number);
+  r.setParentNumber(parent);
+  r.setRecordLba(1000 + number * 2);
+  r.setSize(size);
+  r.setName(name);
+  r.setExtension(ext);
+  r.setDataLba(5000 + number);
+  r.setRunCount(1);
+  r.setCreated("2020.01.02 03:04");
+  r.setModified("2021.05.06 07:08");
+  return r;
+}
+
+// root(5): docs(40) { old(41, deleted) { a.doc 1000 }, b.xls 5 GB }, empty(42), top.jpg 10,
+// zero.txt 0; c.doc (deleted) whose parent 77 is gone.
+inline browser::TreeTable sampleTable() {
+  ntfs::ResultFile result;
+  result.header.mode = ntfs::TreeForm::Ntfs;
+  result.header.existingFound = 7;
+  result.header.deletedFound = 3;
+  result.header.existingFoundBytes = 9'000'000'000ull;
+  result.header.deletedFoundBytes = 2'000'000;
+  result.header.existingSelected = 4;
+  result.header.deletedSelected = 2;
+  result.header.existingSelectedBytes = 5'000'001'010ull;
+  result.header.deletedSelectedBytes = 1'300;
+  result.header.sectorsPerCluster = 8;
+  result.header.volumeStart = 2048;
+  result.header.lowestLcn = 10;
+  result.header.highestLcn = 900;
+  for (const ntfs::TreeRecord& r :
+       {folderRecord(5, 5, "."), folderRecord(40, 5, "docs"), folderRecord(41, 40, "old", true),
+        folderRecord(42, 5, "empty"), fileRecord(100, 41, "a.doc", "DOC", 1000),
+        fileRecord(101, 40, "b.xls", "XLS", 5'000'000'000ull), fileRecord(102, 77, "c.doc", "DOC", 300, true),
+        fileRecord(103, 5, "top.jpg", "JPG", 10), fileRecord(104, 5, "zero.txt", "TXT", 0)})
+    result.records.push_back(r.bytes());
+  return browser::TreeTable(std::move(result));
+}
+
+inline filters::FilterSettings allFilesFilter() {
+  filters::FilterSettings f;
+  f.noExtensionFilter = true;
+  f.noNameFilter = true;
+  f.excludeSystemFiles = false;
+  f.searchDeleted = true;
+  f.searchExisting = true;
+  return f;
+}
+
+inline std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + i / 511);
+  return bytes;
+}
+
+// A disk with one MBR partition at LBA 2048 holding a small NTFS volume, and the contents of
+// its files by their expected path below the output folder.
+struct SampleDisk {
+  static constexpr std::uint32_t kStart = 2048;
+  static constexpr std::uint64_t kVolumeSectors = 32768;
+  std::vector<std::uint8_t> bytes;
+  std::map<std::string, std::vector<std::uint8_t>> files;  // "Razd0/docs/report.doc" -> bytes
+  sample::NtfsParams params;
+};
+
+inline SampleDisk buildSampleDisk() {
+  SampleDisk disk;
+  disk.params.totalSectors = SampleDisk::kVolumeSectors;
+  disk.params.hiddenSectors = SampleDisk::kStart;
+  sample::NtfsBuilder builder(disk.params);
+  auto docs = builder.addFolder(sample::NtfsBuilder::kRootRecord, "docs");
+  EXPECT_TRUE(docs.ok());
+  auto old = builder.addFolder(docs.value(), "old", true);
+  EXPECT_TRUE(old.ok());
+  auto put = [&](std::uint32_t parent, const char* name, const std::string& expected, std::size_t size,
+                 std::uint8_t seed, sample::FileOptions options = {}) {
+    auto content = pattern(size, seed);
+    auto added = builder.addFile(parent, name, content, options);
+    EXPECT_TRUE(added.ok()) << name;
+    disk.files[expected] = content;
+  };
+  sample::FileOptions fragmented;
+  fragmented.fragments = 3;
+  put(docs.value(), "report.doc", "Razd0/docs/report.doc", 70'000, 1, fragmented);
+  put(docs.value(), "Отчёт.xls", "Razd0/docs/Отчёт.xls", 9'000, 2);
+  sample::FileOptions deleted;
+  deleted.deleted = true;
+  put(old.value(), "notes.txt", "Razd0/docs/old/notes.txt", 5'000, 3, deleted);
+  put(sample::NtfsBuilder::kRootRecord, "photo.jpg", "Razd0/photo.jpg", 40'000, 4);
+  put(sample::NtfsBuilder::kRootRecord, "tiny.txt", "Razd0/tiny.txt", 200, 5);
+  auto volume = builder.build();
+  EXPECT_TRUE(volume.ok());
+  sample::ImageBytes image((SampleDisk::kStart + SampleDisk::kVolumeSectors + 2048) * 512, 0);
+  sample::MbrLayout layout;
+  layout.primaries.push_back({sample::kTypeNtfs, SampleDisk::kStart, static_cast<std::uint32_t>(SampleDisk::kVolumeSectors), true});
+  EXPECT_TRUE(sample::writeMbr(image, layout).ok());
+  EXPECT_TRUE(sample::placeVolume(image, SampleDisk::kStart, volume.value()).ok());
+  disk.bytes = std::move(image);
+  return disk;
+}
+
+// Scans disk 0 of disks into the result file of folder, storing serial as its source.
+inline void scanIntoResult(disk::DiskProvider& disks, const SampleDisk& disk, const std::string& folder,
+                           const std::string& serial) {
+  ntfs::NtfsVolumeParams params;
+  params.disk = 0;
+  params.volumeStart = SampleDisk::kStart;
+  params.sectorsPerCluster = disk.params.sectorsPerCluster;
+  params.mftLcn = disk.params.mftLcn;
+  params.serial = serial;
+  ntfs::ScanCounters counters;
+  const ntfs::ScanReport report =
+      ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, ntfs::ScanOutput{folder, texts::UiLanguage::English});
+  ASSERT_EQ(report.status, ntfs::ScanStatus::Done) << report.detail;
+}
+
+class RecordingPoster final : public state::CommandPoster {
+ public:
+  void post(int commandId) override { posted.push_back(commandId); }
+  std::vector<int> posted;
+};
+
+// The shell as the commands see it, without a main window.
+class FakeShell final : public shell::ShellServices {
+ public:
+  state::AppState& app() override { return m_app; }
+  QWidget* mainWindow() override { return nullptr; }
+  shell::CommandTable& commands() override { return m_commands; }
+  state::CommandPoster& poster() override { return m_poster; }
+  void changeScreen(char, shell::ScreenSize, bool) override {}
+  void repaint() override {}
+  void rebuildCatalogue() override {}
+  void greyRecoveryCommands() override { m_app.recoveryCommandsGreyed = true; }
+  void refreshCommandStates() override {}
+  void setViewPainter(char, shell::ViewPainter) override {}
+
+  RecordingPoster& recordingPoster() { return m_poster; }
+
+ private:
+  state::AppState m_app;
+  shell::CommandTable m_commands;
+  RecordingPoster m_poster;
+};
+
+// Records every message (answering with answer) and every end of the run.
+class UiRecorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousTermination = state::setTerminationHandler([this](int status) { terminations.push_back(status); });
+    m_previousPresenter = shell::setMessagePresenter([this](const shell::MessageRequest& request) {
+      messages.push_back(request);
+      return request.yesNo ? answer : shell::MessageAnswer::Ok;
+    });
+  }
+  void TearDown() override {
+    state::setTerminationHandler(m_previousTermination);
+    shell::setMessagePresenter(m_previousPresenter);
+    browser::ui::setFolderChooser({});
+  }
+  bool sawMessageTitled(const std::string& title) const {
+    for (const auto& m : messages)
+      if (m.title == title) return true;
+    return false;
+  }
+
+  std::vector<shell::MessageRequest> messages;
+  std::vector<int> terminations;
+  shell::MessageAnswer answer = shell::MessageAnswer::Yes;
+
+ private:
+  state::TerminationHandler m_previousTermination;
+  shell::MessagePresenter m_previousPresenter;
+};
+
+}  // namespace vartena::browser_ui_test
