@@ -148,7 +148,7 @@ class Extractor {
     name.clear();
     if (m_table.form() == TreeForm::Fat) {
       folder = fatFolderPath(m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i)), m_table.parentKey(i));
-      name = safeName(texts::cp1251ToUtf8(m_table.name(i)));
+      name = safeName(texts::cp1251ToUtf8(fatShortNameCase(i)));
       return true;
     }
     std::string_view tableName = m_table.name(i);
@@ -264,6 +264,36 @@ class Extractor {
     return base;
   }
 
+  // A FAT entry without a long name keeps its letter case in the entry's byte 12 (bit 3: the
+  // base in lower case, bit 4: the extension), as the systems that write such entries show it.
+  std::string fatShortNameCase(std::size_t i) {
+    std::string name(m_table.name(i));
+    const std::uint64_t lba = m_table.recordLba(i);
+    const std::uint32_t offset = m_table.entryOffset(i);
+    if (lba == 0 || offset + 32 > kSectorSize || name.size() > 12) return name;
+    std::array<std::uint8_t, kSectorSize> sector{};
+    auto got = m_reader->readWithRecovery(lba, 1, sector);
+    if (!got || *got != 0) return name;
+    // Only when the table name is the entry's own 8.3 name.
+    std::string shortName;
+    for (std::size_t k = 0; k < 8 && sector[offset + k] != ' '; ++k) shortName.push_back(static_cast<char>(sector[offset + k]));
+    if (!shortName.empty() && static_cast<std::uint8_t>(shortName[0]) == 0x05) shortName[0] = static_cast<char>(0xE5);
+    std::string ext;
+    for (std::size_t k = 8; k < 11 && sector[offset + k] != ' '; ++k) ext.push_back(static_cast<char>(sector[offset + k]));
+    const std::string full = ext.empty() ? shortName : shortName + "." + ext;
+    const std::uint8_t flags = sector[offset + 12];
+    if (full.size() < 2 || name.substr(1) != full.substr(1) || (flags & 0x18) == 0) return name;
+    auto lower = [](std::string& text) {
+      for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    };
+    std::string base = name.substr(0, std::min(name.size(), shortName.size()));
+    std::string tail = name.substr(base.size());
+    if (flags & 0x08) lower(base);
+    if (flags & 0x10) lower(tail);
+    return base + tail;
+  }
+
   // FAT trees: the names of the ancestor folders, without the root folder.
   std::vector<std::string> fatFolderPath(std::size_t folder, std::uint32_t parentCluster) {
     std::vector<std::size_t> chain;
@@ -286,7 +316,7 @@ class Extractor {
       f = parent;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      base.push_back(safeName(texts::cp1251ToUtf8(m_table.name(*it))));
+      base.push_back(safeName(texts::cp1251ToUtf8(fatShortNameCase(*it))));
       m_folderPaths[*it] = base;
     }
     return base;

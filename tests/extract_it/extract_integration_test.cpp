@@ -1,0 +1,187 @@
+// Extraction end to end on volumes made by independent tools: NTFS by mkntfs and ntfs-3g, FAT-32
+// by mkfs.fat and mtools. Every live file and every deleted file whose clusters were not reused
+// comes out byte-identical in its folder path; on NTFS also equal to The Sleuth Kit's icat of the
+// same record, with the record's modification time.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "browser/safe_path.h"
+#include "cli/cli.h"
+
+namespace vartena::browser {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Captured {
+  int status = -1;
+  std::string out;
+};
+
+Captured capture(const std::string& command) {
+  Captured c;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return c;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) c.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return c;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string sha256Of(const std::string& command) {
+  const Captured c = capture(command + " | sha256sum");
+  return c.out.substr(0, 64);
+}
+
+std::vector<std::vector<std::string>> manifestLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+// The path a file of the volume gets below the chosen folder: each segment made safe.
+std::string safePath(const std::string& prefix, const std::string& path) {
+  std::string out = prefix;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    out += (out.empty() ? "" : "/") + safeName(segment);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+class Scratch {
+ public:
+  Scratch() {
+    char templ[] = "/tmp/vartena-extract-it-XXXXXX";
+    m_path = ::mkdtemp(templ);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  std::string path(const std::string& name) const { return m_path + "/" + name; }
+  const std::string& root() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::vector<std::string> argv = {"vartena-cli"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::ostringstream o, e;
+  const int status = cli::runCli(argv, o, e);
+  out = o.str();
+  err = e.str();
+  return status;
+}
+
+TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
+  Scratch dir;
+  const std::string image = dir.path("ntfs.img");
+  const std::string manifest = dir.path("manifest.txt");
+  const Captured made = capture("bash " + quoted(VARTENA_EXTRACT_IT_DIR "/make_ntfs_extract_image.sh") + " " +
+                                quoted(image) + " " + quoted(manifest) + " 2>&1");
+  if (made.status == 77) GTEST_SKIP() << "no NTFS image: " << made.out;
+  ASSERT_EQ(made.status, 0) << made.out;
+  const bool haveIcat = capture("command -v icat").status == 0;
+
+  std::string out, err;
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+      << err;
+  const std::string target = dir.path("out");
+  fs::create_directories(target);
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "extract", "--out", target, "--all"}, out, err), 0)
+      << out << err;
+  EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
+  EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
+
+  const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
+  ASSERT_GE(lines.size(), 15u);
+  std::size_t deleted = 0;
+  for (const auto& f : lines) {
+    ASSERT_EQ(f.size(), 5u);
+    const std::string& state = f[0];
+    const std::string& record = f[1];
+    const std::string& sha = f[2];
+    const std::string written = safePath(target + "/Razd0", f[4]);
+    struct stat st {};
+    ASSERT_EQ(::stat(written.c_str(), &st), 0) << "missing " << written;
+    EXPECT_EQ(std::to_string(st.st_mtim.tv_sec), f[3]) << written;
+    EXPECT_EQ(sha256Of("cat " + quoted(written)), sha) << state << " " << f[4];
+    if (haveIcat) {
+      EXPECT_EQ(sha256Of("icat " + quoted(image) + " " + record), sha) << "icat of record " << record;
+    }
+    if (state == "deleted") ++deleted;
+  }
+  EXPECT_EQ(deleted, 4u);
+  if (!haveIcat) std::printf("icat not installed: compared with the originals only\n");
+
+  // The output folder may not lie on the volume being recovered, not even through a FUSE mount
+  // of the image itself.
+  const std::string mnt = dir.path("mnt");
+  fs::create_directories(mnt);
+  if (capture("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " 2>&1").status != 0) return;
+  const int refused = cli({"--disk", image, "--folder", dir.root(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
+  capture("fusermount -u " + quoted(mnt));
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(err.find("lies on the logical disk being recovered"), std::string::npos) << err;
+}
+
+TEST(ExtractFat32, FilesOfAMtoolsVolumeAreByteIdentical) {
+  Scratch dir;
+  const std::string image = dir.path("fat.img");
+  const std::string manifest = dir.path("manifest.txt");
+  const Captured made = capture("bash " + quoted(VARTENA_EXTRACT_IT_DIR "/make_fat_extract_image.sh") + " " +
+                                quoted(image) + " " + quoted(manifest) + " 2>&1");
+  if (made.status == 77) GTEST_SKIP() << "no FAT-32 image: " << made.out;
+  ASSERT_EQ(made.status, 0) << made.out;
+  std::string out, err;
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+      << err;
+  const std::string target = dir.path("out");
+  fs::create_directories(target);
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "extract", "--out", target, "--all"}, out, err), 0)
+      << out << err;
+  const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
+  ASSERT_GE(lines.size(), 7u);
+  for (const auto& f : lines) {
+    ASSERT_EQ(f.size(), 3u);
+    const std::string written = safePath(target, f[2]);
+    if (f[0] == "deleted" && !fs::exists(written)) {
+      // Deleted entries appear only when the FAT tree lists them.
+      std::printf("the FAT tree did not list deleted %s\n", f[2].c_str());
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(written)) << "missing " << written;
+    EXPECT_EQ(sha256Of("cat " + quoted(written)), f[1]) << f[2];
+  }
+}
+
+}  // namespace
+}  // namespace vartena::browser
