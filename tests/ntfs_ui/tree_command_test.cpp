@@ -1,0 +1,232 @@
+// Command 2206 end to end in the main window: FILTR answered by the test, WAIT, the worker on a
+// memory disk, the result file in the program folder, and the hand-over to 801/802 or a message.
+#include <QDir>
+#include <QProgressBar>
+#include <QTest>
+#include <algorithm>
+
+#include "ntfs/result_file.h"
+#include "ntfs/tree_record.h"
+#include "ntfs/tree_texts.h"
+#include "ntfs/ui/tree_outcome.h"
+#include "ntfs_ui/tree_fixture.h"
+#include "shell/command_ids.h"
+#include "shell/wait_windows.h"
+
+namespace vartena::ntfs_ui_test {
+namespace {
+
+using shell::cmd::kOpenFatTree;
+using shell::cmd::kOpenNtfsTree;
+
+class TreeCommandTest : public TreeCommandFixture {
+ protected:
+  // Whether the menu item of every recovery command is enabled (all the same) or not.
+  ::testing::AssertionResult recoveryItems(bool enabled) {
+    for (const int id : shell::cmd::kRecoveryCommands) {
+      const QAction* item = window->action(id);
+      if (item == nullptr) return ::testing::AssertionFailure() << "no menu item " << id;
+      if (id == shell::cmd::kTreeOfLogicalDisk && item->isEnabled() != enabled)
+        return ::testing::AssertionFailure() << "item " << id << (enabled ? " grey" : " enabled");
+      if (enabled) continue;
+      if (item->isEnabled()) return ::testing::AssertionFailure() << "item " << id << " still enabled";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::vector<std::string> fileNames(const ntfs::ResultFile& file) const {
+    std::vector<std::string> names;
+    for (const auto& bytes : file.records) {
+      const ntfs::TreeRecord record(bytes);
+      // The user's files; the volume's own "$" files are the scan's business.
+      if (!record.isFolder() && !record.name().starts_with('$')) names.emplace_back(record.name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  shell::WaitWindow* openWait() const { return window->findChild<shell::WaitWindow*>(); }
+};
+
+TEST_F(TreeCommandTest, NtfsLetterRunsTheScanToTheResultFileAndPosts801) {
+  start();
+  bool finishedBeforeOpen = false;
+  window->commands().add(kOpenNtfsTree, [this, &finishedBeforeOpen] {
+    finishedBeforeOpen = treeCommand()->waitCounters().finished();
+    opened.push_back(kOpenNtfsTree);
+  });
+  runTreeCommand(QStringLiteral("c"));
+  EXPECT_EQ(app.viewMode, 0) << "the disk table is shown under FILTR";
+  ASSERT_NE(openWait(), nullptr) << "WAIT opens with the worker";
+  EXPECT_EQ(openWait()->periodMs(), 2000);
+  ASSERT_TRUE(waitForEnd());
+
+  EXPECT_EQ(opened, std::vector<int>{kOpenNtfsTree});
+  EXPECT_TRUE(finishedBeforeOpen) << "801 comes after the finished flag";
+  EXPECT_TRUE(messages.empty()) << messages.front().title;
+  EXPECT_TRUE(terminations.empty());
+  ASSERT_TRUE(app.driveChoice.has_value());
+  EXPECT_EQ(app.driveChoice->mode, 'N');
+  EXPECT_EQ(app.driveChoice->diskNumber, 0);
+  EXPECT_EQ(app.lastScanLetter, 'C');
+
+  auto result = ntfs::readResultFile(resultPath());
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value().header.mode, ntfs::TreeForm::Ntfs);
+  const std::vector<std::string> names = fileNames(result.value());
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWantedNtfsFiles)) << "the deleted file is not searched by default";
+  for (const std::string& n : names) EXPECT_EQ(n.rfind("report_", 0), 0u) << n;
+  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
+  EXPECT_EQ(counters.existingSelected.load(), static_cast<std::uint32_t>(kWantedNtfsFiles));
+  EXPECT_EQ(counters.deletedFound.load(), 1u);
+  EXPECT_EQ(counters.deletedSelected.load(), 0u);
+
+  EXPECT_TRUE(recoveryItems(false));
+  EXPECT_TRUE(app.recoveryCommandsGreyed);
+  EXPECT_TRUE(window->action(shell::cmd::kDiskTable)->isEnabled()) << "only the recovery items are greyed";
+  EXPECT_TRUE(QTest::qWaitFor([this] { return openWait() == nullptr; }, 5000)) << "WAIT closes on its next tick";
+}
+
+TEST_F(TreeCommandTest, ClosedFilterDialogStartsNothing) {
+  start();
+  runTreeCommand(QString(), /*cancel=*/true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(script.shown, 1);
+  EXPECT_EQ(app.viewMode, 0);
+  EXPECT_EQ(openWait(), nullptr);
+  EXPECT_FALSE(treeCommand()->busy());
+  EXPECT_FALSE(app.driveChoice.has_value());
+  EXPECT_EQ(app.lastScanLetter, 0);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(resultExists());
+  EXPECT_FALSE(app.recoveryCommandsGreyed);
+  EXPECT_TRUE(recoveryItems(true));
+
+  // The command stays available: a second attempt runs.
+  runTreeCommand(QStringLiteral("C"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(opened, std::vector<int>{kOpenNtfsTree});
+}
+
+TEST_F(TreeCommandTest, Fat32LetterRunsTheFatWalkAndPosts802) {
+  start();
+  runTreeCommand(QStringLiteral("D"));
+  ASSERT_NE(openWait(), nullptr);
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(opened, std::vector<int>{kOpenFatTree});
+  EXPECT_TRUE(messages.empty()) << messages.front().title;
+  ASSERT_TRUE(app.driveChoice.has_value());
+  EXPECT_EQ(app.driveChoice->mode, 'F');
+  EXPECT_EQ(app.lastScanLetter, 'D');
+  auto result = ntfs::readResultFile(resultPath());
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value().header.mode, ntfs::TreeForm::Fat);
+  EXPECT_EQ(treeCommand()->scanCounters().existingSelected.load(), 2u);
+  EXPECT_EQ(treeCommand()->scanCounters().existingFolders.load(), 1u);
+  EXPECT_TRUE(recoveryItems(false));
+}
+
+TEST_F(TreeCommandTest, VolumeWithoutWantedFileShowsTheNoFileMessageAndPostsNothing) {
+  start();
+  runTreeCommand(QStringLiteral("E"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, ntfs::kNoFileMessage.title.en);
+  EXPECT_EQ(messages[0].text, ntfs::kNoFileMessage.text.en);
+  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_TRUE(terminations.empty());
+  EXPECT_FALSE(resultExists());
+  EXPECT_GE(treeCommand()->scanCounters().existingFound.load(), 1u) << "the file was seen, only not wanted";
+  EXPECT_EQ(treeCommand()->scanCounters().selectedFiles(), 0u);
+  EXPECT_TRUE(recoveryItems(false)) << "the worker had started";
+}
+
+TEST_F(TreeCommandTest, WithoutABrowserTheWrittenResultIsAnnouncedWithTheCounters) {
+  start(texts::UiLanguage::Russian);
+  window->commands().remove(kOpenNtfsTree);
+  runTreeCommand(QStringLiteral("C"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Information);
+  EXPECT_EQ(messages[0].title, ntfs::ui::kTreeReadyTitle.ru);
+  EXPECT_NE(messages[0].text.find(resultPath()), std::string::npos) << messages[0].text;
+  EXPECT_NE(messages[0].text.find(std::string(texts::kWaitFilesSelected.ru) + ":  " + texts::kWaitExisting.ru + " " +
+                                  std::to_string(kWantedNtfsFiles)),
+            std::string::npos)
+      << messages[0].text;
+  EXPECT_TRUE(resultExists());
+  EXPECT_TRUE(terminations.empty());
+}
+
+TEST_F(TreeCommandTest, ResultThatCannotBeCreatedEndsTheRun) {
+  start();
+  app.programFolder = QDir(folder->path()).filePath(QStringLiteral("missing/deeper")).toStdString();
+  runTreeCommand(QStringLiteral("C"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, ntfs::ui::kResultNotWrittenMessage.title.en);
+  EXPECT_EQ(terminations, std::vector<int>{0});
+}
+
+TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
+  start();
+  // The first FAT lies after the 32 reserved sectors of the volume.
+  gate->failSectors(1, {kVolumeStart + 40});
+  runTreeCommand(QStringLiteral("D"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, ntfs::ui::kFatUnreadableMessage.title.en);
+  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(terminations, std::vector<int>{0});
+  EXPECT_EQ(openWait(), nullptr);
+  EXPECT_FALSE(treeCommand()->busy());
+  EXPECT_FALSE(resultExists());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(app.recoveryCommandsGreyed) << "no worker started";
+}
+
+TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
+  start();
+  window->dispatchCommand(shell::cmd::kDiskTable);  // the first command's catalogue rebuild, done now
+  // Record 0 and the first two MFT fragments pass; the worker then waits inside the scan.
+  gate->holdAfter(3);
+  runTreeCommand(QStringLiteral("C"));
+  ASSERT_TRUE(gate->waitUntilHeld(10000));
+  shell::WaitWindow* wait = openWait();
+  ASSERT_NE(wait, nullptr);
+  QTest::qWait(2 * ntfs::ui::kCounterMirrorPeriodMs);  // the mirror copies the counters
+  wait->tick();
+  wait->tick();
+
+  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
+  const std::uint32_t selected = counters.existingSelected.load();
+  EXPECT_GT(selected, 0u);
+  EXPECT_LT(selected, static_cast<std::uint32_t>(kWantedNtfsFiles)) << "held before the last fragment";
+  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesSelected, 0), QString::number(selected));
+  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesFound, 0), QString::number(counters.existingFound.load()));
+  EXPECT_EQ(wait->cellText(shell::WaitRow::Folders, 0), QString::number(counters.existingFolders.load()));
+  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesSelected, 1), QStringLiteral("0"));
+  const std::uint32_t stage = static_cast<std::uint32_t>(counters.stage.load());
+  EXPECT_NE(stage, 0u);
+  EXPECT_EQ(wait->windowTitle(), shell::WaitWindow::titleFor(stage, texts::UiLanguage::English));
+  EXPECT_TRUE(wait->windowTitle().startsWith(QStringLiteral("SEARCH AND FILTERING OF FILES")));
+  EXPECT_EQ(wait->bar()->value(), 12) << "the moving indicator advances by 6 a tick";
+  EXPECT_FALSE(treeCommand()->waitCounters().finished());
+  EXPECT_TRUE(opened.empty());
+
+  const QString out = qEnvironmentVariable("VARTENA_UI_OUTPUT", QDir::current().filePath(QStringLiteral("ui-output")));
+  QDir().mkpath(out);
+  EXPECT_TRUE(wait->grab().save(QDir(out).filePath(QStringLiteral("wait.png"))));
+
+  gate->release();
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(opened, std::vector<int>{kOpenNtfsTree});
+  EXPECT_EQ(treeCommand()->scanCounters().existingSelected.load(), static_cast<std::uint32_t>(kWantedNtfsFiles));
+}
+
+}  // namespace
+}  // namespace vartena::ntfs_ui_test

@@ -1,0 +1,108 @@
+// Every way a scan ends, as command 2206 turns it into a message, the end of the run or the
+// command that opens the result.
+#include <gtest/gtest.h>
+
+#include "ntfs/ui/tree_outcome.h"
+#include "shell/command_ids.h"
+
+namespace vartena::ntfs_ui_test {
+namespace {
+
+using ntfs::Fat32ScanStatus;
+using ntfs::ScanStatus;
+using namespace ntfs::ui;
+
+struct Expected {
+  const ntfs::MessageText* message;
+  bool detail;
+  bool endRun;
+  int followUp;
+};
+
+void expectOutcome(const TreeOutcome& got, const Expected& want, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(got.message, want.message);
+  EXPECT_EQ(got.appendDetail, want.detail);
+  EXPECT_EQ(got.endRun, want.endRun);
+  EXPECT_EQ(got.followUp, want.followUp);
+  if (got.message != nullptr) {
+    EXPECT_EQ(got.icon, shell::MessageIcon::Error);
+  }
+}
+
+TEST(TreeOutcome, NtfsStatuses) {
+  const struct {
+    ScanStatus status;
+    Expected want;
+    const char* what;
+  } cases[] = {
+      {ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenNtfsTree}, "done"},
+      {ScanStatus::AttributeListInMft, {&ntfs::kAttributeListMessage, false, false, 0}, "attribute list"},
+      {ScanStatus::NoFileSelected, {&ntfs::kNoFileMessage, false, false, 0}, "no file"},
+      {ScanStatus::MftTooLarge, {&ntfs::kMftTooLongMessage, false, true, 0}, "MFT too long"},
+      {ScanStatus::MftUnreadable, {&kMftUnreadableMessage, true, false, 0}, "record 0 unreadable"},
+      {ScanStatus::DiskUnavailable, {&kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
+      {ScanStatus::ResultNotWritten, {&kResultNotWrittenMessage, true, true, 0}, "result not written"},
+  };
+  for (const auto& c : cases) expectOutcome(ntfsOutcome(c.status), c.want, c.what);
+}
+
+TEST(TreeOutcome, Fat32Statuses) {
+  const struct {
+    Fat32ScanStatus status;
+    Expected run;
+    Expected preparation;
+    const char* what;
+  } cases[] = {
+      {Fat32ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenFatTree}, {nullptr, false, false, 0}, "done"},
+      {Fat32ScanStatus::NoFileSelected, {&ntfs::kNoFileMessage, false, false, 0}, {&ntfs::kNoFileMessage, false, false, 0},
+       "no file"},
+      {Fat32ScanStatus::DiskUnavailable, {&kDiskUnavailableMessage, true, false, 0},
+       {&kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
+      {Fat32ScanStatus::BadVolume, {&kBadFatVolumeMessage, true, false, 0}, {&kBadFatVolumeMessage, true, false, 0},
+       "bad volume"},
+      {Fat32ScanStatus::FatUnreadable, {&kFatUnreadableMessage, true, true, 0}, {&kFatUnreadableMessage, true, true, 0},
+       "FAT unreadable"},
+      {Fat32ScanStatus::ResultNotWritten, {&kResultNotWrittenMessage, true, true, 0},
+       {&kResultNotWrittenMessage, true, true, 0}, "result not written"},
+  };
+  for (const auto& c : cases) {
+    expectOutcome(fat32Outcome(c.status), c.run, c.what);
+    expectOutcome(fat32PreparationOutcome(c.status), c.preparation, c.what);
+  }
+}
+
+TEST(TreeOutcome, MessageTextInTheLanguageWithTheSystemErrorWhereItHelps) {
+  const auto withDetail = outcomeMessage(ntfsOutcome(ScanStatus::DiskUnavailable), texts::UiLanguage::Russian,
+                                         "open: No such device");
+  EXPECT_EQ(withDetail.title, kDiskUnavailableMessage.title.ru);
+  EXPECT_EQ(withDetail.text, std::string(kDiskUnavailableMessage.text.ru) + "\r\n\r\nopen: No such device");
+  const auto plain = outcomeMessage(ntfsOutcome(ScanStatus::NoFileSelected), texts::UiLanguage::English, "ignored");
+  EXPECT_EQ(plain.text, ntfs::kNoFileMessage.text.en) << "the fixed texts stay exactly as they are";
+}
+
+TEST(TreeOutcome, ReadyMessageCarriesThePathAndEveryCounterInMegabytes) {
+  ntfs::ScanCounters c;
+  c.existingFound = 10;
+  c.deletedFound = 4;
+  c.existingSelected = 7;
+  c.deletedSelected = 2;
+  c.existingFolders = 3;
+  c.deletedFolders = 1;
+  c.existingFoundBytes = 25'999'999;
+  c.deletedFoundBytes = 1'000'000;
+  c.existingSelectedBytes = 12'000'001;
+  c.deletedSelectedBytes = 999'999;
+  const auto m = treeReadyMessage(c, "/tmp/r/VartenaDataRecoverySAVE.bin", texts::UiLanguage::English);
+  EXPECT_EQ(m.icon, shell::MessageIcon::Information);
+  EXPECT_EQ(m.text,
+            "/tmp/r/VartenaDataRecoverySAVE.bin\r\n\r\n"
+            "Files found all:  Existing 10,  Deleted 4\r\n"
+            "One of them selected:  Existing 7,  Deleted 2\r\n"
+            "Folders (directories):  Existing 3,  Deleted 1\r\n"
+            "Total file size (MB):  Existing 25,  Deleted 1\r\n"
+            "Ssize of the selected files:  Existing 12,  Deleted 0\r\n");
+}
+
+}  // namespace
+}  // namespace vartena::ntfs_ui_test
