@@ -24,11 +24,41 @@ std::uint64_t split40(const TreeRecordBytes& r, std::size_t low, std::size_t hig
   return disk::le32(r, low) | (static_cast<std::uint64_t>(r[high]) << 32);
 }
 
+// A result may hold no record of the NTFS root folder (the linking pass stops below it). The
+// entries that name it as their parent then get a root record of their own, so that they are
+// listed under "ROOT FOLDER" and extracted under Razd0 rather than under an invented lost folder.
+std::vector<TreeRecordBytes> missingNtfsRoots(const std::vector<TreeRecordBytes>& records) {
+  namespace no = ntfs::ntfs_offset;
+  bool rootOf[256] = {};
+  bool wanted[256] = {};
+  for (const TreeRecordBytes& r : records) {
+    const std::uint8_t vol = r[no::kSpace];
+    if (r[no::kFolder] == ntfs::kFolderByte && disk::le32(r, no::kRecordNumber) == ntfs::kNtfsRootRecord) rootOf[vol] = true;
+    if (disk::le32(r, no::kParentNumber) == ntfs::kNtfsRootRecord) wanted[vol] = true;
+  }
+  std::vector<TreeRecordBytes> roots;
+  for (int vol = 0; vol < 256; ++vol) {
+    if (!wanted[vol] || rootOf[vol]) continue;
+    ntfs::TreeRecord root;
+    root.setFolder(true);
+    root.setRecordNumber(ntfs::kNtfsRootRecord);
+    root.setParentNumber(ntfs::kNtfsRootRecord);
+    root.setName(".");
+    root.setCreated("2017.01.01 00:00");
+    root.setModified("2017.01.01 00:00");
+    root.bytes()[no::kSpace] = static_cast<std::uint8_t>(vol);
+    roots.push_back(root.bytes());
+  }
+  return roots;
+}
+
 }  // namespace
 
 TreeTable::TreeTable(ntfs::ResultFile file) : m_header(std::move(file.header)) {
-  m_records.reserve(file.records.size() + 1);
+  m_records.reserve(file.records.size() + 2);
   m_records.push_back(ntfs::encodeResultHeader(m_header));
+  if (m_header.mode == TreeForm::Ntfs)
+    for (auto& root : missingNtfsRoots(file.records)) m_records.push_back(root);
   for (auto& r : file.records) m_records.push_back(r);
   for (std::size_t i = 1; i < m_records.size(); ++i) indexRecord(i);
 }
@@ -113,7 +143,9 @@ bool TreeTable::isRoot(std::size_t i) const { return isFolder(i) && key(i) == ro
 
 bool TreeTable::isSystemFile(std::size_t i) const {
   if (form() == TreeForm::Fat) return false;
-  return ntfs::isNtfsSystemName(name(i));
+  // The MFT's own records ("$MFT", "$MFTMirr") are neither listed nor counted either.
+  const std::string_view n = name(i);
+  return n.rfind("$MFT", 0) == 0 || ntfs::isNtfsSystemName(n);
 }
 
 std::size_t TreeTable::findFolder(std::uint32_t k, std::uint8_t volume) const {

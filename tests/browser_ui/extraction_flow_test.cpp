@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "browser/ui/result_commands.h"
+#include "browser/ui/waitr_window.h"
+#include "browser_fixture.h"
+#include "disk/ui/lost_readiness_dialog.h"
+#include "fixtures/faulty_disk.h"
+#include "shell/command_ids.h"
+
+namespace vartena::browser_ui_test {
+namespace {
+
+using browser::ui::BrowserWindow;
+using browser::ui::StatRow;
+
+int rowNamed(const BrowserWindow& w, const QString& name) {
+  for (int r = 0; r < w.listWidget()->rowCount(); ++r)
+    if (w.listWidget()->item(r, 0)->text() == name) return r;
+  return -1;
+}
+
+class ResultOpeningTest : public UiRecorder {
+ protected:
+  void SetUp() override {
+    UiRecorder::SetUp();
+    sample = buildSampleDisk();
+    auto provider = std::make_unique<testing::MemoryDiskProvider>();
+    provider->add(0, sample.bytes);
+    serial = disk::identifyDisk(*provider, 0, texts::UiLanguage::English).serial;
+    shell.app().disks = std::move(provider);
+    shell.app().programFolder = programFolder.path();
+    shell.app().lastScanLetter = 'D';
+    browser::ui::registerResultCommands(shell);
+    browser::ui::setBrowserRunner([this](BrowserWindow& w) {
+      ++browsersRun;
+      w.show();
+      ASSERT_TRUE(waitIdle(w));
+      if (inBrowser) inBrowser(w);
+    });
+  }
+  void TearDown() override {
+    browser::ui::setBrowserRunner({});
+    UiRecorder::TearDown();
+  }
+  void scan() { scanIntoResult(*shell.app().disks, sample, programFolder.path(), serial); }
+
+  SampleDisk sample;
+  std::string serial;
+  FakeShell shell;
+  TempDir programFolder;
+  TempDir outFolder;
+  int browsersRun = 0;
+  std::function<void(BrowserWindow&)> inBrowser;
+};
+
+TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
+  scan();
+  std::vector<QString> captions;
+  int choices = 0;
+  browser::ui::setFolderChooser([&](QWidget*, const QString& caption, const QString& prompt) {
+    captions.push_back(caption);
+    captions.push_back(prompt);
+    // The first choice is unusable: the box, then the choice again.
+    return ++choices == 1 ? QString::fromStdString(outFolder.path() + "/missing") : QString::fromStdString(outFolder.path());
+  });
+  inBrowser = [&](BrowserWindow& w) {
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("The directory tree logical disk D:"));
+    w.selectAll();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(w.statText(StatRow::Marked, 0), QStringLiteral("4"));
+    EXPECT_EQ(w.statText(StatRow::Marked, 1), QStringLiteral("1"));
+    w.restoreFiles();
+    ASSERT_TRUE(w.busy());
+    auto waits = w.findChildren<browser::ui::WaitRWindow*>();
+    ASSERT_EQ(waits.size(), 1);
+    EXPECT_EQ(waits.front()->windowTitle(), QStringLiteral("RESTORE MARKED FILES."));
+    EXPECT_EQ(waits.front()->periodMs(), 1000);
+    EXPECT_EQ(waits.front()->stopButton()->text(), QStringLiteral("TO STOP IMMEDIATELY"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawMessageTitled("Extract files completed    "); }, 20000));
+    ASSERT_TRUE(waitIdle(w));  // the "Repay all" that follows
+    EXPECT_EQ(w.statText(StatRow::Marked, 0), QStringLiteral("0"));
+    EXPECT_EQ(w.statText(StatRow::Marked, 1), QStringLiteral("0"));
+    EXPECT_FALSE(w.restoreButton()->isEnabled());
+    for (int r = 0; r < w.listWidget()->rowCount(); ++r)
+      EXPECT_EQ(w.listWidget()->item(r, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.lastSummary().written.size(), 5u);
+    EXPECT_TRUE(w.lastSummary().failed.empty());
+  };
+  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  ASSERT_EQ(browsersRun, 1);
+  EXPECT_EQ(choices, 2);
+  ASSERT_GE(captions.size(), 2u);
+  EXPECT_EQ(captions[0], QStringLiteral("Selecting a folder for recording data"));
+  EXPECT_EQ(captions[1], QStringLiteral("The selected folder must not be located on the logical drives locatedon the source disk."));
+  EXPECT_TRUE(sawMessageTitled("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!"));
+
+  const shell::MessageRequest& done = messages.back();
+  EXPECT_EQ(done.icon, shell::MessageIcon::Information);
+  EXPECT_EQ(done.text.rfind("Marked files, with деревон directory, stored in folder: \n\n" + outFolder.path(), 0), 0u)
+      << done.text;
+  EXPECT_NE(done.text.find("Files written: 5"), std::string::npos) << done.text;
+
+  for (const auto& [path, content] : sample.files) {
+    const fs::path written = fs::path(outFolder.path()) / fs::u8path(path);
+    ASSERT_TRUE(fs::exists(written)) << path;
+    EXPECT_EQ(readAll(written), content) << path;
+  }
+  EXPECT_TRUE(terminations.empty());
+}
+
+TEST_F(ResultOpeningTest, RightClickWritesOneFileIntoTheProgramFolder) {
+  scan();
+  inBrowser = [&](BrowserWindow& w) {
+    const int photo = rowNamed(w, "photo.jpg");
+    ASSERT_GE(photo, 0);
+    w.rightClickRow(photo);
+    w.rightClickRow(rowNamed(w, "docs"));  // a folder row has no size: nothing happens
+  };
+  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "The marked file is extracted.");
+  EXPECT_EQ(readAll(fs::path(programFolder.path()) / "photo.jpg"), sample.files["Razd0/photo.jpg"]);
+}
+
+TEST_F(ResultOpeningTest, ReopenWithoutTheSourceDiskAsksAndOpensViewOnlyOnYes) {
+  scan();
+  shell.app().disks = std::make_unique<testing::MemoryDiskProvider>();  // the source disk is gone
+  bool viewOnly = false;
+  inBrowser = [&](BrowserWindow& w) {
+    viewOnly = !w.selectAllButton()->isEnabled() && !w.repayAllButton()->isEnabled();
+    EXPECT_EQ(w.windowTitle().toStdString(),
+              "Reconstructed directory tree of a logical partition located on a physical disk with a serial number - " +
+                  serial.substr(0, 20));
+  };
+  shell.commands().dispatch(shell::cmd::kLoadResult);
+  EXPECT_TRUE(shell.app().recoveryCommandsGreyed);
+  ASSERT_EQ(shell.recordingPoster().posted, (std::vector<int>{shell::cmd::kOpenNtfsTree}));
+  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "The problem disk is not found");
+  EXPECT_TRUE(messages[0].yesNo);
+  EXPECT_NE(messages[0].text.find(serial.substr(0, 20)), std::string::npos);
+  EXPECT_EQ(browsersRun, 1);
+  EXPECT_TRUE(viewOnly);
+  EXPECT_TRUE(terminations.empty());
+
+  // "No" ends the run without a browser.
+  answer = shell::MessageAnswer::No;
+  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  EXPECT_EQ(terminations.size(), 1u);
+  EXPECT_EQ(browsersRun, 1);
+}
+
+TEST_F(ResultOpeningTest, MissingResultEndsTheRunAndADamagedOneIsOnlyReported) {
+  shell.commands().dispatch(shell::cmd::kOpenFatTree);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "File VartenaDataRecoverySAVE.bin was not found.");
+  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(terminations.size(), 1u);
+
+  std::ofstream(fs::path(programFolder.path()) / ntfs::kResultFileName, std::ios::binary) << std::string(200, 'Z');
+  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].title, "File VartenaDataRecoverySAVE.bin is damaged.");
+  EXPECT_EQ(terminations.size(), 1u);
+  EXPECT_EQ(browsersRun, 0);
+}
+
+// The source disk drops off during the extraction: the dialog is shown on the GUI thread while
+// the worker waits, and after CONTINUE the file is written completely.
+TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
+  SampleDisk sample = buildSampleDisk();
+  TempDir programFolder;
+  TempDir outFolder;
+  testing::MemoryDiskProvider scanDisks;
+  scanDisks.add(0, sample.bytes);
+  scanIntoResult(scanDisks, sample, programFolder.path(), "FAULTY");
+  auto result = ntfs::readResultFile(ntfs::programFilePath(programFolder.path(), ntfs::kResultFileName));
+  ASSERT_TRUE(result.ok());
+
+  testing::FaultyDiskProvider faulty(0, sample.bytes);
+  browser::ui::BrowserSetup setup;
+  setup.disks = &faulty;
+  setup.volume.disk = 0;
+  setup.hooks.sleep = [](int) {};  // the dialog hooks are used; the pauses are skipped
+  BrowserWindow w(nullptr, browser::TreeTable(std::move(result.value())), std::move(setup));
+  w.show();
+  ASSERT_TRUE(waitIdle(w));
+  w.listWidget()->item(rowNamed(w, "photo.jpg"), 0)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(waitIdle(w));
+
+  std::vector<QString> dialogTitles;
+  QString lbaShown;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (auto* dialog = dynamic_cast<disk::ui::LostReadinessDialog*>(QApplication::activeModalWidget())) {
+      dialogTitles.push_back(dialog->windowTitle());
+      lbaShown = dialog->lbaText();
+      dialog->continueButton()->click();
+    }
+  });
+  answerer.start(20);
+  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+  faulty.plan().vanishAfterReads = faulty.plan().reads + 1;
+  faulty.plan().vanishOpens = 1;
+  w.restoreFiles();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sawMessageTitled("Extract files completed    "); }, 20000));
+  ASSERT_TRUE(waitIdle(w));
+
+  ASSERT_EQ(dialogTitles.size(), 1u);
+  EXPECT_EQ(dialogTitles[0], QStringLiteral("DRIVE HD 1 LOST READINESS"));
+  EXPECT_FALSE(lbaShown.isEmpty());
+  EXPECT_EQ(readAll(fs::path(outFolder.path()) / "Razd0" / "photo.jpg"), sample.files["Razd0/photo.jpg"]);
+  EXPECT_TRUE(w.lastSummary().incomplete.empty());
+}
+
+TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
+  disk::ui::LostReadinessDialog en(nullptr, 2, 16065, 19, texts::UiLanguage::English);
+  EXPECT_EQ(en.windowTitle(), QStringLiteral("DRIVE HD 3 LOST READINESS"));
+  EXPECT_EQ(en.cylinderText(), QStringLiteral("1"));
+  EXPECT_EQ(en.headText(), QStringLiteral("0"));
+  EXPECT_EQ(en.sectorText(), QStringLiteral("1"));
+  EXPECT_EQ(en.lbaText(), QStringLiteral("16065"));
+  EXPECT_EQ(en.errorCodeText(), QStringLiteral("19"));
+  EXPECT_TRUE(en.explanationText().startsWith(QStringLiteral("Drive HD3 lost readiness!\n")));
+  EXPECT_EQ(en.continueButton()->text(), QStringLiteral("CONTINUE"));
+
+  disk::ui::LostReadinessDialog ru(nullptr, 5, 0, 5, texts::UiLanguage::Russian);
+  EXPECT_EQ(ru.windowTitle(), QStringLiteral("ДИСК HD6 ПОТЕРЯЛ ГОТОВНОСТЬ"));
+  EXPECT_TRUE(ru.explanationText().startsWith(QStringLiteral("Диск HD6 потерял готовность!")));
+  EXPECT_EQ(ru.continueButton()->text(), QStringLiteral("ПРОДОЛЖИТЬ"));
+}
+
+}  // namespace
+}  // namespace vartena::browser_ui_test
