@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -65,6 +66,9 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   volume.volumeDevice = volumeDeviceOf(ctx.app, volume.disk, opened->file.header.volumeStart);
   volume.diskPath = ctx.app.disks->pathOf(volume.disk);
   volume.volumeStartLba = opened->file.header.volumeStart;
+  // A folder that does not exist yet is made (as mkdir -p would); an existing one is used as it is.
+  std::error_code made;
+  if (!std::filesystem::exists(out, made)) std::filesystem::create_directories(out, made);
   if (disk::Outcome ok = browser::checkOutputFolder(out, volume); !ok) {
     ctx.err << "vartena-cli: " << ok.error().message << "\n";
     return kExitRefused;
