@@ -1,10 +1,12 @@
 // Command 2206 end to end in the main window: FILTR answered by the test, WAIT, the worker on a
 // memory disk, the result file in the program folder, and the hand-over to 801/802 or a message.
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTest>
 #include <algorithm>
 
+#include "ntfs/listing.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_record.h"
 #include "ntfs/tree_texts.h"
@@ -44,6 +46,8 @@ class TreeCommandTest : public TreeCommandFixture {
     std::sort(names.begin(), names.end());
     return names;
   }
+
+  std::string listingPath() const { return ntfs::programFilePath(app.programFolder, ntfs::kListingFileName); }
 
   shell::WaitWindow* openWait() const { return window->findChild<shell::WaitWindow*>(); }
 };
@@ -85,6 +89,17 @@ TEST_F(TreeCommandTest, NtfsLetterRunsTheScanToTheResultFileAndPosts801) {
   EXPECT_TRUE(app.recoveryCommandsGreyed);
   EXPECT_TRUE(window->action(shell::cmd::kDiskTable)->isEnabled()) << "only the recovery items are greyed";
   EXPECT_TRUE(QTest::qWaitFor([this] { return openWait() == nullptr; }, 5000)) << "WAIT closes on its next tick";
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(listingPath()))) << "no listing unless asked for";
+}
+
+TEST_F(TreeCommandTest, AnalyticBoxOfTheDialogGivesTheListingFile) {
+  start();
+  script.analytic = true;
+  runTreeCommand(QStringLiteral("C"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(opened, std::vector<int>{kOpenNtfsTree});
+  EXPECT_TRUE(app.filter.analyticTextFile);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(listingPath())));
 }
 
 TEST_F(TreeCommandTest, ClosedFilterDialogStartsNothing) {

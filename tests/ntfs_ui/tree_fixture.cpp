@@ -1,6 +1,7 @@
 #include "ntfs_ui/tree_fixture.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -165,6 +166,7 @@ void TreeCommandFixture::SetUp() {
       return;
     }
     dialog.letterEdit()->setText(script.letter);
+    if (script.analytic) dialog.analyticBox()->setChecked(true);
     dialog.applyButton()->click();
   });
 }

@@ -72,6 +72,7 @@ std::vector<std::uint8_t> unwantedNtfsDisk();
 struct DialogScript {
   bool cancel = false;
   QString letter;
+  bool analytic = false;  // the box that asks for the listing file
   int shown = 0;  // how often the dialog was run
 };
 
