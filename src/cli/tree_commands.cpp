@@ -2,8 +2,9 @@
 #include <chrono>
 #include <ostream>
 #include <thread>
-#include <unordered_map>
 
+#include "browser/entry_path.h"
+#include "browser/tree_table.h"
 #include "cli/commands.h"
 #include "cli/filter_options.h"
 #include "disk/partition_scan.h"
@@ -12,6 +13,7 @@
 #include "ntfs/result_file.h"
 #include "ntfs/tree_texts.h"
 #include "texts/cp1251.h"
+#include "texts/text_pairs.h"
 
 namespace vartena::cli {
 namespace {
@@ -37,26 +39,19 @@ std::string oneLine(const ntfs::MessageText& m, texts::UiLanguage lang) {
   return out;
 }
 
-constexpr TextPair kFound{"Найдено всего файлов", "Files found all"};
-constexpr TextPair kSelected{"Из них отобрано", "One of them selected"};
-constexpr TextPair kFolders{"Папки (каталоги)", "Folders (directories)"};
-constexpr TextPair kFoundSize{"Общий объём файлов (МБ)", "Total file size (MB)"};
-constexpr TextPair kSelectedSize{"Объём отобранных файлов (МБ)", "Ssize of the selected files"};
-constexpr TextPair kExisting{"Существующие", "Existing"};
-constexpr TextPair kDeleted{"Удалённые", "Deleted"};
-
 void printCounters(CliContext& ctx, const ntfs::ScanCounters& c) {
   const texts::UiLanguage lang = ctx.app.language;
   auto row = [&](const TextPair& label, std::uint64_t existing, std::uint64_t deleted) {
-    ctx.out << label.in(lang) << "\t" << kExisting.in(lang) << " " << existing << "\t" << kDeleted.in(lang) << " "
+    ctx.out << label.in(lang) << "\t" << texts::kWaitExisting.in(lang) << " " << existing << "\t"
+            << texts::kWaitDeleted.in(lang) << " "
             << deleted << "\n";
   };
   constexpr auto r = std::memory_order_relaxed;
-  row(kFound, c.existingFound.load(r), c.deletedFound.load(r));
-  row(kSelected, c.existingSelected.load(r), c.deletedSelected.load(r));
-  row(kFolders, c.existingFolders.load(r), c.deletedFolders.load(r));
-  row(kFoundSize, c.existingFoundBytes.load(r) / 1000000, c.deletedFoundBytes.load(r) / 1000000);
-  row(kSelectedSize, c.existingSelectedBytes.load(r) / 1000000, c.deletedSelectedBytes.load(r) / 1000000);
+  row(texts::kWaitFilesFound, c.existingFound.load(r), c.deletedFound.load(r));
+  row(texts::kWaitFilesSelected, c.existingSelected.load(r), c.deletedSelected.load(r));
+  row(texts::kWaitFolders, c.existingFolders.load(r), c.deletedFolders.load(r));
+  row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1000000, c.deletedFoundBytes.load(r) / 1000000);
+  row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1000000, c.deletedSelectedBytes.load(r) / 1000000);
 }
 
 // Runs work on a worker thread while the main thread prints the progress line, as the progress
@@ -108,95 +103,6 @@ int reportFat(CliContext& ctx, const ntfs::Fat32ScanReport& report, const ntfs::
   return kExitRefused;
 }
 
-struct EntryView {
-  bool folder = false;
-  bool deleted = false;
-  std::uint64_t size = 0;
-  std::uint32_t key = 0;
-  std::uint32_t parent = 0;
-  std::string_view name;
-};
-
-EntryView viewOf(const ntfs::TreeRecordBytes& r, ntfs::TreeForm form) {
-  EntryView v;
-  const std::size_t nameAt = form == ntfs::TreeForm::Ntfs ? ntfs::ntfs_offset::kName : ntfs::fat_offset::kName;
-  const auto* start = reinterpret_cast<const char*>(r.data() + nameAt);
-  std::size_t n = 0;
-  while (n < ntfs::ntfs_offset::kNameLength && start[n] != '\0') ++n;
-  v.name = {start, n};
-  if (form == ntfs::TreeForm::Ntfs) {
-    const ntfs::TreeRecord t(r);
-    v.folder = t.isFolder();
-    v.deleted = t.isDeleted();
-    v.size = v.folder ? 0 : t.size();
-    v.key = t.recordNumber();
-    v.parent = t.parentNumber();
-  } else {
-    v.folder = r[ntfs::fat_offset::kFolder] == ntfs::kFolderByte;
-    v.size = v.folder ? 0 : disk::le32(r, ntfs::fat_offset::kSize);
-    v.key = disk::le32(r, ntfs::fat_offset::kFirstCluster);
-    v.parent = disk::le32(r, ntfs::fat_offset::kParentCluster);
-  }
-  return v;
-}
-
-// Paths from the volume root, each folder's path made once (linear in the records).
-class PathBuilder {
- public:
-  PathBuilder(const std::vector<ntfs::TreeRecordBytes>& records, ntfs::TreeForm form, std::uint32_t rootKey)
-      : m_rootKey(rootKey) {
-    m_views.reserve(records.size());
-    for (const auto& r : records) m_views.push_back(viewOf(r, form));
-    for (std::size_t i = 0; i < m_views.size(); ++i) {
-      if (m_views[i].folder) m_folders.emplace(m_views[i].key, i);
-    }
-    m_paths.resize(m_views.size());
-    m_state.resize(m_views.size(), 0);
-  }
-  const std::vector<EntryView>& views() const { return m_views; }
-  bool isRoot(std::size_t i) const { return m_views[i].folder && m_views[i].key == m_rootKey; }
-
-  std::string pathOf(std::size_t i) {
-    const std::string parent = folderPath(m_views[i].parent);
-    const std::string own = texts::cp1251ToUtf8(m_views[i].name);
-    return parent.empty() ? own : parent + "/" + own;
-  }
-
- private:
-  // The path of the folder with this key; "" for the root or an unknown key.
-  std::string folderPath(std::uint32_t key) {
-    // Walk up to a folder whose path is known, then fill the paths downwards.
-    std::vector<std::size_t> pending;
-    std::string base;
-    while (key != m_rootKey) {
-      const auto f = m_folders.find(key);
-      if (f == m_folders.end()) break;
-      const std::size_t i = f->second;
-      if (m_state[i] == 2) {
-        base = m_paths[i];
-        break;
-      }
-      if (m_state[i] == 1) break;  // a damaged loop
-      m_state[i] = 1;
-      pending.push_back(i);
-      key = m_views[i].parent;
-    }
-    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
-      const std::string own = texts::cp1251ToUtf8(m_views[*it].name);
-      base = base.empty() ? own : base + "/" + own;
-      m_paths[*it] = base;
-      m_state[*it] = 2;
-    }
-    return base;
-  }
-
-  std::uint32_t m_rootKey;
-  std::vector<EntryView> m_views;
-  std::unordered_map<std::uint32_t, std::size_t> m_folders;
-  std::vector<std::string> m_paths;
-  std::vector<std::uint8_t> m_state;  // 0 unknown, 1 being walked, 2 known
-};
-
 }  // namespace
 
 int runTree(CliContext& ctx, const std::vector<std::string>& args) {
@@ -246,12 +152,12 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
 
 int runList(CliContext& ctx, const std::vector<std::string>& args) {
   bool deletedOnly = false;
-  bool paths = false;
+  bool withPaths = false;
   for (const std::string& a : args) {
     if (a == "--deleted") {
       deletedOnly = true;
     } else if (a == "--paths") {
-      paths = true;
+      withPaths = true;
     } else {
       ctx.err << "vartena-cli: usage: list [--deleted] [--paths]\n";
       return kExitUsage;
@@ -266,22 +172,22 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "\n";
     return kExitRefused;
   }
-  const ntfs::ResultFile& file = read.value();
-  const std::uint32_t rootKey =
-      file.header.mode == ntfs::TreeForm::Fat ? file.header.fatRootCluster : ntfs::kNtfsRootRecord;
-  PathBuilder builder(file.records, file.header.mode, rootKey);
-  for (std::size_t i = 0; i < builder.views().size(); ++i) {
-    const EntryView& v = builder.views()[i];
-    if (file.header.mode == ntfs::TreeForm::Fat && builder.isRoot(i)) continue;  // the volume root itself
-    if (deletedOnly && !v.deleted) continue;
-    const std::string path = builder.pathOf(i);
-    if (paths) {
-      ctx.out << (v.deleted ? "deleted" : "existing") << '\t' << (v.folder ? "folder" : "file") << '\t' << v.size
-              << '\t' << path << '\n';
+  browser::TreeTable table(std::move(read.value()));
+  browser::EntryPaths paths(table);
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (table.isRoot(i)) continue;  // the volume root itself
+    const bool deleted = table.isDeleted(i);
+    const bool folder = table.isFolder(i);
+    if (deletedOnly && !deleted) continue;
+    const std::string path = paths.pathOf(i);
+    const std::uint64_t size = table.sizeBytes(i);
+    if (withPaths) {
+      ctx.out << (deleted ? "deleted" : "existing") << '\t' << (folder ? "folder" : "file") << '\t' << size << '\t'
+              << path << '\n';
     } else {
-      char size[32];
-      std::snprintf(size, sizeof size, "%13llu", static_cast<unsigned long long>(v.size));
-      ctx.out << (v.deleted ? "deleted " : "existing") << ' ' << (v.folder ? "       <folder>" : size) << "  /" << path
+      char text[32];
+      std::snprintf(text, sizeof text, "%13llu", static_cast<unsigned long long>(size));
+      ctx.out << (deleted ? "deleted " : "existing") << ' ' << (folder ? "       <folder>" : text) << "  /" << path
               << '\n';
     }
   }
