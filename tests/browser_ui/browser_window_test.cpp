@@ -118,7 +118,11 @@ TEST_F(BrowserWindowTest, ColumnCaptionsAndWidthsInBothLanguagesAndVariants) {
     setup.language = c.lang;
     BrowserWindow w(nullptr, browser::TreeTable(std::move(empty)), std::move(setup));
     EXPECT_EQ(w.listWidget()->horizontalHeaderItem(c.column)->text(), QString::fromUtf8(c.caption)) << c.caption;
-    EXPECT_EQ(w.listWidget()->columnWidth(c.column), c.width) << c.caption;
+    EXPECT_EQ(w.listWidget()->columnWidth(c.column), w.listColumnPixels(c.width)) << c.caption;
+    if (c.width == 3) {
+      EXPECT_EQ(w.listWidget()->columnWidth(c.column), 3);
+    }
+    EXPECT_GE(w.listColumnPixels(c.width), c.width);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "browser/ui/browser_texts.h"
@@ -126,14 +127,14 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
     m_list->setHorizontalHeaderItem(c, header);
     int width = spec.width;
     if (c == 1 && form == TreeForm::Ntfs && lang == texts::UiLanguage::English) width = 70;
-    m_list->setColumnWidth(c, width);
+    m_list->setColumnWidth(c, listColumnPixels(width));
   }
 
   auto* splitter = new QSplitter(this);
   splitter->addWidget(m_tree);
   splitter->addWidget(m_list);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 940});
+  splitter->setSizes({230, 1150});
 
   // Statistics: three count rows with their sizes, existing and deleted columns.
   auto* stats = new QGridLayout;
@@ -189,7 +190,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter, 1);
   layout->addLayout(bottom);
-  resize(1200, 720);
+  resize(1380, 720);
 
   // The header's values; the marked lines start at 0.
   const ntfs::ResultHeader& h = m_table.header();
@@ -233,6 +234,15 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
 }
 
 BrowserWindow::~BrowserWindow() { m_worker.join(); }
+
+int BrowserWindow::listColumnPixels(int width) const {
+  // The widths are those of the system's list font; a date text (16 characters) must fit its
+  // 100-unit column in the font shown here. The hidden "#" column stays 3 pixels wide.
+  if (width <= 3) return width;
+  const double dateWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("2023.01.01 00:00  "));
+  const double scale = std::max(1.0, dateWidth / 100.0);
+  return static_cast<int>(width * scale + 0.5);
+}
 
 void BrowserWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

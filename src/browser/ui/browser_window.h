@@ -90,6 +90,8 @@ class BrowserWindow final : public QDialog {
   const MarkedTotals& markedTotals() const { return m_totals; }
   // The table index a list row shows (through its "#" column).
   std::size_t rowTableIndex(int row) const;
+  // The pixels of a list column of the given width (the font's scale; "#" stays 3).
+  int listColumnPixels(int width) const;
   // The tree item of a folder (nullptr when it is not in the tree).
   QTreeWidgetItem* itemOfFolder(std::size_t folder) const;
   // The summary of the last extraction.

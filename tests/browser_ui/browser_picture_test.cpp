@@ -1,0 +1,69 @@
+// A picture of the browser over the NTFS partition of the demo disk, for the eye and the README.
+#include <QImage>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "browser_fixture.h"
+#include "disk/partition_scan.h"
+#include "sample/demo_image.h"
+
+namespace vartena::browser_ui_test {
+namespace {
+
+TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
+  auto image = sample::buildDemoImage();
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  testing::MemoryDiskProvider disks;
+  disks.add(0, std::move(image.value()));
+  const disk::PartitionTables tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+  const disk::MountedVolume* ntfsVolume = nullptr;
+  for (const disk::MountedVolume& v : tables.volumes)
+    if (v.diskNumber == 0 && v.fsKind == disk::FsKind::Ntfs) ntfsVolume = &v;
+  ASSERT_NE(ntfsVolume, nullptr);
+
+  TempDir folder;
+  ntfs::NtfsVolumeParams params;
+  params.disk = 0;
+  params.volumeStart = ntfsVolume->startLba;
+  params.sectorsPerCluster = ntfsVolume->sectorsPerCluster;
+  params.mftLcn = ntfsVolume->mftLcn;
+  params.serial = "DEMO";
+  ntfs::ScanCounters counters;
+  ASSERT_EQ(ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, ntfs::ScanOutput{folder.path()}).status,
+            ntfs::ScanStatus::Done);
+  auto result = ntfs::readResultFile(ntfs::programFilePath(folder.path(), ntfs::kResultFileName));
+  ASSERT_TRUE(result.ok());
+
+  browser::ui::BrowserSetup setup;
+  setup.title = browser::ui::scanTitle('C', texts::UiLanguage::English);
+  setup.driveLetter = 'C';
+  setup.disks = &disks;
+  browser::ui::BrowserWindow w(nullptr, browser::TreeTable(std::move(result.value())), std::move(setup));
+  w.show();
+  ASSERT_TRUE(waitIdle(w));
+  // The Documents folder, with two files marked.
+  QTreeWidgetItem* root = w.treeWidget()->topLevelItem(0)->child(w.treeWidget()->topLevelItem(0)->childCount() - 1);
+  ASSERT_EQ(root->text(0), QStringLiteral("ROOT FOLDER"));
+  QTreeWidgetItem* documents = nullptr;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (root->child(i)->text(0) == QStringLiteral("Documents")) documents = root->child(i);
+  ASSERT_NE(documents, nullptr);
+  w.treeWidget()->setCurrentItem(documents);
+  ASSERT_GE(w.listWidget()->rowCount(), 5);
+  for (int row : {2, 4}) {
+    w.listWidget()->item(row, 0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(waitIdle(w));
+  }
+  w.listWidget()->selectRow(3);
+  EXPECT_NE(w.statText(browser::ui::StatRow::Marked, 0), QStringLiteral("0"));
+
+  const QImage picture = w.grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), w.size());
+  const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser.png";
+  EXPECT_TRUE(picture.save(QString::fromStdString(out)));
+  std::cout << "browser picture: " << out << "\n";
+}
+
+}  // namespace
+}  // namespace vartena::browser_ui_test
