@@ -113,6 +113,20 @@ std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* o
   if (outSize == 0) return 0;
   const std::size_t limit = std::min(units, outSize - 1);
   std::size_t n = 0;
+  // Most names are plain Latin-1: four units at a time while every high byte is 0 and no low
+  // byte is (a NUL unit ends the name and is left to the loop below).
+  constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
+  constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
+  constexpr std::uint64_t kLaneTops = 0x8000800080008000ull;
+  for (; n + 4 <= limit; n += 4) {
+    std::uint64_t v = 0;
+    for (int b = 0; b < 8; ++b) v |= std::uint64_t{utf16le[2 * n + b]} << (8 * b);
+    if ((v & kHighBytes) != 0 || ((v - kLaneOnes) & ~v & kLaneTops) != 0) break;
+    out[n] = static_cast<char>(v);
+    out[n + 1] = static_cast<char>(v >> 16);
+    out[n + 2] = static_cast<char>(v >> 32);
+    out[n + 3] = static_cast<char>(v >> 48);
+  }
   for (; n < limit; ++n) {
     const std::uint8_t low = utf16le[2 * n];
     const std::uint8_t high = utf16le[2 * n + 1];
@@ -210,11 +224,14 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
     }
     const std::uint32_t secondLength = le32(rec, pos + 4);
     pos += secondLength;
-  } else {
-    convertName(rec, first, kShortNameChars, info.shortName.data(), info.shortName.size());
   }
   info.longNameLength = static_cast<std::uint16_t>(
       convertName(rec, *longRef, info.longName.size() - 1, info.longName.data(), info.longName.size()));
+  if (!twoNames) {
+    // The short name is the long name's first 12 characters: the same conversion, cut shorter.
+    std::copy_n(info.longName.begin(), std::min<std::size_t>(info.longNameLength, kShortNameChars),
+                info.shortName.begin());
+  }
   // The full UTF-16 name for callers that write names in UTF-8; an empty long name falls back to
   // the DOS name, as the single-byte name does.
   const NameRef* utf16Ref = longRef;
