@@ -94,7 +94,6 @@ void TreeCommand::run() {
 }
 
 void TreeCommand::openWait() {
-  m_scan.reset();
   m_wait.reset();
   m_busy = true;
   auto* window = new shell::WaitWindow(m_shell.mainWindow(), m_wait, m_shell.app().language);
@@ -106,6 +105,7 @@ void TreeCommand::openWait() {
 }
 
 void TreeCommand::startNtfs(const NtfsVolumeParams& params) {
+  m_scan.reset();  // the FAT-32 preparation resets them itself, keeping what it counted
   openWait();
   disk::DiskProvider& disks = *m_shell.app().disks;
   m_worker.start(m_wait, [this, &disks, params] {

@@ -17,6 +17,7 @@
 #include "ntfs/fat32_tree.h"
 #include "ntfs/mft_scan.h"
 #include "ntfs/scan_counters.h"
+#include "shell/wait_windows.h"
 #include "state/operation.h"
 
 namespace vartena::filters::ui {
@@ -24,8 +25,7 @@ class FilterDialog;
 }
 namespace vartena::shell {
 class ShellServices;
-class WaitWindow;
-}  // namespace vartena::shell
+}
 
 namespace vartena::ntfs::ui {
 
