@@ -10,7 +10,10 @@ MessageAnswer defaultPresenter(const MessageRequest& request) {
   QMessageBox::Icon icon = request.icon == MessageIcon::Error     ? QMessageBox::Critical
                            : request.icon == MessageIcon::Warning ? QMessageBox::Warning
                                                                   : QMessageBox::Information;
-  QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text),
+  // The system's texts keep their CR LF line ends; the box wants plain line feeds.
+  QString text = QString::fromStdString(request.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(icon, QString::fromStdString(request.title), text,
                   request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   int answer = box.exec();
   if (!request.yesNo) return MessageAnswer::Ok;
