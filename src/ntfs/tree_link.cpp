@@ -77,7 +77,6 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
 
   // Folder index by key; the first folder with a key is the one a chain finds.
   std::unordered_map<std::uint32_t, std::uint32_t> folders;
-  folders.reserve(records.size());
   for (std::uint32_t i = 0; i < records.size(); ++i) {
     if (records[i][k.folderByte] == kFolderByte) folders.emplace(le32(records[i], k.key), i);
   }
@@ -86,10 +85,15 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
   std::vector<std::uint32_t> chain;
   std::uint32_t chainNumber = 0;
   const std::size_t fileCount = records.size();
+  // The files of one folder mostly lie together: a file whose parent is the previous linked
+  // file's needs no walk, since that chain ended linked (or at the root) and stays so.
+  bool haveLinkedParent = false;
+  std::uint32_t linkedParent = 0;
 
   for (std::size_t i = 0; i < fileCount; ++i) {
     const TreeRecordBytes& file = records[i];
     if (file[k.folderByte] != ' ') continue;
+    if (haveLinkedParent && le32(file, k.parent) == linkedParent) continue;
     const bool sized = le32(file, k.size) != 0 || (k.sizeHigh != 0 && file[k.sizeHigh] != 0);
     if (!sized) continue;
     if (ntfs) {
@@ -97,6 +101,8 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
       if (isMftName(name) || isNtfsSystemName(name)) continue;
     }
     std::uint32_t parent = le32(file, k.parent);
+    haveLinkedParent = true;
+    linkedParent = parent;
     ++chainNumber;
     chain.clear();
     while (parent != options.rootKey) {
