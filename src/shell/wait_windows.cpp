@@ -32,8 +32,9 @@ ProgressWindowSpec waitPSpec(const QString& title, texts::UiLanguage lang) {
 
 }  // namespace
 
-WaitWindow::WaitWindow(QWidget* owner, const state::TreeScanCounters& counters, texts::UiLanguage lang)
-    : ProgressWindow(owner, counters, waitSpec(lang)), m_tree(counters), m_language(lang) {
+WaitWindow::WaitWindow(QWidget* owner, const state::OperationCounters& operation, const ntfs::ScanCounters& scan,
+                       texts::UiLanguage lang)
+    : ProgressWindow(owner, operation, waitSpec(lang)), m_scan(scan), m_language(lang) {
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(text(texts::kWaitColumnHeading, lang), this), 0, 0);
   grid->addWidget(new QLabel(text(texts::kWaitExisting, lang), this), 0, 1, Qt::AlignRight);
@@ -68,14 +69,17 @@ QString WaitWindow::cellText(WaitRow row, int column) const {
 
 void WaitWindow::fill() {
   auto relaxed = std::memory_order_relaxed;
-  for (std::size_t c = 0; c < 2; ++c) {
-    m_cells[0][c]->setText(QString::number(m_tree.filesFound[c].load(relaxed)));
-    m_cells[1][c]->setText(QString::number(m_tree.filesSelected[c].load(relaxed)));
-    m_cells[2][c]->setText(QString::number(m_tree.folders[c].load(relaxed)));
-    m_cells[3][c]->setText(QString::number(m_tree.bytesFound[c].load(relaxed) / 1'000'000));
-    m_cells[4][c]->setText(QString::number(m_tree.bytesSelected[c].load(relaxed) / 1'000'000));
-  }
-  std::uint32_t stage = m_tree.stage.load(relaxed);
+  const ntfs::ScanCounters& s = m_scan;
+  const std::uint64_t values[5][2] = {
+      {s.existingFound.load(relaxed), s.deletedFound.load(relaxed)},
+      {s.existingSelected.load(relaxed), s.deletedSelected.load(relaxed)},
+      {s.existingFolders.load(relaxed), s.deletedFolders.load(relaxed)},
+      {s.existingFoundBytes.load(relaxed) / 1'000'000, s.deletedFoundBytes.load(relaxed) / 1'000'000},
+      {s.existingSelectedBytes.load(relaxed) / 1'000'000, s.deletedSelectedBytes.load(relaxed) / 1'000'000},
+  };
+  for (std::size_t r = 0; r < 5; ++r)
+    for (std::size_t c = 0; c < 2; ++c) m_cells[r][c]->setText(QString::number(values[r][c]));
+  const auto stage = static_cast<std::uint32_t>(s.currentStage());
   if (stage != m_stageShown) {
     m_stageShown = stage;
     setWindowTitle(titleFor(stage, m_language));

@@ -1,5 +1,5 @@
 // The progress windows of the tree work: WAIT (tree reconstruction of a logical or virtual disk;
-// moving indicator, the counters of TreeScanCounters in two columns) and WAITP (tree operations
+// moving indicator, the tree scan's counters in two columns) and WAITP (tree operations
 // of the browser and the MFT stage of cleaning; done x 100 / total). Both are ProgressWindows;
 // their starters add the worker and, where the flow goes on, the follow-up command.
 #pragma once
@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "ntfs/scan_counters.h"
 #include "shell/progress_window.h"
 
 class QLabel;
@@ -18,7 +19,9 @@ enum class WaitRow { FilesFound, FilesSelected, Folders, TotalSizeMb, SelectedSi
 
 class WaitWindow final : public ProgressWindow {
  public:
-  WaitWindow(QWidget* owner, const state::TreeScanCounters& counters, texts::UiLanguage lang);
+  // operation carries the finished flag (set by the WorkerThread); scan is what the worker counts.
+  WaitWindow(QWidget* owner, const state::OperationCounters& operation, const ntfs::ScanCounters& scan,
+             texts::UiLanguage lang);
   // The text in a counter cell; column 0 existing, 1 deleted.
   QString cellText(WaitRow row, int column) const;
   // The title for the stage the worker publishes (0 none, 1 reading the MFT, 2 extraction,
@@ -27,7 +30,7 @@ class WaitWindow final : public ProgressWindow {
 
  private:
   void fill();
-  const state::TreeScanCounters& m_tree;
+  const ntfs::ScanCounters& m_scan;
   texts::UiLanguage m_language;
   std::array<std::array<QLabel*, 2>, 5> m_cells{};
   std::uint32_t m_stageShown = 0;

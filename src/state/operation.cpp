@@ -12,17 +12,6 @@ void OperationCounters::reset() {
   m_finished.store(0, std::memory_order_release);
 }
 
-void TreeScanCounters::reset() {
-  OperationCounters::reset();
-  for (int i = 0; i < 2; ++i) {
-    filesFound[i].store(0, std::memory_order_relaxed);
-    filesSelected[i].store(0, std::memory_order_relaxed);
-    folders[i].store(0, std::memory_order_relaxed);
-    bytesFound[i].store(0, std::memory_order_relaxed);
-    bytesSelected[i].store(0, std::memory_order_relaxed);
-  }
-}
-
 WorkerThread::~WorkerThread() { join(); }
 
 void WorkerThread::join() {

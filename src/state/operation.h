@@ -30,17 +30,6 @@ struct OperationCounters {
   std::atomic<std::uint32_t> m_finished{0};
 };
 
-// The counters of a tree reconstruction (WAIT): existing and deleted columns of six rows.
-struct TreeScanCounters : OperationCounters {
-  std::atomic<std::uint32_t> filesFound[2]{};      // [0] existing, [1] deleted
-  std::atomic<std::uint32_t> filesSelected[2]{};
-  std::atomic<std::uint32_t> folders[2]{};
-  std::atomic<std::uint64_t> bytesFound[2]{};
-  std::atomic<std::uint64_t> bytesSelected[2]{};
-
-  void reset();
-};
-
 // Runs one worker routine on its own thread. At the routine's end the finished flag is set and,
 // when followUp is not 0, the internal command followUp is posted to the main window. The
 // thread is joined when the WorkerThread is destroyed (at the end of the run); nobody waits for

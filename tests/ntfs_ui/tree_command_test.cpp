@@ -56,7 +56,7 @@ TEST_F(TreeCommandTest, NtfsLetterRunsTheScanToTheResultFileAndPosts801) {
   start();
   bool finishedBeforeOpen = false;
   window->commands().add(kOpenNtfsTree, [this, &finishedBeforeOpen] {
-    finishedBeforeOpen = treeCommand()->waitCounters().finished();
+    finishedBeforeOpen = treeCommand()->operationCounters().finished();
     opened.push_back(kOpenNtfsTree);
   });
   runTreeCommand(QStringLiteral("c"));
@@ -213,7 +213,6 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   ASSERT_TRUE(gate->waitUntilHeld(10000));
   shell::WaitWindow* wait = openWait();
   ASSERT_NE(wait, nullptr);
-  QTest::qWait(2 * ntfs::ui::kCounterMirrorPeriodMs);  // the mirror copies the counters
   wait->tick();
   wait->tick();
 
@@ -230,7 +229,7 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   EXPECT_EQ(wait->windowTitle(), shell::WaitWindow::titleFor(stage, texts::UiLanguage::English));
   EXPECT_TRUE(wait->windowTitle().startsWith(QStringLiteral("SEARCH AND FILTERING OF FILES")));
   EXPECT_EQ(wait->bar()->value(), 12) << "the moving indicator advances by 6 a tick";
-  EXPECT_FALSE(treeCommand()->waitCounters().finished());
+  EXPECT_FALSE(treeCommand()->operationCounters().finished());
   EXPECT_TRUE(opened.empty());
 
   const QString out = qEnvironmentVariable("VARTENA_UI_OUTPUT", QDir::current().filePath(QStringLiteral("ui-output")));

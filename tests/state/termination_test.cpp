@@ -87,12 +87,12 @@ class RecordingPoster final : public CommandPoster {
 };
 
 TEST(WorkerThread, FinishedFlagFollowsTheResultsAndTheCommandFollowsTheFlag) {
-  TreeScanCounters counters;
-  counters.filesFound[0].store(7);
+  OperationCounters counters;
+  counters.done.store(7);
   counters.markFinished();
   counters.reset();  // a new operation starts from zero
   EXPECT_FALSE(counters.finished());
-  EXPECT_EQ(counters.filesFound[0].load(), 0u);
+  EXPECT_EQ(counters.done.load(), 0u);
 
   RecordingPoster poster;
   std::atomic<bool> flagSeenByWorker{true};
@@ -102,13 +102,13 @@ TEST(WorkerThread, FinishedFlagFollowsTheResultsAndTheCommandFollowsTheFlag) {
         counters,
         [&] {
           for (int i = 0; i < 1000; ++i) counters.done.fetch_add(1, std::memory_order_relaxed);
-          counters.filesFound[1].store(42, std::memory_order_relaxed);
+          counters.position.store(42, std::memory_order_relaxed);
           flagSeenByWorker = counters.finished();
         },
         &poster, 801);
     while (!counters.finished()) std::this_thread::yield();
     EXPECT_EQ(counters.done.load(std::memory_order_relaxed), 1000u);
-    EXPECT_EQ(counters.filesFound[1].load(std::memory_order_relaxed), 42u);
+    EXPECT_EQ(counters.position.load(std::memory_order_relaxed), 42u);
   }  // joined here
   EXPECT_FALSE(flagSeenByWorker);
   EXPECT_EQ(poster.posted(), std::vector<int>{801});

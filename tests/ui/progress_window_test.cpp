@@ -22,14 +22,15 @@ using shell::WaitRow;
 void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 TEST_F(ShellFixture, OperationEndingBeforeTheFirstTickShowsNoCounter) {
-  state::TreeScanCounters counters;
+  state::OperationCounters counters;
+  ntfs::ScanCounters scan;
   counters.reset();
-  QPointer<shell::WaitWindow> wait = new shell::WaitWindow(nullptr, counters, texts::UiLanguage::English);
+  QPointer<shell::WaitWindow> wait = new shell::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
   wait->start();
   EXPECT_EQ(wait->periodMs(), 2000);
   EXPECT_TRUE(wait->isVisible());
   // The worker is done before two seconds have passed.
-  counters.filesFound[0].store(12, std::memory_order_relaxed);
+  scan.existingFound.store(12, std::memory_order_relaxed);
   counters.markFinished();
   wait->tick();
   EXPECT_FALSE(wait->isVisible());
@@ -43,20 +44,21 @@ TEST_F(ShellFixture, OperationEndingBeforeTheFirstTickShowsNoCounter) {
 }
 
 TEST_F(ShellFixture, WaitShowsItsCountersAndTheMovingIndicator) {
-  state::TreeScanCounters counters;
+  state::OperationCounters counters;
+  ntfs::ScanCounters scan;
   counters.reset();
-  auto* wait = new shell::WaitWindow(nullptr, counters, texts::UiLanguage::English);
+  auto* wait = new shell::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
   wait->start();
   EXPECT_EQ(wait->windowTitle(), QStringLiteral("SEARCH AND FILTERING OF FILES     "));
   EXPECT_EQ(wait->stopButton()->text(), QStringLiteral("To stop immediately"));
   EXPECT_EQ(wait->barColour(), QColor(6, 170, 31));
-  counters.filesFound[0] = 120;
-  counters.filesFound[1] = 7;
-  counters.filesSelected[0] = 100;
-  counters.folders[1] = 3;
-  counters.bytesFound[0] = 2'500'000'000ull;  // shown in units of 1,000,000 bytes
-  counters.bytesSelected[1] = 999'999;
-  counters.stage = 2;
+  scan.existingFound = 120;
+  scan.deletedFound = 7;
+  scan.existingSelected = 100;
+  scan.deletedFolders = 3;
+  scan.existingFoundBytes = 2'500'000'000ull;  // shown in units of 1,000,000 bytes
+  scan.deletedSelectedBytes = 999'999;
+  scan.setStage(ntfs::ScanStage::ExtractingMft);
   wait->tick();
   EXPECT_EQ(wait->cellText(WaitRow::FilesFound, 0), QStringLiteral("120"));
   EXPECT_EQ(wait->cellText(WaitRow::FilesFound, 1), QStringLiteral("7"));

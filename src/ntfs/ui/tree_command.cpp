@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "filters/ui/filtr_dialog.h"
-#include "ntfs/ui/counter_mirror.h"
 #include "ntfs/ui/tree_outcome.h"
 #include "shell/command_ids.h"
 #include "shell/message_box.h"
@@ -60,14 +59,9 @@ FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner) {
 
 TreeCommand::TreeCommand(shell::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
   setObjectName(QStringLiteral("vartenaTreeCommand"));
-  m_mirror.setInterval(kCounterMirrorPeriodMs);
-  connect(&m_mirror, &QTimer::timeout, this, [this] { mirrorCounters(m_scan, m_wait); });
 }
 
-TreeCommand::~TreeCommand() {
-  m_mirror.stop();
-  m_worker.join();
-}
+TreeCommand::~TreeCommand() { m_worker.join(); }
 
 void TreeCommand::run() {
   // One long operation at a time.
@@ -94,11 +88,10 @@ void TreeCommand::run() {
 }
 
 void TreeCommand::openWait() {
-  m_wait.reset();
+  m_operation.reset();
   m_busy = true;
-  auto* window = new shell::WaitWindow(m_shell.mainWindow(), m_wait, m_shell.app().language);
+  auto* window = new shell::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, m_shell.app().language);
   m_waitWindow = window;
-  m_mirror.start();
   window->start();
   // The worker starts now: from here on no tree reconstruction can be started again in this run.
   m_shell.greyRecoveryCommands();
@@ -108,9 +101,9 @@ void TreeCommand::startNtfs(const NtfsVolumeParams& params) {
   m_scan.reset();  // the FAT-32 preparation resets them itself, keeping what it counted
   openWait();
   disk::DiskProvider& disks = *m_shell.app().disks;
-  m_worker.start(m_wait, [this, &disks, params] {
+  m_worker.start(m_operation, [this, &disks, params] {
     m_ntfsReport = scanLogicalDisk(disks, params, m_filter, m_scan, m_output);
-    m_wait.markFinished();
+    m_operation.markFinished();
     QMetaObject::invokeMethod(this, [this] { finishNtfs(); }, Qt::QueuedConnection);
   });
 }
@@ -126,17 +119,15 @@ void TreeCommand::startFat32(const Fat32VolumeParams& params) {
     return;
   }
   openWait();
-  m_worker.start(m_wait, [this] {
+  m_worker.start(m_operation, [this] {
     m_fatReport = m_fat->run();
-    m_wait.markFinished();
+    m_operation.markFinished();
     QMetaObject::invokeMethod(this, [this] { finishFat32(); }, Qt::QueuedConnection);
   });
 }
 
 void TreeCommand::endScan() {
-  m_mirror.stop();
   m_worker.join();  // the routine has handed back; only its return is left
-  mirrorCounters(m_scan, m_wait);
   m_busy = false;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -35,9 +34,6 @@ using FilterDialogRunner = std::function<void(filters::ui::FilterDialog& dialog)
 // Installs a runner and returns the previous one; an empty function restores exec().
 FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner);
 
-// How often the scan's counters are copied for the WAIT window (well below its 2-second period).
-inline constexpr int kCounterMirrorPeriodMs = 200;
-
 class TreeCommand final : public QObject {
  public:
   explicit TreeCommand(shell::ShellServices& shell);
@@ -52,7 +48,8 @@ class TreeCommand final : public QObject {
   bool busy() const { return m_busy; }
   // The counters of the last scan (final once busy() is false).
   const ScanCounters& scanCounters() const { return m_scan; }
-  const state::TreeScanCounters& waitCounters() const { return m_wait; }
+  // The finished flag of the last scan's operation (the WAIT window closes on it).
+  const state::OperationCounters& operationCounters() const { return m_operation; }
   shell::WaitWindow* waitWindow() const { return m_waitWindow; }
 
  private:
@@ -68,8 +65,7 @@ class TreeCommand final : public QObject {
   filters::FilterSettings m_filter;  // the worker's copy, fixed for the whole scan
   ScanOutput m_output;
   ScanCounters m_scan;
-  state::TreeScanCounters m_wait;
-  QTimer m_mirror;
+  state::OperationCounters m_operation;
   QPointer<shell::WaitWindow> m_waitWindow;
   std::unique_ptr<Fat32TreeScan> m_fat;
   ScanReport m_ntfsReport;     // written by the worker before its hand-back
