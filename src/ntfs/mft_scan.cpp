@@ -3,20 +3,28 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "filters/filter.h"
 #include "filters/filter_settings.h"
 #include "ntfs/file_record.h"
 #include "ntfs/filetime.h"
 #include "ntfs/listing.h"
+#include "ntfs/record_read_ahead.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_link.h"
 
 namespace vartena::ntfs {
 namespace {
 
-constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB
-constexpr std::size_t kTransferRecords = kTransferBytes / kFileRecordSize;
+constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB, the most one transfer may take
+// The record runs stream in 4 MiB transfers, two buffers in turn: one is read while the other is
+// decoded. Transfers of this size already run at a disk's full rate (the block layer splits
+// larger ones), and unlike 32 MiB ones the chunk being decoded is still in the processor's
+// cache when the decoder reaches it, which makes the copy out of the page cache a third faster.
+constexpr std::size_t kReadAheadTransferBytes = 0x400000;
+constexpr std::size_t kReadAheadBuffers = 2;
+static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
 
@@ -39,6 +47,11 @@ class RecordProcessor {
       : m_volume(volume), m_filter(filter), m_counters(counters), m_mode(mode) {}
 
   void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // Room for `records` kept records, so that the table is never moved while it grows; capped
+  // by what the device can hold, since a damaged record 0 may claim any number.
+  void reserve(std::uint64_t records, const disk::SectorDevice& device) {
+    m_records.reserve(static_cast<std::size_t>(std::min(records, device.sizeBytes() / kFileRecordSize)));
+  }
   std::vector<TreeRecordBytes>& records() { return m_records; }
 
  private:
@@ -109,77 +122,63 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   keep(lba);
 }
 
+// Writes the entry's TreeRecord straight into the table (a zeroed element), byte by byte as
+// TreeRecord lays it out: no temporary record and no copy per kept entry.
 void RecordProcessor::keep(disk::Lba lba) {
+  namespace off = ntfs_offset;
   const FileRecordInfo& info = m_info;
-  TreeRecord r;
-  r.setExtension(info.extensionView());
-  r.setRecordLba(lba);
-  r.setSize(info.isDirectory ? 0 : info.realSize);
-  r.setRecordNumber(info.recordNumber);
-  r.setParentNumber(info.parentNumber);
-  char created[kFileTimeTextSize];
-  char modified[kFileTimeTextSize];
-  formatFileTime(info.times[static_cast<int>(FileTime::Creation)], created);
-  formatFileTime(info.times[static_cast<int>(FileTime::Modification)], modified);
-  r.setCreated({created, kFileTimeTextSize});
-  r.setModified({modified, kFileTimeTextSize});
-  r.setFolder(info.isDirectory);
-  r.setDeleted(!info.inUse);
+  TreeRecordBytes& r = m_records.emplace_back();
+  const auto put40 = [&r](std::size_t low, std::size_t high, std::uint64_t v) {
+    disk::put32(r, low, static_cast<std::uint32_t>(v));
+    r[high] = static_cast<std::uint8_t>(v >> 32);
+  };
+  r[off::kMark] = '0';
+  std::memcpy(r.data() + off::kExtension, info.extension.data(), 3);
+  put40(off::kRecordLba, off::kRecordLbaHigh, lba);
+  put40(off::kSize, off::kSizeHigh, info.isDirectory ? 0 : info.realSize);
+  disk::put32(r, off::kRecordNumber, info.recordNumber);
+  disk::put32(r, off::kParentNumber, info.parentNumber);
+  char* created = reinterpret_cast<char*>(r.data() + off::kCreated);
+  char* modified = reinterpret_cast<char*>(r.data() + off::kModified);
+  const std::uint64_t creationTime = info.times[static_cast<int>(FileTime::Creation)];
+  const std::uint64_t modificationTime = info.times[static_cast<int>(FileTime::Modification)];
+  formatFileTime(creationTime, created);
+  // Most files were never changed after they were written: the same minute is the same text.
+  if (modificationTime / 600'000'000 == creationTime / 600'000'000) {
+    std::memcpy(modified, created, kFileTimeTextSize);
+  } else {
+    formatFileTime(modificationTime, modified);
+  }
+  r[off::kSpace] = ' ';
+  r[off::kFolder] = info.isDirectory ? kFolderByte : ' ';
+  r[off::kDeleted] = info.inUse ? ' ' : kDeletedByte;
   if (info.runCount != 0 && info.firstLcn != kSparseLcn) {
-    r.setDataLba(info.firstLcn * m_volume.sectorsPerCluster + m_volume.volumeStart);
+    put40(off::kDataLba, off::kDataLbaHigh, info.firstLcn * m_volume.sectorsPerCluster + m_volume.volumeStart);
   }
-  r.setRunCount(info.runCount);
-  r.setName(info.longNameView());
-  m_records.push_back(r.bytes());
+  r[off::kRunCount] = info.runCount > 255 ? 255 : static_cast<std::uint8_t>(info.runCount);
+  std::memcpy(r.data() + off::kName, info.longName.data(), std::min<std::size_t>(info.longNameLength, off::kNameLength));
+  r[off::kCrLf] = '\r';
+  r[off::kCrLf + 1] = '\n';
 }
 
-// Reads `count` records lying one after another from lba into buffer and hands each to the
-// processor. A transfer that fails is read again record by record; only the records that still
-// cannot be read are lost.
-void scanRecordRun(disk::SectorDevice& device, disk::Lba lba, std::uint64_t count, std::span<std::uint8_t> buffer,
-                   RecordProcessor& processor, ScanCounters& counters) {
-  const std::size_t perTransfer = buffer.size() / kFileRecordSize;
-  std::uint64_t done = 0;
-  while (done < count) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, perTransfer));
-    const disk::Lba at = lba + 2 * done;
-    std::span<std::uint8_t> chunk(buffer.data(), n * kFileRecordSize);
-    const disk::TransferResult read = device.read(at, chunk);
-    for (std::size_t k = 0; k < n; ++k) {
-      std::span<std::uint8_t> one = chunk.subspan(k * kFileRecordSize, kFileRecordSize);
-      if (!read.ok) {
-        const disk::TransferResult single = device.read(at + 2 * k, one);
-        if (!single.ok) {
-          bump(counters.unreadableRecords, std::uint32_t{1});
-          bump(counters.recordsProcessed, std::uint64_t{1});
-          continue;
-        }
+// Hands every record of the runs to the processor, in order, while the next transfer is read.
+// A record that could not be read is counted as processed and lost.
+void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, RecordProcessor& processor,
+                    ScanCounters& counters) {
+  std::uint64_t total = 0;
+  for (const RecordRun& run : runs) total += run.count;
+  processor.reserve(total, device);
+  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, kReadAheadBuffers);
+  while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
+    for (std::size_t k = 0; k < chunk->records(); ++k) {
+      if (chunk->readable[k] == 0) {
+        bump(counters.unreadableRecords, std::uint32_t{1});
+        bump(counters.recordsProcessed, std::uint64_t{1});
+        continue;
       }
-      processor.process(one, at + 2 * k);
+      processor.process(chunk->bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk->lba + 2 * k);
     }
-    done += n;
   }
-}
-
-// The transfer buffer: left uninitialised, since every read fills (or zero-fills) what it uses, and
-// no larger than the records to read.
-struct TransferBuffer {
-  explicit TransferBuffer(std::uint64_t bytesWanted)
-      : size(static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesWanted, kFileRecordSize, kTransferBytes))),
-        bytes(new std::uint8_t[size]) {}
-  std::span<std::uint8_t> span() { return {bytes.get(), size}; }
-  std::size_t size;
-  std::unique_ptr<std::uint8_t[]> bytes;
-};
-
-std::uint64_t fragmentBytes(const std::vector<MftFragment>& fragments, std::uint32_t highestRecord) {
-  std::uint64_t largest = 0;
-  for (const MftFragment& f : fragments) {
-    if (f.lba == 0) break;
-    const std::uint32_t last = std::min(f.lastRecord, highestRecord);
-    if (last >= f.firstRecord) largest = std::max<std::uint64_t>(largest, (std::uint64_t{last} - f.firstRecord + 1) * kFileRecordSize);
-  }
-  return largest;
 }
 
 ScanReport refuse(ScanStatus status, std::string detail = {}) {
@@ -247,17 +246,11 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
   counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
 
   RecordProcessor processor(volume, filter, counters, ScanMode::LogicalDisk);
-  TransferBuffer buffer(fragmentBytes(fragments, 0xFFFFFFFFu));
   counters.setStage(ScanStage::ReadingMft);
-  bool extracting = false;
-  for (const MftFragment& f : fragments) {
-    if (!extracting) {
-      counters.setStage(ScanStage::ExtractingMft);
-      extracting = true;
-    }
-    scanRecordRun(device, f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1, buffer.span(), processor, counters);
-  }
-  buffer.bytes.reset();
+  std::vector<RecordRun> runs;
+  for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
+  if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
+  scanRecordRuns(device, std::move(runs), processor, counters);
   opened.value().reset();  // the disk is closed before the tree is built
   return finishNtfsScan(processor.records(), volume, filter, counters, output);
 }
@@ -272,14 +265,14 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
   counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
   counters.setStage(ScanStage::ExtractingMft);
   RecordProcessor processor(volume, filter, counters, ScanMode::Fragments);
-  TransferBuffer buffer(fragmentBytes(fragments, highestRecord));
+  std::vector<RecordRun> runs;
   for (const MftFragment& f : fragments) {
     if (f.lba == 0) break;
     if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
     const std::uint32_t last = std::min(f.lastRecord, highestRecord);
-    scanRecordRun(*opened.value(), f.lba, std::uint64_t{last} - f.firstRecord + 1, buffer.span(), processor, counters);
+    runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
   }
-  buffer.bytes.reset();
+  scanRecordRuns(*opened.value(), std::move(runs), processor, counters);
   opened.value().reset();
   return finishNtfsScan(processor.records(), volume, filter, counters, output);
 }

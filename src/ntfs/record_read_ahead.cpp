@@ -1,0 +1,104 @@
+#include "ntfs/record_read_ahead.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "ntfs/file_record.h"
+
+namespace vartena::ntfs {
+
+RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
+                                 std::size_t buffers)
+    : m_device(device), m_slotRecords(std::max<std::size_t>(transferBytes / kFileRecordSize, 1)) {
+  std::size_t largest = 0;
+  for (const RecordRun& run : runs) {
+    for (std::uint64_t done = 0; done < run.count;) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(run.count - done, m_slotRecords));
+      m_transfers.push_back({run.lba + 2 * done, n});
+      largest = std::max(largest, n);
+      done += n;
+    }
+  }
+  m_slotRecords = largest;  // no buffer larger than the largest transfer
+  if (m_transfers.empty()) return;
+  // The buffers are taken here, on the caller's thread, so that a failed allocation is the
+  // caller's as it would be without the reader; the second only when there is a second transfer.
+  m_slots.resize(std::clamp<std::size_t>(buffers, 1, m_transfers.size()));
+  for (Slot& slot : m_slots) {
+    slot.bytes.reset(new std::uint8_t[m_slotRecords * kFileRecordSize]);
+    slot.readable.resize(m_slotRecords);
+  }
+  if (m_slots.size() < 2) return;  // nothing to read ahead of
+  try {
+    m_reader = std::thread([this] { readAll(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: next() reads each transfer itself.
+  }
+}
+
+RecordReadAhead::~RecordReadAhead() {
+  if (!m_reader.joinable()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_stop = true;
+  }
+  m_changed.notify_all();
+  m_reader.join();
+}
+
+void RecordReadAhead::fill(Slot& slot, const Transfer& t) {
+  const std::span<std::uint8_t> bytes(slot.bytes.get(), t.count * kFileRecordSize);
+  const bool whole = m_device.read(t.lba, bytes).ok;
+  for (std::size_t k = 0; k < t.count; ++k) {
+    slot.readable[k] = whole || m_device.read(t.lba + 2 * k, bytes.subspan(k * kFileRecordSize, kFileRecordSize)).ok;
+  }
+}
+
+void RecordReadAhead::readAll() {
+  for (std::size_t i = 0; i < m_transfers.size(); ++i) {
+    Slot& slot = m_slots[i % m_slots.size()];
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [&] { return m_stop || !slot.filled; });
+      if (m_stop) return;
+    }
+    fill(slot, m_transfers[i]);
+    {
+      std::lock_guard lock(m_mutex);
+      slot.filled = true;
+    }
+    m_changed.notify_all();
+  }
+}
+
+RecordReadAhead::Chunk RecordReadAhead::chunkOf(Slot& slot, const Transfer& t) {
+  return {t.lba, {slot.bytes.get(), t.count * kFileRecordSize}, {slot.readable.data(), t.count}};
+}
+
+std::optional<RecordReadAhead::Chunk> RecordReadAhead::next() {
+  if (!m_reader.joinable()) {
+    if (m_next == m_transfers.size()) return std::nullopt;
+    Slot& slot = m_slots[0];
+    const Transfer& t = m_transfers[m_next++];
+    fill(slot, t);
+    return chunkOf(slot, t);
+  }
+  if (m_holding) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_slots[(m_next - 1) % m_slots.size()].filled = false;
+    }
+    m_changed.notify_all();
+    m_holding = false;
+  }
+  if (m_next == m_transfers.size()) return std::nullopt;
+  Slot& slot = m_slots[m_next % m_slots.size()];
+  {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return slot.filled; });
+  }
+  m_holding = true;
+  return chunkOf(slot, m_transfers[m_next++]);
+}
+
+}  // namespace vartena::ntfs
