@@ -1,5 +1,7 @@
 #include "ntfs/mft_scan.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -30,6 +32,18 @@ constexpr std::uint32_t kFirstUserRecord = 30;
 
 enum class ScanMode { LogicalDisk, Fragments, Chains };
 
+// The kept-record table is filled front to back once; where it runs to many megabytes, backing it
+// with 2 MiB pages (where the kernel allows) spares a page fault for every 32 records. Only a
+// hint: nothing depends on it being taken.
+void adviseHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = 0x200000;
+  if (bytes < 4 * kHugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
 
@@ -51,6 +65,7 @@ class RecordProcessor {
   // by what the device can hold, since a damaged record 0 may claim any number.
   void reserve(std::uint64_t records, const disk::SectorDevice& device) {
     m_records.reserve(static_cast<std::size_t>(std::min(records, device.sizeBytes() / kFileRecordSize)));
+    adviseHugePages(m_records.data(), m_records.capacity() * sizeof(TreeRecordBytes));
   }
   std::vector<TreeRecordBytes>& records() { return m_records; }
 

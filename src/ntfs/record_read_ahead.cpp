@@ -1,11 +1,32 @@
 #include "ntfs/record_read_ahead.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include "ntfs/file_record.h"
 
 namespace vartena::ntfs {
+namespace {
+
+constexpr std::size_t kHugePage = 0x200000;
+
+// A transfer buffer on 2 MiB boundaries, offered to the kernel for 2 MiB pages: a few faults
+// instead of one per 4 KiB on its first fill. Throws std::bad_alloc as new[] does.
+std::uint8_t* allocateBuffer(std::size_t bytes) {
+  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) throw std::bad_alloc();
+  (void)::madvise(p, rounded, MADV_HUGEPAGE);
+  return static_cast<std::uint8_t*>(p);
+}
+
+}  // namespace
+
+void RecordReadAhead::FreeBytes::operator()(std::uint8_t* p) const { std::free(p); }
 
 RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
                                  std::size_t buffers)
@@ -25,7 +46,7 @@ RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordR
   // caller's as it would be without the reader; the second only when there is a second transfer.
   m_slots.resize(std::clamp<std::size_t>(buffers, 1, m_transfers.size()));
   for (Slot& slot : m_slots) {
-    slot.bytes.reset(new std::uint8_t[m_slotRecords * kFileRecordSize]);
+    slot.bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
     slot.readable.resize(m_slotRecords);
   }
   if (m_slots.size() < 2) return;  // nothing to read ahead of

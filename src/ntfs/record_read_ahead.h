@@ -52,8 +52,11 @@ class RecordReadAhead {
     disk::Lba lba;
     std::size_t count;
   };
+  struct FreeBytes {
+    void operator()(std::uint8_t* p) const;
+  };
   struct Slot {
-    std::unique_ptr<std::uint8_t[]> bytes;  // left uninitialised: every read fills or zeroes it
+    std::unique_ptr<std::uint8_t, FreeBytes> bytes;  // left uninitialised: every read fills or zeroes it
     std::vector<std::uint8_t> readable;
     bool filled = false;
   };
