@@ -20,12 +20,15 @@ namespace vartena::ntfs {
 namespace {
 
 constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB, the most one transfer may take
-// The record runs stream in 4 MiB transfers, two buffers in turn: one is read while the other is
-// decoded. Transfers of this size already run at a disk's full rate (the block layer splits
-// larger ones), and unlike 32 MiB ones the chunk being decoded is still in the processor's
+// The record runs stream in 4 MiB transfers through four buffers: the scan decodes one while the
+// others are read. Transfers of this size already run at a disk's full rate (the block layer
+// splits larger ones), and unlike 32 MiB ones the chunk being decoded is still in the processor's
 // cache when the decoder reaches it, which makes the copy out of the page cache a third faster.
+// Two readers share the transfers where the device's reads may overlap (image files and block
+// devices, read with pread): out of the page cache one copy alone is slower than the decoder.
 constexpr std::size_t kReadAheadTransferBytes = 0x400000;
-constexpr std::size_t kReadAheadBuffers = 2;
+constexpr std::size_t kReadAheadBuffers = 4;
+constexpr std::size_t kParallelReaders = 2;
 static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
@@ -183,7 +186,10 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, Rec
   std::uint64_t total = 0;
   for (const RecordRun& run : runs) total += run.count;
   processor.reserve(total, device);
-  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, kReadAheadBuffers);
+  const bool overlappingReads =
+      device.kind() == disk::DeviceKind::ImageFile || device.kind() == disk::DeviceKind::BlockDevice;
+  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, kReadAheadBuffers,
+                         overlappingReads ? kParallelReaders : 1);
   while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
     for (std::size_t k = 0; k < chunk->records(); ++k) {
       if (chunk->readable[k] == 0) {

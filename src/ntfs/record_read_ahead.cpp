@@ -29,7 +29,7 @@ std::uint8_t* allocateBuffer(std::size_t bytes) {
 void RecordReadAhead::FreeBytes::operator()(std::uint8_t* p) const { std::free(p); }
 
 RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
-                                 std::size_t buffers)
+                                 std::size_t buffers, std::size_t readers)
     : m_device(device), m_slotRecords(std::max<std::size_t>(transferBytes / kFileRecordSize, 1)) {
   std::size_t largest = 0;
   for (const RecordRun& run : runs) {
@@ -45,26 +45,31 @@ RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordR
   // The buffers are taken here, on the caller's thread, so that a failed allocation is the
   // caller's as it would be without the reader; the second only when there is a second transfer.
   m_slots.resize(std::clamp<std::size_t>(buffers, 1, m_transfers.size()));
-  for (Slot& slot : m_slots) {
-    slot.bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
-    slot.readable.resize(m_slotRecords);
+  for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    m_slots[i].bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
+    m_slots[i].readable.resize(m_slotRecords);
+    m_slots[i].turn = i;
   }
   if (m_slots.size() < 2) return;  // nothing to read ahead of
+  const std::size_t count = std::clamp<std::size_t>(readers, 1, m_slots.size() - 1);
   try {
-    m_reader = std::thread([this] { readAll(); });
+    for (std::size_t r = 0; r < count; ++r) m_readers.emplace_back([this, r, count] { readEvery(r, count); });
   } catch (const std::system_error&) {
-    // No thread to be had: next() reads each transfer itself.
+    // Not every reader could start: next() reads each transfer itself, from the first.
+    stopReaders();
   }
 }
 
-RecordReadAhead::~RecordReadAhead() {
-  if (!m_reader.joinable()) return;
+RecordReadAhead::~RecordReadAhead() { stopReaders(); }
+
+void RecordReadAhead::stopReaders() {
   {
     std::lock_guard lock(m_mutex);
     m_stop = true;
   }
   m_changed.notify_all();
-  m_reader.join();
+  for (std::thread& reader : m_readers) reader.join();
+  m_readers.clear();
 }
 
 void RecordReadAhead::fill(Slot& slot, const Transfer& t) {
@@ -75,12 +80,14 @@ void RecordReadAhead::fill(Slot& slot, const Transfer& t) {
   }
 }
 
-void RecordReadAhead::readAll() {
-  for (std::size_t i = 0; i < m_transfers.size(); ++i) {
+// One reader's share: transfers first, first + step, ... Each waits for its buffer's turn, which
+// comes when the scan has handed back the transfer that used the buffer before.
+void RecordReadAhead::readEvery(std::size_t first, std::size_t step) {
+  for (std::size_t i = first; i < m_transfers.size(); i += step) {
     Slot& slot = m_slots[i % m_slots.size()];
     {
       std::unique_lock lock(m_mutex);
-      m_changed.wait(lock, [&] { return m_stop || !slot.filled; });
+      m_changed.wait(lock, [&] { return m_stop || (slot.turn == i && !slot.filled); });
       if (m_stop) return;
     }
     fill(slot, m_transfers[i]);
@@ -97,7 +104,7 @@ RecordReadAhead::Chunk RecordReadAhead::chunkOf(Slot& slot, const Transfer& t) {
 }
 
 std::optional<RecordReadAhead::Chunk> RecordReadAhead::next() {
-  if (!m_reader.joinable()) {
+  if (m_readers.empty()) {
     if (m_next == m_transfers.size()) return std::nullopt;
     Slot& slot = m_slots[0];
     const Transfer& t = m_transfers[m_next++];
@@ -107,7 +114,9 @@ std::optional<RecordReadAhead::Chunk> RecordReadAhead::next() {
   if (m_holding) {
     {
       std::lock_guard lock(m_mutex);
-      m_slots[(m_next - 1) % m_slots.size()].filled = false;
+      Slot& done = m_slots[(m_next - 1) % m_slots.size()];
+      done.filled = false;
+      done.turn = m_next - 1 + m_slots.size();
     }
     m_changed.notify_all();
     m_holding = false;

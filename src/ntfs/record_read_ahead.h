@@ -1,8 +1,8 @@
-// RecordReadAhead: reads runs of FILE records one transfer ahead of the scan that decodes them.
-// A reader thread fills one transfer buffer while the scan works through the other, so the disk
-// (or the page cache) and the decoder work at the same time. While a RecordReadAhead lives only
-// its reader touches the device; the records, and anything counted from them, stay with the
-// thread that calls next().
+// RecordReadAhead: reads runs of FILE records ahead of the scan that decodes them. Reader threads
+// fill transfer buffers while the scan works through the one it holds, so the disk (or the page
+// cache) and the decoder work at the same time. While a RecordReadAhead lives only its readers
+// touch the device; the records, and anything counted from them, stay with the thread that calls
+// next(), which gets the transfers in order whatever the number of readers.
 #pragma once
 
 #include <array>
@@ -36,10 +36,12 @@ class RecordReadAhead {
     std::size_t records() const { return readable.size(); }
   };
 
-  // Reads the runs in order in transfers of at most transferBytes (at least one record). A
-  // transfer that fails is read again record by record; only the records that still fail are lost.
+  // Reads the runs in transfers of at most transferBytes (at least one record) into `buffers`
+  // buffers taken in turn. A transfer that fails is read again record by record; only the records
+  // that still fail are lost. With more than one reader, transfers are read side by side: only
+  // for a device whose reads may run at the same time (a file descriptor read with pread).
   RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
-                  std::size_t buffers);
+                  std::size_t buffers, std::size_t readers = 1);
   ~RecordReadAhead();
   RecordReadAhead(const RecordReadAhead&) = delete;
   RecordReadAhead& operator=(const RecordReadAhead&) = delete;
@@ -59,9 +61,11 @@ class RecordReadAhead {
     std::unique_ptr<std::uint8_t, FreeBytes> bytes;  // left uninitialised: every read fills or zeroes it
     std::vector<std::uint8_t> readable;
     bool filled = false;
+    std::size_t turn = 0;  // the transfer that may fill this buffer next
   };
 
-  void readAll();
+  void readEvery(std::size_t first, std::size_t step);
+  void stopReaders();
   void fill(Slot& slot, const Transfer& t);
   Chunk chunkOf(Slot& slot, const Transfer& t);
 
@@ -74,7 +78,7 @@ class RecordReadAhead {
   bool m_stop = false;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::thread m_reader;            // not joinable when it could not be started: next() reads then
+  std::vector<std::thread> m_readers;  // none when they could not be started: next() reads then
 };
 
 }  // namespace vartena::ntfs

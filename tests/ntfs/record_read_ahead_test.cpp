@@ -51,8 +51,8 @@ struct Seen {
 };
 
 std::vector<Seen> readAll(StampedDevice& device, const std::vector<RecordRun>& runs, std::size_t transferRecords,
-                          std::size_t buffers) {
-  RecordReadAhead reader(device, runs, transferRecords * kFileRecordSize, buffers);
+                          std::size_t buffers, std::size_t readers = 1) {
+  RecordReadAhead reader(device, runs, transferRecords * kFileRecordSize, buffers, readers);
   std::vector<Seen> seen;
   while (const auto chunk = reader.next()) {
     EXPECT_LE(chunk->records(), transferRecords);
@@ -84,12 +84,14 @@ TEST(RecordReadAhead, EveryRecordOnceInOrder) {
   struct Case {
     std::size_t transferRecords;
     std::size_t buffers;
+    std::size_t readers;
   };
-  for (const Case c : {Case{1, 2}, Case{3, 2}, Case{4, 3}, Case{5, 1}, Case{8, 4}, Case{64, 2}}) {
+  for (const Case c : {Case{1, 2, 1}, Case{3, 2, 1}, Case{4, 3, 1}, Case{5, 1, 1}, Case{8, 4, 1}, Case{64, 2, 1},
+                       Case{1, 4, 2}, Case{3, 3, 2}, Case{2, 5, 3}, Case{5, 2, 2}, Case{1, 8, 8}}) {
     StampedDevice device(20000, {});
-    const std::vector<Seen> seen = readAll(device, runs, c.transferRecords, c.buffers);
+    const std::vector<Seen> seen = readAll(device, runs, c.transferRecords, c.buffers, c.readers);
     const std::vector<disk::Lba> want = expectedLbas(runs);
-    ASSERT_EQ(seen.size(), want.size()) << c.transferRecords << "/" << c.buffers;
+    ASSERT_EQ(seen.size(), want.size()) << c.transferRecords << "/" << c.buffers << "/" << c.readers;
     for (std::size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(seen[i].lba, want[i]);
       EXPECT_TRUE(seen[i].readable && seen[i].stamped) << want[i];
@@ -99,11 +101,13 @@ TEST(RecordReadAhead, EveryRecordOnceInOrder) {
 
 TEST(RecordReadAhead, AnUnreadableSectorLosesOnlyItsRecord) {
   // Sector 105 is the second half of the record at 104; sector 7010 the first of the one at 7010.
-  StampedDevice device(20000, {105, 7010});
-  const std::vector<RecordRun> runs = {{100, 17}, {7000, 32}};
-  const std::vector<Seen> seen = readAll(device, runs, 4, 2);
-  ASSERT_EQ(seen.size(), 49u);
-  for (const Seen& s : seen) EXPECT_EQ(s.readable, s.lba != 104 && s.lba != 7010) << s.lba;
+  for (std::size_t readers : {1, 2}) {
+    StampedDevice device(20000, {105, 7010});
+    const std::vector<RecordRun> runs = {{100, 17}, {7000, 32}};
+    const std::vector<Seen> seen = readAll(device, runs, 4, 3, readers);
+    ASSERT_EQ(seen.size(), 49u);
+    for (const Seen& s : seen) EXPECT_EQ(s.readable, s.lba != 104 && s.lba != 7010) << s.lba << " " << readers;
+  }
 }
 
 TEST(RecordReadAhead, NothingToRead) {
@@ -116,8 +120,8 @@ TEST(RecordReadAhead, NothingToRead) {
 
 TEST(RecordReadAhead, StoppedEarlyEndsCleanly) {
   StampedDevice device(1'000'000, {});
-  for (std::size_t taken = 0; taken < 4; ++taken) {
-    RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 2);
+  for (std::size_t taken = 0; taken < 8; ++taken) {
+    RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 4, 1 + taken % 3);
     for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.next().has_value());
   }  // each destructor stops and joins the reader, whichever slot it waits for
 }
