@@ -32,9 +32,9 @@ readMft() {
       iflag=skip_bytes,count_bytes,fullblock status=none
   done < "$work/extents"
 }
-best() {  # the best of three runs
+best() {  # the best of five runs (a shared machine's noise only ever adds time)
   b=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     t=$(seconds "$@")
     if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
   done

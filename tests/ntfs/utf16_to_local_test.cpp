@@ -18,7 +18,7 @@ std::string reference(const std::vector<std::uint16_t>& units, std::size_t outSi
   for (std::uint16_t u : units) {
     if (out.size() + 1 >= outSize) break;
     std::uint8_t byte = 0;
-    const std::uint8_t low = u & 0xFF;
+    const auto low = static_cast<std::uint8_t>(u & 0xFF);
     if ((u >> 8) == 0x00) {
       byte = low;
     } else if ((u >> 8) == 0x04) {
