@@ -11,9 +11,10 @@
 #include "ntfs/fat32_tree.h"
 #include "ntfs/mft_scan.h"
 #include "ntfs/result_file.h"
-#include "ntfs/tree_texts.h"
+#include "ntfs/tree_messages.h"
 #include "texts/cp1251.h"
 #include "texts/text_pairs.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::cli {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using texts::TextPair;
 
 // A message pair as one line: title, then the text with its line breaks and runs of spaces folded.
-std::string oneLine(const ntfs::MessageText& m, texts::UiLanguage lang) {
+std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) {
   std::string out = m.title.in(lang);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   out += ": ";
@@ -80,7 +81,7 @@ int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const ntfs::Scan
             << " lost folders\n";
     return kExitOk;
   }
-  if (const ntfs::MessageText* m = ntfs::scanMessage(report.status)) {
+  if (const texts::MessagePair* m = ntfs::scanMessage(report.status)) {
     ctx.err << "vartena-cli: " << oneLine(*m, ctx.app.language) << "\n";
   } else {
     ctx.err << "vartena-cli: " << report.detail << "\n";
@@ -96,7 +97,7 @@ int reportFat(CliContext& ctx, const ntfs::Fat32ScanReport& report, const ntfs::
     return kExitOk;
   }
   if (report.status == ntfs::Fat32ScanStatus::NoFileSelected) {
-    ctx.err << "vartena-cli: " << oneLine(ntfs::kNoFileMessage, ctx.app.language) << "\n";
+    ctx.err << "vartena-cli: " << oneLine(texts::kNoFileMessage, ctx.app.language) << "\n";
   } else {
     ctx.err << "vartena-cli: " << report.detail << "\n";
   }
@@ -165,8 +166,8 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
   }
   auto read = ntfs::readResultFile(ntfs::programFilePath(ctx.app.programFolder, ntfs::kResultFileName));
   if (!read) {
-    const ntfs::MessageText& m =
-        read.error().status == disk::Status::NotFound ? ntfs::kResultMissingMessage : ntfs::kResultDamagedMessage;
+    const texts::MessagePair& m =
+        read.error().status == disk::Status::NotFound ? texts::kResultMissingMessage : texts::kResultDamagedMessage;
     ctx.err << "vartena-cli: " << oneLine(m, ctx.app.language);
     if (read.error().status != disk::Status::NotFound) ctx.err << " (" << read.error().message << ")";
     ctx.err << "\n";

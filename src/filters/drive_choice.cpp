@@ -1,6 +1,6 @@
 #include "filters/drive_choice.h"
 
-#include "filters/filter_texts.h"
+#include "texts/filter_texts.h"
 
 namespace vartena::filters {
 
@@ -35,10 +35,10 @@ DriveDecision decideDrive(std::uint8_t code, const disk::PartitionTables& tables
   return {DriveVerdict::Accepted, choice};
 }
 
-std::string driveErrorTitle(texts::UiLanguage lang) { return kDriveErrorTitle.in(lang); }
+std::string driveErrorTitle(texts::UiLanguage lang) { return texts::kDriveErrorTitle.in(lang); }
 
 std::string driveErrorText(texts::UiLanguage lang, bool unformatMode) {
-  std::string text = kDriveErrorText.in(lang);
+  std::string text = texts::kDriveErrorText.in(lang);
   if (!unformatMode) return text;
   const std::size_t at = text.find("NTFS");
   if (at == std::string::npos) return text;

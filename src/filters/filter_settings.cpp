@@ -1,6 +1,13 @@
 #include "filters/filter_settings.h"
 
+#include "texts/filter_texts.h"
+
 namespace vartena::filters {
+
+// The dialogs draw one box per flag and per user slot from the shared texts.
+static_assert(texts::kExtensionBoxCount == kBuiltinExtensions);
+static_assert(texts::kUserBoxCount == kUserExtensionSlots);
+
 namespace {
 
 constexpr std::array<std::string_view, kBuiltinExtensions> kBuiltin = {

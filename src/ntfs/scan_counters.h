@@ -8,7 +8,7 @@
 
 namespace vartena::ntfs {
 
-// The stage a scan is in; the progress window puts its name in the title (tree_texts.h).
+// The stage a scan is in; the progress window puts its name in the title (tree_messages.h).
 enum class ScanStage : int {
   Idle = 0,
   ReadingMft = 1,      // mode A only

@@ -6,6 +6,7 @@
 
 #include "state/progress_math.h"
 #include "texts/text_pairs.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::shell {
 namespace {
@@ -58,9 +59,9 @@ WaitWindow::WaitWindow(QWidget* owner, const state::OperationCounters& operation
 }
 
 QString WaitWindow::titleFor(std::uint32_t stage, texts::UiLanguage lang) {
-  const texts::TextPair* stages[] = {&texts::kWaitStageReadMft, &texts::kWaitStageExtract, &texts::kWaitStageCreateTree};
+  const texts::TextPair* stages[] = {&texts::kStageReadingMft, &texts::kStageExtracting, &texts::kStageCreatingTree};
   if (stage == 0 || stage > 3) return text(texts::kWaitTitle, lang);
-  return text(texts::kWaitTitlePrefix, lang) + QStringLiteral(":  ") + text(*stages[stage - 1], lang);
+  return text(texts::kScanTitlePrefix, lang) + QStringLiteral(":  ") + text(*stages[stage - 1], lang);
 }
 
 QString WaitWindow::cellText(WaitRow row, int column) const {

@@ -13,4 +13,10 @@ struct TextPair {
   constexpr const char* in(UiLanguage lang) const { return lang == UiLanguage::Russian ? ru : en; }
 };
 
+// A message box: title and text, each in both languages.
+struct MessagePair {
+  TextPair title;
+  TextPair text;
+};
+
 }  // namespace vartena::texts

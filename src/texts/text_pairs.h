@@ -7,12 +7,6 @@
 
 namespace vartena::texts {
 
-// A message box: title and text, each in both languages.
-struct MessagePair {
-  TextPair title;
-  TextPair text;
-};
-
 // ---- start-up ----
 
 // Disk 0 cannot be opened for reading. Two wordings: 'X' for a machine where only root or the
@@ -96,10 +90,6 @@ inline constexpr TextPair kWaitExplanation{
     "The total time of all processes depends  on  the  number \n"
     "of selected files. With their large number  may  take  a \n"
     "few minutes."};
-// Stage names the tree scan publishes for the WAIT title, in order.
-inline constexpr TextPair kWaitStageReadMft{"ЧТЕНИЕ ТАБЛИЦЫ MTF В ПАМЯТЬ", "READING THE TABLE OF MTF IN MEMORY"};
-inline constexpr TextPair kWaitStageExtract{"ИЗВЛЕЧЕНИЕ ИНФОРМАЦИИ ИЗ MTF", "EXTRACTION OF INFORMATION FROM MTF"};
-inline constexpr TextPair kWaitStageCreateTree{"СОЗДАНИЕ ФАЙЛА ДЕРЕВА КАТАЛОГОВ", "CREATE A FILE DIRECTORY TREE"};
-inline constexpr TextPair kWaitTitlePrefix{"ПОИСК И ФИЛЬТРАЦИЯ ФАЙЛОВ", "SEARCH AND FILTERING OF FILES"};
+// The stage names of the WAIT title are the tree scan's (tree_texts.h).
 
 }  // namespace vartena::texts

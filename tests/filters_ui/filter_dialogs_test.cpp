@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "filters/filter_texts.h"
+#include "texts/filter_texts.h"
 #include "filters/ui/ailtr_dialog.h"
 #include "filters/ui/extension_panel.h"
 #include "filters/ui/filtr_dialog.h"
@@ -315,8 +315,8 @@ TEST(FilterDialogTexts, BothLanguages) {
   for (auto* g : ru.findChildren<QGroupBox*>()) groups << g->title();
   EXPECT_TRUE(groups.contains("Microsoft Offoce"));
   EXPECT_FALSE(groups.contains("Archive files"));
-  for (const auto& text : kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.ru).size(), 28) << text.ru;
-  for (const auto& text : kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.en).size(), 28) << text.en;
+  for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.ru).size(), 28) << text.ru;
+  for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.en).size(), 28) << text.en;
 }
 
 class AiltrTest : public ::testing::Test {
@@ -335,7 +335,7 @@ TEST_F(AiltrTest, OpensFromTheRecord) {
   EXPECT_FALSE(dlg.noNameFilterBox()->isChecked());
   EXPECT_TRUE(dlg.existingBox()->isChecked());
   EXPECT_FALSE(dlg.deletedBox()->isChecked());
-  EXPECT_EQ(dlg.extensions()->builtinBox(kSoundBoxIndex)->text(), "Audio files          (*.wav)");
+  EXPECT_EQ(dlg.extensions()->builtinBox(texts::kSoundBoxIndex)->text(), "Audio files          (*.wav)");
   EXPECT_EQ(dlg.prefixBox(0)->text(), QString::fromUtf8("Искать файлы, начинающиеся на "));
   for (int s = 0; s < kUserExtensionSlots; ++s) EXPECT_TRUE(dlg.extensions()->userEdit(s)->isEnabled());
 }
@@ -388,7 +388,7 @@ TEST_F(AiltrTest, ApplyStoresPrefixesChainAndSlotsLeavesTheRest) {
   dlg.extensions()->userBox(0)->click();
   QTest::keyClicks(dlg.extensions()->userEdit(0), "nef");
   dlg.extensions()->userEdit(3)->setText("q");  // text kept even without its box
-  dlg.extensions()->builtinBox(kSoundBoxIndex)->click();
+  dlg.extensions()->builtinBox(texts::kSoundBoxIndex)->click();
   dlg.deletedBox()->click();
   dlg.existingBox()->click();
   dlg.applyButton()->click();
@@ -403,7 +403,7 @@ TEST_F(AiltrTest, ApplyStoresPrefixesChainAndSlotsLeavesTheRest) {
   EXPECT_EQ(std::string(settings.userExtensions[0].text.data(), 3), "NEF");
   EXPECT_FALSE(settings.userExtensions[3].enabled);
   EXPECT_EQ(std::string(settings.userExtensions[3].text.data(), 3), "Q  ");
-  EXPECT_TRUE(settings.extensionFlags[kSoundBoxIndex]);
+  EXPECT_TRUE(settings.extensionFlags[texts::kSoundBoxIndex]);
   EXPECT_TRUE(settings.searchDeleted);
   EXPECT_FALSE(settings.searchExisting);
   // What AILTR does not show keeps its value.

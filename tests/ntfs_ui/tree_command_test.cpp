@@ -9,11 +9,12 @@
 #include "ntfs/listing.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_record.h"
-#include "ntfs/tree_texts.h"
+#include "ntfs/tree_messages.h"
 #include "ntfs/ui/tree_outcome.h"
 #include "ntfs_ui/tree_fixture.h"
 #include "shell/command_ids.h"
 #include "shell/wait_windows.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::ntfs_ui_test {
 namespace {
@@ -148,8 +149,8 @@ TEST_F(TreeCommandTest, VolumeWithoutWantedFileShowsTheNoFileMessageAndPostsNoth
   ASSERT_TRUE(waitForEnd());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, ntfs::kNoFileMessage.title.en);
-  EXPECT_EQ(messages[0].text, ntfs::kNoFileMessage.text.en);
+  EXPECT_EQ(messages[0].title, texts::kNoFileMessage.title.en);
+  EXPECT_EQ(messages[0].text, texts::kNoFileMessage.text.en);
   EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
   EXPECT_TRUE(terminations.empty());
   EXPECT_FALSE(resultExists());
@@ -166,7 +167,7 @@ TEST_F(TreeCommandTest, WithoutABrowserTheWrittenResultIsAnnouncedWithTheCounter
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].icon, shell::MessageIcon::Information);
-  EXPECT_EQ(messages[0].title, ntfs::ui::kTreeReadyTitle.ru);
+  EXPECT_EQ(messages[0].title, texts::kTreeReadyTitle.ru);
   EXPECT_NE(messages[0].text.find(resultPath()), std::string::npos) << messages[0].text;
   EXPECT_NE(messages[0].text.find(std::string(texts::kWaitFilesSelected.ru) + ":  " + texts::kWaitExisting.ru + " " +
                                   std::to_string(kWantedNtfsFiles)),
@@ -183,7 +184,7 @@ TEST_F(TreeCommandTest, ResultThatCannotBeCreatedEndsTheRun) {
   ASSERT_TRUE(waitForEnd());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, ntfs::ui::kResultNotWrittenMessage.title.en);
+  EXPECT_EQ(messages[0].title, texts::kResultNotWrittenMessage.title.en);
   EXPECT_EQ(terminations, std::vector<int>{0});
 }
 
@@ -194,7 +195,7 @@ TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
   runTreeCommand(QStringLiteral("D"));
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, ntfs::ui::kFatUnreadableMessage.title.en);
+  EXPECT_EQ(messages[0].title, texts::kFatUnreadableMessage.title.en);
   EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
   EXPECT_EQ(terminations, std::vector<int>{0});
   EXPECT_EQ(openWait(), nullptr);

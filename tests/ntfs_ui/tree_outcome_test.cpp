@@ -4,6 +4,7 @@
 
 #include "ntfs/ui/tree_outcome.h"
 #include "shell/command_ids.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::ntfs_ui_test {
 namespace {
@@ -13,7 +14,7 @@ using ntfs::ScanStatus;
 using namespace ntfs::ui;
 
 struct Expected {
-  const ntfs::MessageText* message;
+  const texts::MessagePair* message;
   bool detail;
   bool endRun;
   int followUp;
@@ -37,12 +38,12 @@ TEST(TreeOutcome, NtfsStatuses) {
     const char* what;
   } cases[] = {
       {ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenNtfsTree}, "done"},
-      {ScanStatus::AttributeListInMft, {&ntfs::kAttributeListMessage, false, false, 0}, "attribute list"},
-      {ScanStatus::NoFileSelected, {&ntfs::kNoFileMessage, false, false, 0}, "no file"},
-      {ScanStatus::MftTooLarge, {&ntfs::kMftTooLongMessage, false, true, 0}, "MFT too long"},
-      {ScanStatus::MftUnreadable, {&kMftUnreadableMessage, true, false, 0}, "record 0 unreadable"},
-      {ScanStatus::DiskUnavailable, {&kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
-      {ScanStatus::ResultNotWritten, {&kResultNotWrittenMessage, true, true, 0}, "result not written"},
+      {ScanStatus::AttributeListInMft, {&texts::kAttributeListMessage, false, false, 0}, "attribute list"},
+      {ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, "no file"},
+      {ScanStatus::MftTooLarge, {&texts::kMftTooLongMessage, false, true, 0}, "MFT too long"},
+      {ScanStatus::MftUnreadable, {&texts::kMftUnreadableMessage, true, false, 0}, "record 0 unreadable"},
+      {ScanStatus::DiskUnavailable, {&texts::kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
+      {ScanStatus::ResultNotWritten, {&texts::kResultNotWrittenMessage, true, true, 0}, "result not written"},
   };
   for (const auto& c : cases) expectOutcome(ntfsOutcome(c.status), c.want, c.what);
 }
@@ -55,16 +56,16 @@ TEST(TreeOutcome, Fat32Statuses) {
     const char* what;
   } cases[] = {
       {Fat32ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenFatTree}, {nullptr, false, false, 0}, "done"},
-      {Fat32ScanStatus::NoFileSelected, {&ntfs::kNoFileMessage, false, false, 0}, {&ntfs::kNoFileMessage, false, false, 0},
+      {Fat32ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, {&texts::kNoFileMessage, false, false, 0},
        "no file"},
-      {Fat32ScanStatus::DiskUnavailable, {&kDiskUnavailableMessage, true, false, 0},
-       {&kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
-      {Fat32ScanStatus::BadVolume, {&kBadFatVolumeMessage, true, false, 0}, {&kBadFatVolumeMessage, true, false, 0},
+      {Fat32ScanStatus::DiskUnavailable, {&texts::kDiskUnavailableMessage, true, false, 0},
+       {&texts::kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
+      {Fat32ScanStatus::BadVolume, {&texts::kBadFatVolumeMessage, true, false, 0}, {&texts::kBadFatVolumeMessage, true, false, 0},
        "bad volume"},
-      {Fat32ScanStatus::FatUnreadable, {&kFatUnreadableMessage, true, true, 0}, {&kFatUnreadableMessage, true, true, 0},
+      {Fat32ScanStatus::FatUnreadable, {&texts::kFatUnreadableMessage, true, true, 0}, {&texts::kFatUnreadableMessage, true, true, 0},
        "FAT unreadable"},
-      {Fat32ScanStatus::ResultNotWritten, {&kResultNotWrittenMessage, true, true, 0},
-       {&kResultNotWrittenMessage, true, true, 0}, "result not written"},
+      {Fat32ScanStatus::ResultNotWritten, {&texts::kResultNotWrittenMessage, true, true, 0},
+       {&texts::kResultNotWrittenMessage, true, true, 0}, "result not written"},
   };
   for (const auto& c : cases) {
     expectOutcome(fat32Outcome(c.status), c.run, c.what);
@@ -75,10 +76,10 @@ TEST(TreeOutcome, Fat32Statuses) {
 TEST(TreeOutcome, MessageTextInTheLanguageWithTheSystemErrorWhereItHelps) {
   const auto withDetail = outcomeMessage(ntfsOutcome(ScanStatus::DiskUnavailable), texts::UiLanguage::Russian,
                                          "open: No such device");
-  EXPECT_EQ(withDetail.title, kDiskUnavailableMessage.title.ru);
-  EXPECT_EQ(withDetail.text, std::string(kDiskUnavailableMessage.text.ru) + "\r\n\r\nopen: No such device");
+  EXPECT_EQ(withDetail.title, texts::kDiskUnavailableMessage.title.ru);
+  EXPECT_EQ(withDetail.text, std::string(texts::kDiskUnavailableMessage.text.ru) + "\r\n\r\nopen: No such device");
   const auto plain = outcomeMessage(ntfsOutcome(ScanStatus::NoFileSelected), texts::UiLanguage::English, "ignored");
-  EXPECT_EQ(plain.text, ntfs::kNoFileMessage.text.en) << "the fixed texts stay exactly as they are";
+  EXPECT_EQ(plain.text, texts::kNoFileMessage.text.en) << "the fixed texts stay exactly as they are";
 }
 
 TEST(TreeOutcome, ReadyMessageCarriesThePathAndEveryCounterInMegabytes) {

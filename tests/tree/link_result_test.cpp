@@ -8,9 +8,10 @@
 #include "ntfs/listing.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_link.h"
-#include "ntfs/tree_texts.h"
+#include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 #include "texts/cp1251.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::ntfs {
 namespace {
@@ -361,7 +362,7 @@ TEST_F(ResultFileTest, OpenFindsTheSourceDiskBySerial) {
   auto missing = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().status, disk::Status::NotFound);
-  EXPECT_STREQ(kResultMissingMessage.title.en, "File VartenaDataRecoverySAVE.bin was not found.");
+  EXPECT_STREQ(texts::kResultMissingMessage.title.en, "File VartenaDataRecoverySAVE.bin was not found.");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "fixtures/memory_disk.h"
 #include "ntfs/listing.h"
 #include "ntfs/result_file.h"
-#include "ntfs/tree_texts.h"
+#include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 
 namespace vartena::ntfs {

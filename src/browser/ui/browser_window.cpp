@@ -14,12 +14,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "browser/ui/browser_texts.h"
+#include "browser/ui/qtext.h"
 #include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
 #include "disk/ui/lost_readiness_dialog.h"
 #include "shell/message_box.h"
 #include "shell/wait_windows.h"
+#include "texts/browser_texts.h"
 #include "texts/cp1251.h"
 
 namespace vartena::browser::ui {
@@ -75,7 +76,7 @@ QLabel* valueLabel(QWidget* parent) {
 FolderChooser setFolderChooser(FolderChooser replacement) { return std::exchange(chooser(), std::move(replacement)); }
 
 QString scanTitle(char driveLetter, texts::UiLanguage lang) {
-  QString title = qtext(kScanTitle, lang);
+  QString title = qtext(texts::kScanTitle, lang);
   // The second of the two spaces before the colon takes the letter.
   const qsizetype colon = title.lastIndexOf(QLatin1Char(':'));
   if (colon > 0 && driveLetter) title[colon - 1] = QLatin1Char(driveLetter);
@@ -83,7 +84,7 @@ QString scanTitle(char driveLetter, texts::UiLanguage lang) {
 }
 
 QString loadedTitle(const std::string& serial, texts::UiLanguage lang) {
-  return qtext(kLoadedTitle, lang) + QString::fromStdString(serial);
+  return qtext(texts::kLoadedTitle, lang) + QString::fromStdString(serial);
 }
 
 QString splitFolderLines(const QString& folder) {
@@ -138,10 +139,10 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
 
   // Statistics: three count rows with their sizes, existing and deleted columns.
   auto* stats = new QGridLayout;
-  stats->addWidget(new QLabel(qtext(kExisting, lang), this), 0, 1, Qt::AlignRight);
-  stats->addWidget(new QLabel(qtext(kDeleted, lang), this), 0, 2, Qt::AlignRight);
-  const texts::TextPair* labels[6] = {&kFilesFoundAll, &kTotalSizeMb, &kSelectedOfThem,
-                                      &kTotalSizeMb,   &kMarkedForRestore, &kTotalSizeMb};
+  stats->addWidget(new QLabel(qtext(texts::kBrowserExisting, lang), this), 0, 1, Qt::AlignRight);
+  stats->addWidget(new QLabel(qtext(texts::kBrowserDeleted, lang), this), 0, 2, Qt::AlignRight);
+  const texts::TextPair* labels[6] = {&texts::kFilesFoundAll, &texts::kTotalSizeMb, &texts::kSelectedOfThem,
+                                      &texts::kTotalSizeMb,   &texts::kMarkedForRestore, &texts::kTotalSizeMb};
   for (int r = 0; r < 6; ++r) {
     stats->addWidget(new QLabel(qtext(*labels[r], lang), this), r + 1, 0);
     for (int c = 0; c < 2; ++c) {
@@ -150,17 +151,17 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
     }
   }
   auto* area = new QGridLayout;
-  area->addWidget(new QLabel(qtext(kDataArea, lang), this), 0, 0, 1, 2);
-  area->addWidget(new QLabel(qtext(kFirstSector, lang), this), 1, 0);
-  area->addWidget(new QLabel(qtext(kLastSector, lang), this), 2, 0);
+  area->addWidget(new QLabel(qtext(texts::kDataArea, lang), this), 0, 0, 1, 2);
+  area->addWidget(new QLabel(qtext(texts::kFirstSector, lang), this), 1, 0);
+  area->addWidget(new QLabel(qtext(texts::kLastSector, lang), this), 2, 0);
   m_firstSector = valueLabel(this);
   m_lastSector = valueLabel(this);
   area->addWidget(m_firstSector, 1, 1);
   area->addWidget(m_lastSector, 2, 1);
 
-  m_selectAll = new QPushButton(qtext(kSelectAll, lang), this);
-  m_repayAll = new QPushButton(qtext(kRepayAll, lang), this);
-  m_restore = new QPushButton(qtext(kRestoreFiles, lang), this);
+  m_selectAll = new QPushButton(qtext(texts::kSelectAll, lang), this);
+  m_repayAll = new QPushButton(qtext(texts::kRepayAll, lang), this);
+  m_restore = new QPushButton(qtext(texts::kRestoreFiles, lang), this);
   for (QPushButton* b : {m_selectAll, m_repayAll, m_restore}) b->setAutoDefault(false);
   QFont bold = m_restore->font();
   bold.setBold(true);
@@ -172,7 +173,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
   markButtons->addWidget(m_repayAll);
   buttons->addLayout(markButtons);
   buttons->addWidget(m_restore);
-  auto* hint = new QLabel(qtext(kRightClickHint, lang), this);
+  auto* hint = new QLabel(qtext(texts::kRightClickHint, lang), this);
   hint->setWordWrap(true);
   buttons->addWidget(hint);
   buttons->addStretch();
@@ -273,7 +274,7 @@ void BrowserWindow::runOperation(const QString& title, std::function<void()> wor
 void BrowserWindow::startBuild() {
   if (m_built || m_busy) return;
   m_built = true;
-  runOperation(qtext(kBuildTitle, m_setup.language), [this] {
+  runOperation(qtext(texts::kBuildTitle, m_setup.language), [this] {
     m_folderTree.build(m_table, m_setup.driveLetter, &m_counters.done);
     m_currentFolder = m_folderTree.firstFolder();
     m_rows = listFolder(m_table, m_folderTree, m_currentFolder, m_setup.language);
@@ -400,7 +401,7 @@ void BrowserWindow::markRow(int row, bool on) {
   if (m_setup.viewOnly || m_busy) return;
   const std::size_t index = rowTableIndex(row);
   if (index == 0 || index >= m_table.size()) return;
-  runOperation(qtext(on ? kMarkingTitle : kUnmarkingTitle, m_setup.language),
+  runOperation(qtext(on ? texts::kMarkingTitle : texts::kUnmarkingTitle, m_setup.language),
                [this, index, on] {
                  markEntry(m_table, m_folderTree, index, on, &m_counters.done);
                  m_totals = countMarked(m_table);
@@ -414,7 +415,7 @@ void BrowserWindow::markRow(int row, bool on) {
 void BrowserWindow::markFolderAndRelist(bool on) {
   if (m_setup.viewOnly || m_busy || m_currentFolder == 0) return;
   const std::size_t folder = m_currentFolder;
-  runOperation(qtext(on ? kMarkingTitle : kUnmarkingTitle, m_setup.language),
+  runOperation(qtext(on ? texts::kMarkingTitle : texts::kUnmarkingTitle, m_setup.language),
                [this, folder, on] {
                  markEntry(m_table, m_folderTree, folder, on, &m_counters.done);
                  m_totals = countMarked(m_table);
@@ -460,9 +461,9 @@ void BrowserWindow::rightClickRow(int row) {
   auto written = extractSingleFile(m_table, index, *m_setup.disks, m_setup.volume, m_setup.programFolder,
                                    recoveryHooks());
   if (written) {
-    shell::showMessage(kSingleExtracted, lang, shell::MessageIcon::Information);
+    shell::showMessage(texts::kSingleExtracted, lang, shell::MessageIcon::Information);
   } else {
-    shell::showMessage({shell::MessageIcon::Error, kSingleFailedTitle.in(lang), written.error().message, false});
+    shell::showMessage({shell::MessageIcon::Error, texts::kSingleFailedTitle.in(lang), written.error().message, false});
   }
 }
 
@@ -470,13 +471,13 @@ void BrowserWindow::restoreFiles() {
   if (m_setup.viewOnly || m_busy) return;
   const auto lang = m_setup.language;
   if (m_totals.files() == 0) {
-    shell::showMessage(kNothingMarked, lang, shell::MessageIcon::Warning);
+    shell::showMessage(texts::kNothingMarked, lang, shell::MessageIcon::Warning);
     return;
   }
   if (!m_setup.disks) return;
   const FolderChooser& choose = chooser() ? chooser() : FolderChooser(defaultChooser);
   for (;;) {
-    const QString chosen = choose(this, qtext(kChooseFolderCaption, lang), qtext(kChooseFolderPrompt, lang));
+    const QString chosen = choose(this, qtext(texts::kChooseFolderCaption, lang), qtext(texts::kChooseFolderPrompt, lang));
     if (chosen.isEmpty()) return;  // cancelled
     const std::string folder = chosen.toStdString();
     disk::Outcome usable = checkOutputFolder(folder, m_setup.volume);
@@ -485,10 +486,10 @@ void BrowserWindow::restoreFiles() {
       return;
     }
     if (usable.error().status == disk::Status::AccessDenied) {
-      shell::showMessage(kWrongOutputDisk, lang, shell::MessageIcon::Error);
+      shell::showMessage(texts::kWrongOutputDisk, lang, shell::MessageIcon::Error);
     } else {
-      shell::showMessage({shell::MessageIcon::Error, kWrongOutputDisk.title.in(lang),
-                          std::string(kOutputFolderUnusable.in(lang)) + usable.error().message, false});
+      shell::showMessage({shell::MessageIcon::Error, texts::kWrongOutputDisk.title.in(lang),
+                          std::string(texts::kOutputFolderUnusable.in(lang)) + usable.error().message, false});
     }
   }
 }
@@ -518,8 +519,8 @@ void BrowserWindow::startExtraction(const std::string& folder) {
 void BrowserWindow::finishExtraction(const std::string& folder) {
   const auto lang = m_setup.language;
   updateStatistics();
-  QString text = qtext(kExtractDone.text, lang) + QStringLiteral("\n\n") + splitFolderLines(QString::fromStdString(folder));
-  text += QStringLiteral("\n\n") + qtext(kSummaryWritten, lang) + QString::number(m_summary.written.size());
+  QString text = qtext(texts::kExtractDone.text, lang) + QStringLiteral("\n\n") + splitFolderLines(QString::fromStdString(folder));
+  text += QStringLiteral("\n\n") + qtext(texts::kSummaryWritten, lang) + QString::number(m_summary.written.size());
   auto listProblems = [&](const texts::TextPair& heading, const std::vector<ExtractionProblem>& problems) {
     if (problems.empty()) return;
     text += QStringLiteral("\n") + qtext(heading, lang) + QString::number(problems.size());
@@ -527,14 +528,14 @@ void BrowserWindow::finishExtraction(const std::string& folder) {
       text += QStringLiteral("\n    ") + QString::fromStdString(problems[k].path) + QStringLiteral(": ") +
               QString::fromStdString(problems[k].reason);
     if (problems.size() > kSummaryNames)
-      text += QStringLiteral("\n") + qtext(kSummaryMore, lang) + QString::number(problems.size() - kSummaryNames);
+      text += QStringLiteral("\n") + qtext(texts::kSummaryMore, lang) + QString::number(problems.size() - kSummaryNames);
   };
-  listProblems(kSummaryIncomplete, m_summary.incomplete);
-  listProblems(kSummaryFailed, m_summary.failed);
-  if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(kSummaryDiskLost, lang);
+  listProblems(texts::kSummaryIncomplete, m_summary.incomplete);
+  listProblems(texts::kSummaryFailed, m_summary.failed);
+  if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(texts::kSummaryDiskLost, lang);
   const bool problems = !m_summary.incomplete.empty() || !m_summary.failed.empty() || m_summary.diskLost;
   shell::showMessage({problems ? shell::MessageIcon::Warning : shell::MessageIcon::Information,
-                      kExtractDone.title.in(lang), text.toStdString(), false});
+                      texts::kExtractDone.title.in(lang), text.toStdString(), false});
   repayAll();
 }
 

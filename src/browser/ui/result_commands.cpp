@@ -3,15 +3,15 @@
 #include <memory>
 #include <utility>
 
-#include "browser/ui/browser_texts.h"
 #include "browser/ui/browser_window.h"
 #include "ntfs/result_file.h"
-#include "ntfs/tree_texts.h"
+#include "ntfs/tree_messages.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/message_box.h"
 #include "shell/shell_services.h"
 #include "state/termination.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::browser::ui {
 namespace {
@@ -21,7 +21,7 @@ BrowserRunner& runner() {
   return current;
 }
 
-shell::MessageRequest request(shell::MessageIcon icon, const ntfs::MessageText& message, texts::UiLanguage lang) {
+shell::MessageRequest request(shell::MessageIcon icon, const texts::MessagePair& message, texts::UiLanguage lang) {
   return {icon, message.title.in(lang), message.text.in(lang), false};
 }
 
@@ -42,12 +42,12 @@ void openLastResult(shell::ShellServices& shell, ResultOpening how) {
   auto opened = ntfs::openResultFile(app.programFolder, *app.disks, lang);
   if (!opened) {
     if (opened.error().status == disk::Status::NotFound) {
-      shell::showMessage(request(shell::MessageIcon::Error, ntfs::kResultMissingMessage, lang));
+      shell::showMessage(request(shell::MessageIcon::Error, texts::kResultMissingMessage, lang));
       state::endProcess();
       return;
     }
     // A damaged file is refused; the run goes on without a browser.
-    shell::MessageRequest damaged = request(shell::MessageIcon::Error, ntfs::kResultDamagedMessage, lang);
+    shell::MessageRequest damaged = request(shell::MessageIcon::Error, texts::kResultDamagedMessage, lang);
     damaged.text += "\n\n" + opened.error().message;
     shell::showMessage(damaged);
     return;
@@ -55,7 +55,7 @@ void openLastResult(shell::ShellServices& shell, ResultOpening how) {
   bool viewOnly = false;
   const std::string serial = opened->file.header.serial;
   if (opened->sourceDisk < 0) {
-    shell::MessageRequest question{shell::MessageIcon::Warning, ntfs::kDiskNotFoundTitle.in(lang),
+    shell::MessageRequest question{shell::MessageIcon::Warning, texts::kDiskNotFoundTitle.in(lang),
                                    ntfs::diskNotFoundText(lang, serial), true};
     if (shell::showMessage(question) != shell::MessageAnswer::Yes) {
       state::endProcess();

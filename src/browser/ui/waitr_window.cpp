@@ -8,19 +8,20 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "browser/ui/browser_texts.h"
+#include "browser/ui/qtext.h"
 #include "state/progress_math.h"
+#include "texts/browser_texts.h"
 
 namespace vartena::browser::ui {
 namespace {
 
 shell::ProgressWindowSpec waitRSpec(texts::UiLanguage lang) {
   shell::ProgressWindowSpec spec;
-  spec.title = qtext(kRestoreTitle, lang);
+  spec.title = qtext(texts::kRestoreTitle, lang);
   spec.periodMs = state::progressPeriodMs(state::ProgressKind::WaitR);
   spec.barMode = shell::ProgressBarMode::Hidden;
   spec.language = lang;
-  spec.stopText = kStopImmediately;
+  spec.stopText = texts::kWaitRStop;
   return spec;
 }
 
@@ -40,7 +41,7 @@ WaitRWindow::WaitRWindow(QWidget* owner, const state::OperationCounters& counter
   started->start();
   m_clock = [started] { return started->elapsed(); };
 
-  auto* heading = new QLabel(qtext(kWaitForCompletion, lang), this);
+  auto* heading = new QLabel(qtext(texts::kWaitForCompletion, lang), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -48,9 +49,9 @@ WaitRWindow::WaitRWindow(QWidget* owner, const state::OperationCounters& counter
   body()->addWidget(heading);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(qtext(kRecordedMb, lang), this), 0, 0);
-  grid->addWidget(new QLabel(qtext(kSpeedKbs, lang), this), 0, 1);
-  grid->addWidget(new QLabel(qtext(kMbLeft, lang), this), 0, 2);
+  grid->addWidget(new QLabel(qtext(texts::kRecordedMb, lang), this), 0, 0);
+  grid->addWidget(new QLabel(qtext(texts::kSpeedKbs, lang), this), 0, 1);
+  grid->addWidget(new QLabel(qtext(texts::kMbLeft, lang), this), 0, 2);
   m_recorded = valueLabel(this);
   m_speed = valueLabel(this);
   m_left = valueLabel(this);
@@ -59,10 +60,10 @@ WaitRWindow::WaitRWindow(QWidget* owner, const state::OperationCounters& counter
   grid->addWidget(m_left, 1, 2);
   body()->addLayout(grid);
 
-  body()->addWidget(new QLabel(qtext(kCurrentFile, lang), this));
+  body()->addWidget(new QLabel(qtext(texts::kCurrentFile, lang), this));
   auto* current = new QGridLayout;
-  current->addWidget(new QLabel(qtext(kFolderLabel, lang), this), 0, 0);
-  current->addWidget(new QLabel(qtext(kFileLabel, lang), this), 1, 0);
+  current->addWidget(new QLabel(qtext(texts::kFolderLabel, lang), this), 0, 0);
+  current->addWidget(new QLabel(qtext(texts::kFileLabel, lang), this), 1, 0);
   m_folder = new QLabel(this);
   m_file = new QLabel(this);
   m_folder->setMinimumWidth(360);

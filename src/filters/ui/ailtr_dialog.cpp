@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "filters/filter_texts.h"
+#include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
 
 namespace vartena::filters::ui {
@@ -28,22 +28,22 @@ std::uint32_t parseChainLength(const QString& digits) {
 
 AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidget* parent)
     : QDialog(parent), m_settings(settings) {
-  setWindowTitle(qtext(kAiltrTitle, lang));
+  setWindowTitle(qtext(texts::kAiltrTitle, lang));
   auto* layout = new QVBoxLayout(this);
 
-  auto* extGroup = new QGroupBox(qtext(kAiltrExtensionGroup, lang), this);
+  auto* extGroup = new QGroupBox(qtext(texts::kAiltrExtensionGroup, lang), this);
   auto* extLayout = new QVBoxLayout(extGroup);
   m_extensions = new ExtensionPanel(ExtensionPanel::Kind::Ailtr, lang, extGroup);
   extLayout->addWidget(m_extensions);
   layout->addWidget(extGroup);
 
   auto* lower = new QGridLayout;
-  auto* prefixGroup = new QGroupBox(qtext(kAiltrPrefixGroup, lang), this);
+  auto* prefixGroup = new QGroupBox(qtext(texts::kAiltrPrefixGroup, lang), this);
   auto* prefixGrid = new QGridLayout(prefixGroup);
-  m_noNameFilter = new QCheckBox(qtext(kNoNameFilterBox, lang), prefixGroup);
+  m_noNameFilter = new QCheckBox(qtext(texts::kNoNameFilterBox, lang), prefixGroup);
   prefixGrid->addWidget(m_noNameFilter, 0, 0, 1, 2);
   for (int i = 0; i < kNamePrefixes; ++i) {
-    auto* box = new QCheckBox(qtext(kPrefixBox, lang), prefixGroup);
+    auto* box = new QCheckBox(qtext(texts::kPrefixBox, lang), prefixGroup);
     auto* edit = new QLineEdit(prefixGroup);
     edit->setMaxLength(static_cast<int>(kMaxPrefixLength));
     prefixGrid->addWidget(box, i + 1, 0);
@@ -54,10 +54,10 @@ AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidg
   prefixGrid->setColumnStretch(1, 1);
   lower->addWidget(prefixGroup, 0, 0, 2, 1);
 
-  auto* stateGroup = new QGroupBox(qtext(kAiltrStateGroup, lang), this);
+  auto* stateGroup = new QGroupBox(qtext(texts::kAiltrStateGroup, lang), this);
   auto* stateLayout = new QVBoxLayout(stateGroup);
-  m_existing = new QCheckBox(qtext(kAiltrExistingBox, lang), stateGroup);
-  m_deleted = new QCheckBox(qtext(kAiltrDeletedBox, lang), stateGroup);
+  m_existing = new QCheckBox(qtext(texts::kAiltrExistingBox, lang), stateGroup);
+  m_deleted = new QCheckBox(qtext(texts::kAiltrDeletedBox, lang), stateGroup);
   stateLayout->addWidget(m_existing);
   stateLayout->addWidget(m_deleted);
   lower->addWidget(stateGroup, 0, 1);
@@ -65,14 +65,14 @@ AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidg
   auto* chainBox = new QWidget(this);
   auto* chainGrid = new QGridLayout(chainBox);
   chainGrid->setContentsMargins(0, 0, 0, 0);
-  chainGrid->addWidget(new QLabel(qtext(kAiltrChainLabel, lang), chainBox), 0, 0, 1, 2);
-  chainGrid->addWidget(new QLabel(qtext(kAiltrChainLabel2, lang), chainBox), 1, 0);
+  chainGrid->addWidget(new QLabel(qtext(texts::kAiltrChainLabel, lang), chainBox), 0, 0, 1, 2);
+  chainGrid->addWidget(new QLabel(qtext(texts::kAiltrChainLabel2, lang), chainBox), 1, 0);
   m_chain = new QLineEdit(chainBox);
   m_chain->setMaxLength(10);
   m_chain->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_chain));
   m_chain->setFixedWidth(m_chain->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 14);
   chainGrid->addWidget(m_chain, 1, 1);
-  m_apply = new QPushButton(qtext(kApplyButton, lang), chainBox);
+  m_apply = new QPushButton(qtext(texts::kApplyButton, lang), chainBox);
   m_apply->setAutoDefault(false);
   chainGrid->addWidget(m_apply, 2, 1, Qt::AlignRight);
   lower->addWidget(chainBox, 1, 1);

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "filters/filter_texts.h"
+#include "texts/filter_texts.h"
 #include "texts/cp1251.h"
 
 namespace vartena::filters::ui {
@@ -45,23 +45,23 @@ ExtensionPanel::ExtensionPanel(Kind kind, texts::UiLanguage lang, QWidget* paren
   // Office, archives and mail on the left; applications and the user slots in the middle;
   // graphics, multimedia and photos on the right.
   constexpr std::array<int, 7> kColumnOfGroup = {0, 0, 0, 1, 2, 2, 2};
-  for (std::size_t g = 0; g < kExtensionGroups.size(); ++g) {
-    const ExtensionGroup& group = kExtensionGroups[g];
+  for (std::size_t g = 0; g < texts::kExtensionGroups.size(); ++g) {
+    const texts::ExtensionGroup& group = texts::kExtensionGroups[g];
     auto* box = new QGroupBox(qtext(group.title, lang), this);
     auto* inner = new QVBoxLayout(box);
     for (int i = group.first; i < group.first + group.count; ++i) {
-      const bool wav = kind == Kind::Ailtr && i == kSoundBoxIndex;
-      auto* check = new QCheckBox(qtext(wav ? kAiltrSoundBox : kExtensionBoxTexts[static_cast<std::size_t>(i)], lang), box);
+      const bool wav = kind == Kind::Ailtr && i == texts::kSoundBoxIndex;
+      auto* check = new QCheckBox(qtext(wav ? texts::kAiltrSoundBox : texts::kExtensionBoxTexts[static_cast<std::size_t>(i)], lang), box);
       check->setFont(font);
       m_builtin[static_cast<std::size_t>(i)] = check;
       inner->addWidget(check);
     }
     columns[static_cast<std::size_t>(kColumnOfGroup[g])]->addWidget(box);
   }
-  auto* user = new QGroupBox(qtext(kUserGroup, lang), this);
+  auto* user = new QGroupBox(qtext(texts::kUserGroup, lang), this);
   auto* userGrid = new QGridLayout(user);
   for (int s = 0; s < kUserExtensionSlots; ++s) {
-    auto* check = new QCheckBox(qtext(kUserBoxTexts[static_cast<std::size_t>(s)], lang), user);
+    auto* check = new QCheckBox(qtext(texts::kUserBoxTexts[static_cast<std::size_t>(s)], lang), user);
     auto* edit = new QLineEdit(user);
     edit->setMaxLength(3);
     edit->setFont(font);

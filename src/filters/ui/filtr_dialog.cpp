@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "filters/filter_texts.h"
+#include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
 #include "texts/cp1251.h"
 
@@ -33,17 +33,17 @@ FilterDialog::FilterDialog(FilterSettings& settings, texts::UiLanguage lang, con
 }
 
 void FilterDialog::build(const disk::PartitionTables* tables) {
-  setWindowTitle(qtext(tables ? kFiltrTitle : kFiltvTitle, m_lang));
+  setWindowTitle(qtext(tables ? texts::kFiltrTitle : texts::kFiltvTitle, m_lang));
   auto* layout = new QVBoxLayout(this);
   m_extensions = new ExtensionPanel(ExtensionPanel::Kind::Filtr, m_lang, this);
   layout->addWidget(m_extensions);
 
   auto* bottom = new QGridLayout;
-  m_noExtensionFilter = new QCheckBox(qtext(kNoExtensionFilterBox, m_lang), this);
-  m_excludeSystem = new QCheckBox(qtext(kExcludeSystemBox, m_lang), this);
-  m_existing = new QCheckBox(qtext(kExistingBox, m_lang), this);
-  m_deleted = new QCheckBox(qtext(kDeletedBox, m_lang), this);
-  m_analytic = new QCheckBox(qtext(kAnalyticBox, m_lang), this);
+  m_noExtensionFilter = new QCheckBox(qtext(texts::kNoExtensionFilterBox, m_lang), this);
+  m_excludeSystem = new QCheckBox(qtext(texts::kExcludeSystemBox, m_lang), this);
+  m_existing = new QCheckBox(qtext(texts::kExistingBox, m_lang), this);
+  m_deleted = new QCheckBox(qtext(texts::kDeletedBox, m_lang), this);
+  m_analytic = new QCheckBox(qtext(texts::kAnalyticBox, m_lang), this);
   auto* exclude = new QHBoxLayout;
   exclude->addSpacing(24);
   exclude->addWidget(m_excludeSystem);
@@ -57,9 +57,9 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
   bottom->addLayout(options, 0, 0, 2, 1);
 
   if (tables) {
-    auto* frame = new QGroupBox(qtext(kDiskFrame, m_lang), this);
+    auto* frame = new QGroupBox(qtext(texts::kDiskFrame, m_lang), this);
     auto* row = new QHBoxLayout(frame);
-    row->addWidget(new QLabel(qtext(kLetterLabel, m_lang), frame));
+    row->addWidget(new QLabel(qtext(texts::kLetterLabel, m_lang), frame));
     m_letter = new QLineEdit(frame);
     m_letter->setMaxLength(1);
     m_letter->setFixedWidth(m_letter->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 14);
@@ -67,7 +67,7 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
     row->addStretch(1);
     bottom->addWidget(frame, 0, 1);
   }
-  m_apply = new QPushButton(qtext(kApplyButton, m_lang), this);
+  m_apply = new QPushButton(qtext(texts::kApplyButton, m_lang), this);
   m_apply->setAutoDefault(false);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch(1);

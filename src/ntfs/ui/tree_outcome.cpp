@@ -4,13 +4,14 @@
 
 #include "shell/command_ids.h"
 #include "texts/text_pairs.h"
+#include "texts/tree_texts.h"
 
 namespace vartena::ntfs::ui {
 namespace {
 
 using shell::MessageIcon;
 
-TreeOutcome fail(const MessageText* message, bool appendDetail, bool endRun) {
+TreeOutcome fail(const texts::MessagePair* message, bool appendDetail, bool endRun) {
   return TreeOutcome{message, MessageIcon::Error, appendDetail, endRun, 0};
 }
 
@@ -19,28 +20,28 @@ TreeOutcome fail(const MessageText* message, bool appendDetail, bool endRun) {
 TreeOutcome ntfsOutcome(ScanStatus status) {
   switch (status) {
     case ScanStatus::Done: return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenNtfsTree};
-    case ScanStatus::AttributeListInMft: return fail(&kAttributeListMessage, false, false);
-    case ScanStatus::NoFileSelected: return fail(&kNoFileMessage, false, false);
-    case ScanStatus::MftTooLarge: return fail(&kMftTooLongMessage, false, true);
-    case ScanStatus::MftUnreadable: return fail(&kMftUnreadableMessage, true, false);
-    case ScanStatus::DiskUnavailable: return fail(&kDiskUnavailableMessage, true, false);
+    case ScanStatus::AttributeListInMft: return fail(&texts::kAttributeListMessage, false, false);
+    case ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
+    case ScanStatus::MftTooLarge: return fail(&texts::kMftTooLongMessage, false, true);
+    case ScanStatus::MftUnreadable: return fail(&texts::kMftUnreadableMessage, true, false);
+    case ScanStatus::DiskUnavailable: return fail(&texts::kDiskUnavailableMessage, true, false);
     // A result that cannot be created is a condition the run cannot continue from.
-    case ScanStatus::ResultNotWritten: return fail(&kResultNotWrittenMessage, true, true);
+    case ScanStatus::ResultNotWritten: return fail(&texts::kResultNotWrittenMessage, true, true);
   }
-  return fail(&kDiskUnavailableMessage, true, false);
+  return fail(&texts::kDiskUnavailableMessage, true, false);
 }
 
 TreeOutcome fat32Outcome(Fat32ScanStatus status) {
   switch (status) {
     case Fat32ScanStatus::Done:
       return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenFatTree};
-    case Fat32ScanStatus::NoFileSelected: return fail(&kNoFileMessage, false, false);
-    case Fat32ScanStatus::DiskUnavailable: return fail(&kDiskUnavailableMessage, true, false);
-    case Fat32ScanStatus::BadVolume: return fail(&kBadFatVolumeMessage, true, false);
-    case Fat32ScanStatus::FatUnreadable: return fail(&kFatUnreadableMessage, true, true);
-    case Fat32ScanStatus::ResultNotWritten: return fail(&kResultNotWrittenMessage, true, true);
+    case Fat32ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
+    case Fat32ScanStatus::DiskUnavailable: return fail(&texts::kDiskUnavailableMessage, true, false);
+    case Fat32ScanStatus::BadVolume: return fail(&texts::kBadFatVolumeMessage, true, false);
+    case Fat32ScanStatus::FatUnreadable: return fail(&texts::kFatUnreadableMessage, true, true);
+    case Fat32ScanStatus::ResultNotWritten: return fail(&texts::kResultNotWrittenMessage, true, true);
   }
-  return fail(&kDiskUnavailableMessage, true, false);
+  return fail(&texts::kDiskUnavailableMessage, true, false);
 }
 
 TreeOutcome fat32PreparationOutcome(Fat32ScanStatus status) {
@@ -73,7 +74,7 @@ shell::MessageRequest treeReadyMessage(const ScanCounters& c, const std::string&
   row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1'000'000, c.deletedFoundBytes.load(r) / 1'000'000);
   row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1'000'000,
       c.deletedSelectedBytes.load(r) / 1'000'000);
-  return shell::MessageRequest{shell::MessageIcon::Information, kTreeReadyTitle.in(lang), text, false};
+  return shell::MessageRequest{shell::MessageIcon::Information, texts::kTreeReadyTitle.in(lang), text, false};
 }
 
 }  // namespace vartena::ntfs::ui

@@ -8,45 +8,13 @@
 #include "ntfs/fat32_tree.h"
 #include "ntfs/mft_scan.h"
 #include "ntfs/scan_counters.h"
-#include "ntfs/tree_texts.h"
 #include "shell/message_box.h"
 #include "texts/language.h"
 
 namespace vartena::ntfs::ui {
 
-// The scan failures that carry no text of their own in the scans' texts; the system's error
-// text of the report follows the text on a line of its own.
-inline constexpr MessageText kDiskUnavailableMessage{
-    {"Диск недоступен", "The disk is not available"},
-    {"Диск логического тома не удалось открыть для чтения.\r\nДерево каталогов не построено.",
-     "The disk of the logical drive could not be opened for reading.\r\nThe directory tree has not been built."}};
-
-inline constexpr MessageText kMftUnreadableMessage{
-    {"Просмотр дерева каталогов этого диска невозможен!", "By browsing the directory tree of the disc is impossible!"},
-    {"Главную запись таблицы $MFT не удалось прочитать или разобрать.\r\nДерево каталогов не построено.",
-     "The main entry of the table $MFT could not be read or decoded.\r\nThe directory tree has not been built."}};
-
-inline constexpr MessageText kResultNotWrittenMessage{
-    {"Фатальная ситуация! ", "Fatal situation! "},
-    {"Не удалось создать файл результата VartenaDataRecoverySAVE.bin \r\nв папке программы.",
-     "The result file VartenaDataRecoverySAVE.bin could not be created \r\nin the program folder."}};
-
-inline constexpr MessageText kFatUnreadableMessage{
-    {"Фатальная ситуация! ", "Fatal situation! "},
-    {"Таблицу FAT логического диска не удалось прочитать.\r\nДальнейшая работа программы невозможна.",
-     "The FAT table of the logical drive could not be read.\r\nFurther work of the program is impossible."}};
-
-inline constexpr MessageText kBadFatVolumeMessage{
-    {"Просмотр дерева каталогов этого диска невозможен!", "By browsing the directory tree of the disc is impossible!"},
-    {"Параметры загрузочного сектора не описывают том FAT-32.\r\nДерево каталогов не построено.",
-     "The boot sector parameters do not describe a FAT-32 volume.\r\nThe directory tree has not been built."}};
-
-// Shown at the end of a scan whose result has no browser to open it.
-inline constexpr texts::TextPair kTreeReadyTitle{"Реконструкция дерева каталогов завершена",
-                                                 "Reconstruction of the directory tree is complete"};
-
 struct TreeOutcome {
-  const MessageText* message = nullptr;  // nullptr: no message
+  const texts::MessagePair* message = nullptr;  // nullptr: no message
   shell::MessageIcon icon = shell::MessageIcon::Error;
   bool appendDetail = false;  // the report's error text goes below the message
   bool endRun = false;        // the message is followed by the termination function

@@ -5,15 +5,15 @@
 
 #include <array>
 
-#include "filters/filter_settings.h"
 #include "texts/language.h"
 
-namespace vartena::filters {
+namespace vartena::texts {
 
-using texts::TextPair;
-
-// The 25 built-in extension boxes, in the order of FilterSettings::extensionFlags.
-inline constexpr std::array<TextPair, kBuiltinExtensions> kExtensionBoxTexts = {{
+// The 25 built-in extension boxes, in the order of the filter settings' extension flags (the
+// filters check both counts against their own).
+inline constexpr int kExtensionBoxCount = 25;
+inline constexpr int kUserBoxCount = 4;
+inline constexpr std::array<TextPair, kExtensionBoxCount> kExtensionBoxTexts = {{
     {"Microsoft Word       (*.doc)", "Microsoft Word       (*.doc)"},
     {"Microsoft Word       (*.rtf)", "Microsoft Word       (*.rtf)"},
     {"Microsoft Excel      (*.xls)", "Microsoft Excel      (*.xls)"},
@@ -61,7 +61,7 @@ inline constexpr std::array<ExtensionGroup, 7> kExtensionGroups = {{
 }};
 
 inline constexpr TextPair kUserGroup{"Расширения пользователя", "The expansion of the user"};
-inline constexpr std::array<TextPair, kUserExtensionSlots> kUserBoxTexts = {{
+inline constexpr std::array<TextPair, kUserBoxCount> kUserBoxTexts = {{
     {"Ваше расширение 1", "Your extension 1"},
     {"Ваше расширение 2", "Your extension 2"},
     {"Ваше расширение 3", "Your extension 3"},
@@ -105,4 +105,4 @@ inline constexpr TextPair kNoNameFilterBox{"Отключить фильтрац�
 // The prefix boxes keep their one label in both languages.
 inline constexpr TextPair kPrefixBox{"Искать файлы, начинающиеся на ", "Искать файлы, начинающиеся на "};
 
-}  // namespace vartena::filters
+}  // namespace vartena::texts

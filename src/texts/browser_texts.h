@@ -1,0 +1,83 @@
+// The texts of the tree browser PROS, of the extraction and of its progress window WAITR.
+#pragma once
+
+#include "texts/language.h"
+
+namespace vartena::texts {
+
+inline constexpr TextPair kSelectAll{"Выбрать все", "Select all"};
+inline constexpr TextPair kRepayAll{"Погасить все", "Repay all"};
+inline constexpr TextPair kRestoreFiles{"ВОССТАНОВИТЬ ФАЙЛЫ", "RESTORE FILES"};
+inline constexpr TextPair kBrowserExisting{"Существующие", "Existing"};
+inline constexpr TextPair kBrowserDeleted{"Удаленные", "Deleted"};
+inline constexpr TextPair kFilesFoundAll{"Найдено всего файлов", "Files found all"};
+inline constexpr TextPair kSelectedOfThem{"Из них выбрано          ", "One of them selected    "};
+inline constexpr TextPair kMarkedForRestore{"Отмечено для восстановления", "Noted for the restoration of"};
+inline constexpr TextPair kTotalSizeMb{"Общий размер файлов (МБ)", "The total file size (MB)"};
+inline constexpr TextPair kDataArea{"Область диска, занятая файлами данных", "The area on disk occupied by data files"};
+inline constexpr TextPair kFirstSector{"Адрес первого физического сектора", "Address of the first physical sector"};
+inline constexpr TextPair kLastSector{"Адрес последнего занятого сектора", "Address of the last occupied sector"};
+inline constexpr TextPair kRightClickHint{
+    "Чтобы восстановить любой файл, щелкните правой кнопкой мыши по его имени, он будет записан в папку, "
+    "из которой была запущена программа VartenaDataRecovery.",
+    "To restore any file, right-click on its name, it will be written to the folder where the "
+    "VartenaDataRecovery program was launched."};
+
+inline constexpr TextPair kBuildTitle{"ПОСТРОЕНИЕ ДЕРЕВА КАТАЛОГОВ.", "BUILDING THE DIRECTORY TREE."};
+inline constexpr TextPair kMarkingTitle{"УСТАНОВКА ПРИЗНАКА ВЫБОРА.", "INSTALLATION OF THE FEATURE SELECTION."};
+inline constexpr TextPair kUnmarkingTitle{"СНЯТИЕ ПРИЗНАКА ВЫБОРА.", "REMOVING THE FEATURE SELECTION."};
+
+// Window titles set by the opener.
+inline constexpr TextPair kScanTitle{"Дерево каталогов логического диска  :", "The directory tree logical disk  :"};
+inline constexpr TextPair kLoadedTitle{
+    "Реконструированное дерево каталогов логического раздела, расположенного на физическом диске с серийным номером - ",
+    "Reconstructed directory tree of a logical partition located on a physical disk with a serial number - "};
+
+inline constexpr TextPair kTreeTop{"Disk ", "Disk "};
+inline constexpr TextPair kRootFolder{"ROOT FOLDER", "ROOT FOLDER"};
+
+// Extraction.
+inline constexpr MessagePair kNothingMarked{{"ОШИБКА", "ERROR"},
+                                            {"Вы не выбрали ни одного файла для восстановления.",
+                                             "You do not select any file to restore."}};
+inline constexpr TextPair kChooseFolderCaption{"Выбор папки для записи данных", "Selecting a folder for recording data"};
+inline constexpr TextPair kChooseFolderPrompt{
+    "Выбранная папка не должна находится на логических дисках расположенных на исходном диске.",
+    "The selected folder must not be located on the logical drives locatedon the source disk."};
+inline constexpr MessagePair kWrongOutputDisk{
+    {"НЕВЕРНО ЗАДАН ДИСК ДЛЯ ЗАПИСИ ДАННЫХ!", "INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!"},
+    {"Вы выбрали папку, которая находится на логическом \nдиске, с которого извлекаются данные. \n\n"
+     "Выберите папку на другом логическом диске. Это может быть \nAC, flash или USB съемный диск.\n",
+     "You select a folder, which is located on the logical \ndisk, where are extracted data. \n\n"
+     "Select a folder on another logical drive. It can be \nAC, flash or USB removable disk.\n"}};
+inline constexpr TextPair kOutputFolderUnusable{"Папка не может быть использована для записи: ",
+                                                "The folder cannot be used for recording: "};
+inline constexpr TextPair kRestoreTitle{"ВОССТАНОВЛЕНИЕ ОТМЕЧЕННЫХ ФАЙЛОВ.", "RESTORE MARKED FILES."};
+inline constexpr MessagePair kExtractDone{
+    {"Извлечение файлов завершено", "Extract files completed    "},
+    {"Отмеченные файлы, с деревон каталогов, записаны в папку:",
+     "Marked files, with деревон directory, stored in folder: "}};
+inline constexpr TextPair kSummaryWritten{"Записано файлов: ", "Files written: "};
+inline constexpr TextPair kSummaryIncomplete{"Записано не полностью (нечитаемые сектора записаны нулями): ",
+                                             "Written incompletely (unreadable sectors written as zeros): "};
+inline constexpr TextPair kSummaryFailed{"Не удалось записать: ", "Could not be written: "};
+inline constexpr TextPair kSummaryDiskLost{"Исходный диск перестал отвечать, извлечение прервано.",
+                                           "The source disk stopped answering; the extraction was cut short."};
+inline constexpr TextPair kSummaryMore{"  ... и еще ", "  ... and more: "};
+inline constexpr MessagePair kSingleExtracted{
+    {"Отмеченный файл извлечен.", "The marked file is extracted."},
+    {"Файл, отмеченный правой кнопкой, записан \nв папку, из которой была запущена программа. ",
+     "The file marked with the right button is written \nto the folder where the program was started. "}};
+inline constexpr TextPair kSingleFailedTitle{"Файл не извлечен.", "The file is not extracted."};
+
+// WAITR.
+inline constexpr TextPair kWaitForCompletion{"ЖДИТЕ ЗАВЕРШЕНИЯ ОПЕРАЦИИ", "WAIT FOR OPERATION TO COMPLETE"};
+inline constexpr TextPair kRecordedMb{"Записано МБ", "Recorded MB"};
+inline constexpr TextPair kSpeedKbs{"Скорость КБ/С", "Speed KB/S"};
+inline constexpr TextPair kMbLeft{"Осталось МБ", "MB Left"};
+inline constexpr TextPair kCurrentFile{"Текущий восстанавливаемый файл", "Current restore file"};
+inline constexpr TextPair kFolderLabel{"Папка", "Folder"};
+inline constexpr TextPair kFileLabel{"Файл", "File"};
+inline constexpr TextPair kWaitRStop{"ПРЕКРАТИТЬ НЕМЕДЛЕННО", "TO STOP IMMEDIATELY"};
+
+}  // namespace vartena::texts
