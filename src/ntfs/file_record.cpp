@@ -1,6 +1,8 @@
 #include "ntfs/file_record.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "disk/le_bytes.h"
 #include "ntfs/run_list.h"
@@ -120,7 +122,8 @@ std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* o
   constexpr std::uint64_t kLaneTops = 0x8000800080008000ull;
   for (; n + 4 <= limit; n += 4) {
     std::uint64_t v = 0;
-    for (int b = 0; b < 8; ++b) v |= std::uint64_t{utf16le[2 * n + b]} << (8 * b);
+    std::memcpy(&v, utf16le + 2 * n, sizeof v);  // one load; the units are little-endian
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     if ((v & kHighBytes) != 0 || ((v - kLaneOnes) & ~v & kLaneTops) != 0) break;
     out[n] = static_cast<char>(v);
     out[n + 1] = static_cast<char>(v >> 16);
