@@ -6,6 +6,7 @@
 #include "disk/disk_catalogue.h"
 #include "disk/number_text.h"
 #include "texts/cp1251.h"
+#include "texts/disk_texts.h"
 #include "texts/language.h"
 
 namespace vartena::cli {
@@ -54,7 +55,7 @@ int runIdentify(CliContext& ctx, const std::vector<std::string>& args) {
   out << "Sectors:     " << disk::formatDecimal64(g.totalSectors) << " of " << g.bytesPerSector << " bytes\n";
   out << "Capacity:    " << trimmedStart(r.capacityText) << " GB (" << r.capacityMb << " MB)\n";
   out << "Write:       " << (r.writeAllowed ? shown(r.writeText)
-                                       : std::string(texts::TextPair{"не разрешена", "not allowed"}.in(ctx.app.language))) << "\n";
+                                       : std::string(texts::kWriteNotAllowed.in(ctx.app.language))) << "\n";
   out << texts::cp1251ToUtf8(disk::diskListHeader(ctx.app.language, true)) << "\n";
   out << texts::cp1251ToUtf8(r.diskRow) << "\n";
   return kExitOk;

@@ -9,6 +9,7 @@
 #include "disk/disk_channel.h"
 #include "disk/number_text.h"
 #include "texts/cp1251.h"
+#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 namespace {
@@ -39,13 +40,13 @@ std::string padded(std::string text, std::size_t width) {
 std::string cp1251Padded(const char* utf8, std::size_t width) { return padded(texts::utf8ToCp1251(utf8), width); }
 
 std::string kindText(MediaKind kind, UiLanguage lang) {
-  const texts::TextPair pair = kind == MediaKind::Flash ? texts::TextPair{"Флэш", "Flash"} : texts::TextPair{"Жесткий", "Hard"};
+  const texts::TextPair& pair = kind == MediaKind::Flash ? texts::kMediaFlash : texts::kMediaHard;
   return cp1251Padded(pair.in(lang), kKindTextWidth);
 }
 
 std::string writeText(bool allowed, UiLanguage lang) {
   if (!allowed) return std::string(kWriteTextWidth, ' ');
-  return cp1251Padded(texts::TextPair{"разрешена", "allowed"}.in(lang), kWriteTextWidth);
+  return cp1251Padded(texts::kWriteAllowed.in(lang), kWriteTextWidth);
 }
 
 void place(std::string& row, std::size_t column, const std::string& text, std::size_t width) {
@@ -149,11 +150,8 @@ void buildDiskRows(DiskRecord& r) {
 
 std::string diskListHeader(UiLanguage lang, bool withWriteState) {
   if (withWriteState)
-    return texts::utf8ToCp1251(texts::TextPair{"  ТИП          СЕРИЙНЫЙ НОМЕР  ЕМКОСТЬ   ЗАПИСЬ ",
-                                               "  TYPE         SERIAL NUMBER   CAPACITY  RECORDING "}
-                                   .in(lang));
-  return texts::utf8ToCp1251(
-      texts::TextPair{"ТИП        СКРИЫЙНЫЙ НОМЕР     ЕМКОСТЬ", "TYPE        SERIAL NUMBER     CAPACITY"}.in(lang));
+    return texts::utf8ToCp1251(texts::kDiskListHeaderWithWrite.in(lang));
+  return texts::utf8ToCp1251(texts::kDiskListHeader.in(lang));
 }
 
 DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {

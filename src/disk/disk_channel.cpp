@@ -6,6 +6,7 @@
 
 #include "disk/offset_device.h"
 #include "disk/partition_scan.h"
+#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 
@@ -80,9 +81,7 @@ TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_
 MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode) {
   char code[16];
   std::snprintf(code, sizeof code, "%5d ", systemCode);
-  const texts::TextPair title{"Ошибка ввода-вывода.", "I/O  error."};
-  const texts::TextPair text{"Ошибка чтения ", "Error reading "};
-  return MessageText{title.in(lang), std::string(text.in(lang)) + code};
+  return MessageText{texts::kReadRunErrorTitle.in(lang), std::string(texts::kReadRunErrorText.in(lang)) + code};
 }
 
 }  // namespace vartena::disk

@@ -24,13 +24,6 @@ std::string fixed(const std::string& text, std::size_t width) {
   return out;
 }
 
-std::string headingLine(const char* left, std::size_t rightCol, const char* right) {
-  std::string line = texts::utf8ToCp1251(left);
-  line.resize(rightCol, ' ');
-  line += texts::utf8ToCp1251(right);
-  return fixed(line, kDiskTableWidth);
-}
-
 std::uint64_t fatTotal(const LogicalDisk& slot) {
   const ByteSpan b(slot.bootSector);
   const std::uint16_t small = le16(b, 0x13);
@@ -72,22 +65,10 @@ std::string formatStartLba(Lba lba) {
 }
 
 DiskTableLines diskTableHeading(texts::UiLanguage lang) {
-  if (lang == texts::UiLanguage::Russian) {
-    return {headingLine("ТИП КАНАЛА И СПОСОБ РАЗБИЕНИЯ ДИСКА", 65, "ФАЙЛОВАЯ СИСТЕМА ЛОГИЧЕСКИХ ДИСКОВ ИЛИ РАЗДЕЛОВ"),
-            headingLine("  Номер - Емкость - Серийный номер (Flash ID)", 58,
-                        "Буква логического диска или номер раздела / Емкость"),
-            headingLine("       Модель жесткого диска", 50,
-                        "LBA начала логического диска или раздела на жестком диске")};
-  }
-  return {fixed("THE TYPE OF CHANNEL AND DISK PARTITIONING METHOD                 FILE SYSTEM LOGICAL DRIVES  OR "
-                "PARTITIONS",
-                kDiskTableWidth),
-          fixed("  Number - Capacity - Serial numer (Flash ID)             Logical drive letter or number is partition "
-                "/ Capacity",
-                kDiskTableWidth),
-          fixed("       The model name of the hard drive           LBA of the beginning of a logical drive or partition "
-                "on the hard drive",
-                kDiskTableWidth)};
+  DiskTableLines lines;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    lines[i] = fixed(texts::utf8ToCp1251(texts::kDiskTableHeading[i].in(lang)), kDiskTableWidth);
+  return lines;
 }
 
 DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {

@@ -8,19 +8,20 @@
 #include <string>
 
 #include "disk/disk_types.h"
+#include "texts/disk_texts.h"
 #include "texts/language.h"
 
 namespace vartena::disk {
 
 struct DiskPartitions;
 
-constexpr std::size_t kDiskTableWidth = 124;
+constexpr std::size_t kDiskTableWidth = texts::kDiskTableWidth;
 constexpr std::size_t kSlotColumnsStart = 47;  // where the right-hand slot columns begin
 constexpr std::size_t kSlotColumnWidth = 13;
 
 using DiskTableLines = std::array<std::string, 3>;
 
-// The three heading lines in the language, each 124 columns.
+// The three heading lines in the language (the shared heading texts), each 124 columns.
 DiskTableLines diskTableHeading(texts::UiLanguage lang);
 
 // The block of disk n; all spaces for an absent disk.

@@ -1,6 +1,7 @@
 #include "disk/gpt.h"
 
 #include "texts/cp1251.h"
+#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 
@@ -23,10 +24,10 @@ std::string gptTypeName(std::uint32_t typeFirst32, texts::UiLanguage lang) {
     texts::TextPair name;
   };
   static constexpr Named kNames[] = {
-      {0xDE94BBA4, {"Раздел восстановления", "Recovery partition"}},
-      {0xEBD0A0A2, {"Раздел основных данных", "Basic data partition"}},
-      {0xE3C9E316, {"Резервный раздел Microsoft", "Microsoft reserved partition"}},
-      {0xC12A7328, {"Интерфейс расширяемой прошивки", "Extensible Firmware Interface"}},
+      {0xDE94BBA4, texts::kGptRecoveryPartition},
+      {0xEBD0A0A2, texts::kGptBasicDataPartition},
+      {0xE3C9E316, texts::kGptMicrosoftReserved},
+      {0xC12A7328, texts::kGptEfiSystemPartition},
   };
   for (const Named& n : kNames) {
     if (n.type != typeFirst32) continue;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "texts/cp1251.h"
+#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 namespace {
@@ -55,9 +56,7 @@ std::string formatErrorLogLine(Lba lba, ErrorOperation operation, int systemCode
 }
 
 std::string errorLogHeader(texts::UiLanguage lang) {
-  if (lang == texts::UiLanguage::Russian)
-    return texts::utf8ToCp1251("    LBA    |Физический адрес|   Команда   |Код ошибки\r\n");
-  return "    LBA    |Physical address|   Command   |Error code\r\n";
+  return texts::utf8ToCp1251(texts::kErrorLogHeader.in(lang));
 }
 
 ErrorLog::ErrorLog(std::string path, Mode mode, texts::UiLanguage lang)

@@ -3,22 +3,16 @@
 #include <array>
 #include <cstring>
 
+#include "texts/disk_texts.h"
+
 namespace vartena::texts {
 namespace {
 
-constexpr std::size_t kDiskTableWidth = 124;
-
 constexpr auto kSources = std::to_array<WorkingSource>({
     {WorkingText::StatusFolderLabel, 20, {"  Папка программы - ", "  Program  folder - "}},
-    {WorkingText::DiskTableHeading1, kDiskTableWidth,
-     {"ТИП КАНАЛА И СПОСОБ РАЗБИЕНИЯ ДИСКА                              ФАЙЛОВАЯ СИСТЕМА ЛОГИЧЕСКИХ ДИСКОВ ИЛИ РАЗДЕЛОВ",
-      "THE TYPE OF CHANNEL AND DISK PARTITIONING METHOD                 FILE SYSTEM LOGICAL DRIVES  OR PARTITIONS"}},
-    {WorkingText::DiskTableHeading2, kDiskTableWidth,
-     {"  Номер - Емкость - Серийный номер (Flash ID)             Буква логического диска или номер раздела / Емкость",
-      "  Number - Capacity - Serial numer (Flash ID)             Logical drive letter or number is partition / Capacity"}},
-    {WorkingText::DiskTableHeading3, kDiskTableWidth,
-     {"       Модель жесткого диска                      LBA начала логического диска или раздела на жестком диске",
-      "       The model name of the hard drive           LBA of the beginning of a logical drive or partition on the hard drive"}},
+    {WorkingText::DiskTableHeading1, kDiskTableWidth, kDiskTableHeading[0]},
+    {WorkingText::DiskTableHeading2, kDiskTableWidth, kDiskTableHeading[1]},
+    {WorkingText::DiskTableHeading3, kDiskTableWidth, kDiskTableHeading[2]},
     {WorkingText::IoErrorTitle, 20, {"Ошибка ввода-вывода.", "I/O  error.         "}},
     {WorkingText::ReadErrorWord, 13, {"Ошибка чтения", "Error reading"}},
     {WorkingText::NavigationHeading, 12, {"  НАВИГАЦИЯ:", " NAVIGATION:"}},

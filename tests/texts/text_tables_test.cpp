@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_table_text.h"
+// Every texts header at once: two pairs of one name in different headers do not compile.
+#include "texts/browser_texts.h"
 #include "texts/cp1251.h"
+#include "texts/disk_texts.h"
+#include "texts/filter_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/text_pairs.h"
+#include "texts/tree_texts.h"
 #include "texts/working_texts.h"
 
 namespace vartena::texts {
@@ -116,14 +120,32 @@ TEST(WorkingTexts, FixedTextsOfBothLanguages) {
   EXPECT_NE(std::string(ru.aboutBlock).find("V-8.02"), std::string::npos);
 }
 
-TEST(WorkingTexts, DiskTableHeadingIsTheOneTheDiskTableUses) {
+TEST(DiskTexts, TableHeadingCaptionsStandAtTheirColumnsInBothLanguages) {
+  // The right-hand caption of each heading line starts over the slot columns it names.
+  const std::size_t rightColumn[] = {65, 58, 50};
   for (UiLanguage lang : {UiLanguage::Russian, UiLanguage::English}) {
-    LanguageTexts texts;
-    loadLanguageTexts(texts, lang);
-    disk::DiskTableLines heading = disk::diskTableHeading(lang);
-    EXPECT_EQ(texts.buffer(WorkingText::DiskTableHeading1), cp1251ToUtf8(heading[0]));
-    EXPECT_EQ(texts.buffer(WorkingText::DiskTableHeading2), cp1251ToUtf8(heading[1]));
-    EXPECT_EQ(texts.buffer(WorkingText::DiskTableHeading3), cp1251ToUtf8(heading[2]));
+    for (std::size_t i = 0; i < kDiskTableHeading.size(); ++i) {
+      const char* utf8 = kDiskTableHeading[i].in(lang);
+      ASSERT_TRUE(representableInCp1251(utf8)) << utf8;
+      const std::string line = utf8ToCp1251(utf8);  // one byte per character
+      EXPECT_LE(line.size(), kDiskTableWidth) << utf8;
+      ASSERT_GT(line.size(), rightColumn[i]) << utf8;
+      EXPECT_EQ(line[rightColumn[i] - 1], ' ') << utf8;
+      EXPECT_NE(line[rightColumn[i]], ' ') << utf8;
+    }
+  }
+  LanguageTexts en;
+  loadLanguageTexts(en, UiLanguage::English);
+  EXPECT_EQ(en.buffer(WorkingText::DiskTableHeading2).substr(0, 45), "  Number - Capacity - Serial numer (Flash ID)");
+}
+
+TEST(DiskTexts, RussianTextsWrittenInCodePage1251FitIt) {
+  const TextPair* pairs[] = {&kMediaFlash, &kMediaHard, &kWriteAllowed, &kDiskListHeaderWithWrite, &kDiskListHeader,
+                             &kErrorLogHeader, &kGptRecoveryPartition, &kGptBasicDataPartition,
+                             &kGptMicrosoftReserved, &kGptEfiSystemPartition};
+  for (const TextPair* p : pairs) {
+    EXPECT_TRUE(representableInCp1251(p->ru)) << p->ru;
+    EXPECT_STRNE(p->en, "");
   }
 }
 

@@ -10,51 +10,11 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "texts/disk_texts.h"
 #include "texts/language.h"
 
 namespace vartena::disk::ui {
 namespace {
-
-constexpr texts::TextPair kTitle{"ДИСК HDX ПОТЕРЯЛ ГОТОВНОСТЬ", "DRIVE HD X LOST READINESS"};
-constexpr texts::TextPair kCylinder{"Цилиндр", "Cylindr"};
-constexpr texts::TextPair kHead{"Головка", "Head"};
-constexpr texts::TextPair kSector{"Сектор", "Sector"};
-constexpr texts::TextPair kLba{"Адрес LBA", "Addr.LBA"};
-constexpr texts::TextPair kErrorCode{"Код системной ошибки", "System error code"};
-constexpr texts::TextPair kContinue{"ПРОДОЛЖИТЬ", "CONTINUE"};
-
-// The digit after "HD" is replaced by the disk's number.
-constexpr texts::TextPair kExplanation{
-    "Диск HD3 потерял готовность!\n"
-    "Это вызвано технической неисправностью жесткого диска. Чтобы спасти\n"
-    "данные с этого диска, нужно скопировать читаемые сектора этого диска\n"
-    "на другой, исправный диск.\n"
-    "И только после этого выполнять извлечение данных из той части\n"
-    "секторов, которую удастся прочитать.\n"
-    "Чтобы оценить объем возможных потерь, можно продолжить работу:\n"
-    "1 - Если диск подключен через USB и не имеет отдельного источника\n"
-    "    питания, достаточно вынуть и снова вставить интерфейсный кабель.\n"
-    "2 - Если диск подключен через USB, но имеет отдельное питание,\n"
-    "    его нужно выключить и снова включить.\n"
-    "После манипуляций с питанием диска дождитесь, когда он будет\n"
-    "определен системой, и нажмите ПРОДОЛЖИТЬ.\n"
-    "Если потеря готовности диска повторяется, Вы можете изменить\n"
-    "область сканирования, пропустив часть секторов.",
-    "Drive HD3 lost readiness!\n"
-    "This is due to a technical malfunction of the hard disk.  To  recover \n"
-    "data from this disk you want to copy read from this  disk  sector  to \n"
-    "another healthy drive. \n"
-    "And only after that to perform the procedure of retrieving data  from \n"
-    "a sector of space which will be able to count. \n"
-    "To assess the amount of possible losses you can continue to work: \n"
-    "1 - If the drive is connected via USB and has no separate  source  of \n"
-    "    power, enough to pull out and reinsert the interface cable. \n"
-    "2 - If the drive is connected via USB, but it does  have  a  separate \n"
-    "    power should be turned off and on again. \n"
-    "After manipulation of the power discs waiting when it will be  deter- \n"
-    "ьшned by the system and click CONTINUE. \n"
-    "In case of further problems with the loss of readiness disk, You  can \n"
-    "change the scan area, omitting a number of sectors."};
 
 QString text(const texts::TextPair& pair, texts::UiLanguage lang) { return QString::fromUtf8(pair.in(lang)); }
 
@@ -63,7 +23,7 @@ QString diskDigit(DiskNumber disk) { return QString::number(disk + 1); }
 }  // namespace
 
 QString lostReadinessTitle(DiskNumber disk, texts::UiLanguage lang) {
-  QString title = text(kTitle, lang);
+  QString title = text(texts::kLostReadinessTitle, lang);
   const qsizetype at = lang == texts::UiLanguage::Russian ? title.indexOf(QStringLiteral("HDX")) + 2
                                                     : title.indexOf(QStringLiteral("HD X")) + 3;
   title.replace(at, 1, diskDigit(disk));
@@ -71,7 +31,7 @@ QString lostReadinessTitle(DiskNumber disk, texts::UiLanguage lang) {
 }
 
 QString lostReadinessExplanation(DiskNumber disk, texts::UiLanguage lang) {
-  QString body = text(kExplanation, lang);
+  QString body = text(texts::kLostReadinessExplanation, lang);
   const qsizetype at = body.indexOf(QStringLiteral("HD")) + 2;
   body.replace(at, 1, diskDigit(disk));
   return body;
@@ -96,11 +56,11 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lb
     grid->addWidget(v, row, 1);
     return v;
   };
-  m_cylinder = addValue(0, kCylinder, QString::number(cylinder));
-  m_head = addValue(1, kHead, QString::number(head));
-  m_sector = addValue(2, kSector, QString::number(sector));
-  m_lba = addValue(3, kLba, QString::number(lba));
-  m_code = addValue(4, kErrorCode, QString::number(systemCode));
+  m_cylinder = addValue(0, texts::kLostReadinessCylinder, QString::number(cylinder));
+  m_head = addValue(1, texts::kLostReadinessHead, QString::number(head));
+  m_sector = addValue(2, texts::kLostReadinessSector, QString::number(sector));
+  m_lba = addValue(3, texts::kLostReadinessLba, QString::number(lba));
+  m_code = addValue(4, texts::kLostReadinessErrorCode, QString::number(systemCode));
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
 
@@ -108,7 +68,7 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lb
   m_explanation->setFont(QFont(QStringLiteral("Courier New"), 9));
   layout->addWidget(m_explanation);
 
-  m_continue = new QPushButton(text(kContinue, lang), this);
+  m_continue = new QPushButton(text(texts::kLostReadinessContinue, lang), this);
   m_continue->setDefault(true);
   layout->addWidget(m_continue, 0, Qt::AlignHCenter);
   connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
