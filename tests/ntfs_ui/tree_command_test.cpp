@@ -214,10 +214,17 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   ASSERT_TRUE(gate->waitUntilHeld(10000));
   shell::WaitWindow* wait = openWait();
   ASSERT_NE(wait, nullptr);
+  // The scan reads ahead: a transfer already read may still be decoding while the next read is
+  // held. Wait until the records processed stop moving (the decoder waits for the held read).
+  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
+  std::uint64_t seen = ~std::uint64_t{0};
+  for (int i = 0; i < 100 && counters.recordsProcessed.load() != seen; ++i) {
+    seen = counters.recordsProcessed.load();
+    QTest::qWait(50);
+  }
   wait->tick();
   wait->tick();
 
-  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
   const std::uint32_t selected = counters.existingSelected.load();
   EXPECT_GT(selected, 0u);
   EXPECT_LT(selected, static_cast<std::uint32_t>(kWantedNtfsFiles)) << "held before the last fragment";
