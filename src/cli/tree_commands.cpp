@@ -64,8 +64,10 @@ void runWithProgress(CliContext& ctx, ntfs::ScanCounters& counters, Work work) {
     return;
   }
   std::thread worker(work);
-  while (!counters.isFinished()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The line is refreshed every half second; the end is noticed within 20 ms.
+  for (int tick = 0; !counters.isFinished(); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (tick % 25 != 24) continue;
     ctx.err << "\r" << ntfs::stageName(counters.currentStage()).in(ctx.app.language) << "  "
             << counters.recordsProcessed.load(std::memory_order_relaxed) << " / "
             << counters.recordsTotal.load(std::memory_order_relaxed) << "   " << std::flush;
