@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "filters/filter.h"
@@ -64,10 +65,17 @@ class RecordProcessor {
       : m_volume(volume), m_filter(filter), m_counters(counters), m_mode(mode) {}
 
   void process(std::span<std::uint8_t> record, disk::Lba lba);
-  // Room for `records` kept records, so that the table is never moved while it grows; capped
-  // by what the device can hold, since a damaged record 0 may claim any number.
+  // Room for `records` kept records, so that the table is rarely moved while it grows; capped
+  // by what the device can hold and by a fixed bound, since a damaged record 0 may claim any
+  // number. Only a hint: when the room cannot be had the table simply grows as it fills.
   void reserve(std::uint64_t records, const disk::SectorDevice& device) {
-    m_records.reserve(static_cast<std::size_t>(std::min(records, device.sizeBytes() / kFileRecordSize)));
+    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 23;  // 1 GiB of records
+    const std::uint64_t wanted = std::min({records, device.sizeBytes() / kFileRecordSize, kMostReserved});
+    try {
+      m_records.reserve(static_cast<std::size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
     adviseHugePages(m_records.data(), m_records.capacity() * sizeof(TreeRecordBytes));
   }
   std::vector<TreeRecordBytes>& records() { return m_records; }
