@@ -9,14 +9,9 @@
 set -u
 image=$1
 manifest=$(realpath -m "$2")
-for tool in mkntfs ntfs-3g sha256sum fusermount; do
-  command -v $tool >/dev/null 2>&1 || { echo "$tool not installed"; exit 77; }
-done
-[ -e /dev/fuse ] || { echo "no /dev/fuse"; exit 77; }
-mnt=$(mktemp -d) || exit 1
-truncate -s 6G "$image" && mkntfs -q -F -f "$image" >/dev/null 2>&1 || { rmdir "$mnt"; echo "mkntfs failed"; exit 77; }
-ntfs-3g "$image" "$mnt" 2>/dev/null || { rmdir "$mnt"; echo "ntfs-3g cannot mount here"; exit 77; }
-trap 'fusermount -u "$mnt" 2>/dev/null; rmdir "$mnt" 2>/dev/null' EXIT
+. "$(dirname "$0")/../tools/ntfs3g_volume.sh"
+need_tools sha256sum
+ntfs3g_mount "$image" 6G
 set -e
 : > "$manifest"
 note() {  # note STATE PATH: one manifest line for a file on the mounted volume
@@ -60,7 +55,4 @@ for f in Old/old.doc Trash/Inner/thrown.doc "Trash/thrown big.pdf" Trash/small.t
 done
 rm "$mnt/Old/old.doc"
 rm -r "$mnt/Trash"
-sync
-fusermount -u "$mnt"
-rmdir "$mnt"
-trap - EXIT
+ntfs3g_unmount

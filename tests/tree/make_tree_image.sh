@@ -5,12 +5,8 @@
 # usage: make_tree_image.sh IMAGE
 set -u
 image=$1
-command -v mkntfs >/dev/null 2>&1 || { echo "mkntfs not installed"; exit 77; }
-command -v ntfs-3g >/dev/null 2>&1 || { echo "ntfs-3g not installed"; exit 77; }
-[ -e /dev/fuse ] || { echo "no /dev/fuse"; exit 77; }
-mnt=$(mktemp -d) || exit 1
-truncate -s 64M "$image" && mkntfs -q -F -f "$image" >/dev/null 2>&1 || { rmdir "$mnt"; echo "mkntfs failed"; exit 77; }
-ntfs-3g "$image" "$mnt" 2>/dev/null || { rmdir "$mnt"; echo "ntfs-3g cannot mount here"; exit 77; }
+. "$(dirname "$0")/../tools/ntfs3g_volume.sh"
+ntfs3g_mount "$image" 64M
 set -e
 mkdir -p "$mnt/Docs/Sub/Deep" "$mnt/Old" "$mnt/Gone" "$mnt/Photos" "$mnt/Trash/Inner"
 printf 'hello\n' > "$mnt/root.txt"
@@ -30,9 +26,7 @@ gone=$(stat -c %i "$mnt/Gone")  # ntfs-3g gives the MFT record number as the ino
 rm "$mnt/Old/old.doc" "$mnt/Photos/big.jpg"
 rm -r "$mnt/Gone" "$mnt/Trash"
 head -c 50 /dev/urandom > "$mnt/newcomer.txt"
-sync
-umount "$mnt"
-rmdir "$mnt"
+ntfs3g_unmount
 # Wipe the record of the deleted folder Gone (the MFT is contiguous on a fresh mkntfs volume).
 spc=$(od -An -t u1 -j 13 -N 1 "$image" | tr -d ' ')
 lcn=$(od -An -t u8 -j 48 -N 8 "$image" | tr -d ' ')
