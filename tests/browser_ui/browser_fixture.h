@@ -18,6 +18,7 @@
 #include "disk/disk_catalogue.h"
 #include "filters/filter_settings.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/temp_dir.h"
 #include "ntfs/mft_scan.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_record.h"
@@ -31,22 +32,7 @@ namespace vartena::browser_ui_test {
 
 namespace fs = std::filesystem;
 
-// A fresh temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vartena-browser-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using TempDir = vartena::testing::TempDir;
 
 inline std::vector<std::uint8_t> readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

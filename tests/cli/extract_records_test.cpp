@@ -14,6 +14,7 @@
 #include "browser/tree_table.h"
 #include "cli/cli.h"
 #include "fixtures/faulty_disk.h"
+#include "fixtures/temp_dir.h"
 #include "ntfs/result_file.h"
 #include "sample/image_bytes.h"
 #include "sample/ntfs_builder.h"
@@ -24,21 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class Scratch {
- public:
-  Scratch() {
-    char templ[] = "/tmp/vartena-extract-XXXXXX";
-    m_path = ::mkdtemp(templ);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  std::string path(const std::string& name = "") const { return name.empty() ? m_path : m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using Scratch = vartena::testing::TempDir;
 
 Bytes pattern(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
@@ -82,7 +69,7 @@ struct Volume {
     auto built = builder.build();
     ASSERT_TRUE(built.ok()) << built.error().message;
     bytes = std::move(built).value();
-    image = dir.path("volume.img");
+    image = dir.file("volume.img");
     ASSERT_TRUE(sample::writeImageFile(image, bytes).ok());
     std::ostringstream out, err;
     ASSERT_EQ(cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted",
@@ -90,7 +77,7 @@ struct Volume {
                           out, err),
               0)
         << err.str();
-    auto file = ntfs::readResultFile(dir.path("VartenaDataRecoverySAVE.bin"));
+    auto file = ntfs::readResultFile(dir.file("VartenaDataRecoverySAVE.bin"));
     ASSERT_TRUE(file.ok());
     table = TreeTable(std::move(file).value());
   }
@@ -202,7 +189,7 @@ TEST(ExtractRecords, HostileNamesAndRecyclePathsStayInsideTheChosenFolder) {
   v.markAll();
   testing::FaultyDiskProvider disks(0, v.bytes);
   // The chosen folder is box/out; nothing may appear in box beside it.
-  const std::string box = v.dir.path("box");
+  const std::string box = v.dir.file("box");
   const std::string out = box + "/out";
   fs::create_directories(out);
   const ExtractionSummary s = v.extract(disks, out);
@@ -254,7 +241,7 @@ TEST(ExtractRecords, DuplicatesAndExistingFilesAreNeverOverwrittenAndTimesAreSet
   Volume v;
   v.build(b);
   if (::testing::Test::HasFatalFailure()) return;
-  const std::string out = v.dir.path("out");
+  const std::string out = v.dir.file("out");
   fs::create_directories(out + "/Razd0/Docs");
   { std::ofstream(out + "/Razd0/Docs/keep.doc") << "precious"; }
   // A file where a folder should go: the folder gets a numbered name instead.
@@ -319,7 +306,7 @@ TEST(ExtractRecords, UnreadableSectorIsWrittenAsZerosAndNamedInTheSummary) {
   testing::FaultyDiskProvider disks(0, f.v.bytes);
   disks.plan().unreadable = {f.dataLba + 100};
   f.v.markAll();
-  const std::string out = f.v.dir.path("out");
+  const std::string out = f.v.dir.file("out");
   fs::create_directories(out);
   const ExtractionSummary s = f.v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty());
@@ -340,7 +327,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   {
     testing::FaultyDiskProvider disks(0, f.v.bytes);
     f.v.markAll();
-    const std::string out = f.v.dir.path("clean");
+    const std::string out = f.v.dir.file("clean");
     fs::create_directories(out);
     ASSERT_TRUE(f.v.extract(disks, out).failed.empty());
     cleanReads = disks.plan().reads;
@@ -356,7 +343,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
     return true;  // the user reconnected the drive and pressed CONTINUE
   };
   f.v.markAll();
-  const std::string out = f.v.dir.path("out");
+  const std::string out = f.v.dir.file("out");
   fs::create_directories(out);
   const ExtractionSummary s = f.v.extract(disks, out, hooks);
   EXPECT_FALSE(s.diskLost);
@@ -372,7 +359,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   gone.plan().vanishOpens = 1000;
   hooks.lostReadiness = [](disk::DiskNumber, disk::Lba, int) { return false; };
   f.v.markAll();
-  const std::string out2 = f.v.dir.path("out2");
+  const std::string out2 = f.v.dir.file("out2");
   fs::create_directories(out2);
   const ExtractionSummary lost = f.v.extract(gone, out2, hooks);
   EXPECT_TRUE(lost.diskLost);
@@ -384,7 +371,7 @@ TEST(ExtractRecords, FullOutputFileSystemIsCountedAsAFailure) {
   OneFile f;
   f.make();
   if (::testing::Test::HasFatalFailure()) return;
-  const std::string out = f.v.dir.path("small");
+  const std::string out = f.v.dir.file("small");
   fs::create_directories(out);
   if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=16k") != 0)
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);

@@ -131,7 +131,7 @@ TEST(OpenDevicePath, RefusesWhatIsNotADiskOrImage) {
   };
   const std::vector<Case> cases = {
       {dir.file("missing.img"), Status::NotFound},
-      {dir.path().string(), Status::NotADisk},
+      {dir.path(), Status::NotADisk},
       {"/dev/null", Status::NotADisk},  // a character device
   };
   for (const Case& c : cases) {

@@ -59,7 +59,7 @@ void touch(const fs::path& p, const std::string& contents = "") {
 
 TEST(DiskMapSysBlock, WholeDisksInNameOrder) {
   disk_tests::TempDir dir;
-  const fs::path block = dir.path() / "block";
+  const fs::path block = fs::path(dir.path()) / "block";
   for (const char* name : {"sdb", "loop0", "sda", "nvme0n1", "nvme0c0n1", "mmcblk0", "mmcblk0boot0", "sr0", "dm-0",
                            "md127", "zram0", "ram0", "vda", "xvda", "hdc", "sda1"})
     fs::create_directories(block / name);
@@ -77,10 +77,10 @@ TEST(DiskMapSysBlock, WholeDisksInNameOrder) {
 
 TEST(DiskMapSysBlock, AtMostEightAndMissingFolderGivesNone) {
   disk_tests::TempDir dir;
-  for (char c = 'a'; c <= 'j'; ++c) fs::create_directories(dir.path() / "block" / (std::string("sd") + c));
-  const DiskMap map = diskMapFromSysBlock((dir.path() / "block").string());
+  for (char c = 'a'; c <= 'j'; ++c) fs::create_directories(fs::path(dir.path()) / "block" / (std::string("sd") + c));
+  const DiskMap map = diskMapFromSysBlock((fs::path(dir.path()) / "block").string());
   EXPECT_EQ(map[7], "/dev/sdh");
-  const DiskMap none = diskMapFromSysBlock((dir.path() / "nothing").string());
+  const DiskMap none = diskMapFromSysBlock((fs::path(dir.path()) / "nothing").string());
   for (const auto& entry : none) EXPECT_FALSE(entry.has_value());
 }
 
@@ -149,7 +149,7 @@ TEST(SystemDisks, ImagesAreNeverTheSystemDisk) {
   DiskMap map;
   map[0] = dir.write("disk.img", std::vector<std::uint8_t>(512));
   // An empty fake sysfs: nothing is found, nothing is marked.
-  const SystemDisks disks = findSystemDisks(map, dir.path().string(), dir.path().string());
+  const SystemDisks disks = findSystemDisks(map, dir.path(), dir.path());
   for (DiskNumber n = 0; n < kMaxDisks; ++n) {
     EXPECT_FALSE(disks.isSystemDisk(n));
     EXPECT_FALSE(disks.isProgramDisk(n));

@@ -1,25 +1,10 @@
-// A temporary folder for the image files of one test, removed with everything in it.
+// The temporary folder of the disk tests (the shared fixture under its local name).
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "fixtures/temp_dir.h"
 
 namespace vartena::disk_tests {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-  std::string file(const std::string& name) const { return (m_path / name).string(); }
-  // Writes bytes into a new file and returns its path.
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path m_path;
-};
+using TempDir = vartena::testing::TempDir;
 
 }  // namespace vartena::disk_tests

@@ -12,6 +12,7 @@
 
 #include "browser/safe_path.h"
 #include "cli/cli.h"
+#include "fixtures/temp_dir.h"
 
 namespace vartena::browser {
 namespace {
@@ -74,22 +75,7 @@ std::string safePath(const std::string& prefix, const std::string& path) {
   return out;
 }
 
-class Scratch {
- public:
-  Scratch() {
-    char templ[] = "/tmp/vartena-extract-it-XXXXXX";
-    m_path = ::mkdtemp(templ);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  std::string path(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& root() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using Scratch = vartena::testing::TempDir;
 
 int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
   std::vector<std::string> argv = {"vartena-cli"};
@@ -103,8 +89,8 @@ int cli(const std::vector<std::string>& args, std::string& out, std::string& err
 
 TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   Scratch dir;
-  const std::string image = dir.path("ntfs.img");
-  const std::string manifest = dir.path("manifest.txt");
+  const std::string image = dir.file("ntfs.img");
+  const std::string manifest = dir.file("manifest.txt");
   const Captured made = capture("bash " + quoted(VARTENA_EXTRACT_IT_DIR "/make_ntfs_extract_image.sh") + " " +
                                 quoted(image) + " " + quoted(manifest) + " 2>&1");
   if (made.status == 77) GTEST_SKIP() << "no NTFS image: " << made.out;
@@ -112,11 +98,11 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   const bool haveIcat = capture("command -v icat").status == 0;
 
   std::string out, err;
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
       << err;
-  const std::string target = dir.path("out");
+  const std::string target = dir.file("out");
   fs::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "extract", "--out", target, "--all"}, out, err), 0)
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0)
       << out << err;
   EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
   EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
@@ -144,10 +130,10 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
 
   // The output folder may not lie on the volume being recovered, not even through a FUSE mount
   // of the image itself.
-  const std::string mnt = dir.path("mnt");
+  const std::string mnt = dir.file("mnt");
   fs::create_directories(mnt);
   if (capture("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " 2>&1").status != 0) return;
-  const int refused = cli({"--disk", image, "--folder", dir.root(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
+  const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
   capture("fusermount -u " + quoted(mnt));
   EXPECT_EQ(refused, 1);
   EXPECT_NE(err.find("lies on the logical disk being recovered"), std::string::npos) << err;
@@ -155,18 +141,18 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
 
 TEST(ExtractFat32, FilesOfAMtoolsVolumeAreByteIdentical) {
   Scratch dir;
-  const std::string image = dir.path("fat.img");
-  const std::string manifest = dir.path("manifest.txt");
+  const std::string image = dir.file("fat.img");
+  const std::string manifest = dir.file("manifest.txt");
   const Captured made = capture("bash " + quoted(VARTENA_EXTRACT_IT_DIR "/make_fat_extract_image.sh") + " " +
                                 quoted(image) + " " + quoted(manifest) + " 2>&1");
   if (made.status == 77) GTEST_SKIP() << "no FAT-32 image: " << made.out;
   ASSERT_EQ(made.status, 0) << made.out;
   std::string out, err;
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
       << err;
-  const std::string target = dir.path("out");
+  const std::string target = dir.file("out");
   fs::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.root(), "extract", "--out", target, "--all"}, out, err), 0)
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0)
       << out << err;
   const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
   ASSERT_GE(lines.size(), 7u);

@@ -11,16 +11,6 @@
 
 namespace vartena::testing {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vartena-fat-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
-
 filters::FilterSettings acceptAll() {
   filters::FilterSettings f;
   f.extensionFlags.fill(false);

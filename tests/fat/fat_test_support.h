@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "filters/filter_settings.h"
+#include "fixtures/temp_dir.h"
 #include "ntfs/fat32_tree.h"
 #include "ntfs/fat_tree_record.h"
 #include "ntfs/result_file.h"
 
 namespace vartena::testing {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using TempFolder = TempDir;
 
 filters::FilterSettings acceptAll();
 

@@ -69,7 +69,7 @@ TEST(DemoImage, ReplacesOnlyEmptyFilesAndFormerDemoImages) {
   { std::ofstream(precious) << "user data"; }
   EXPECT_FALSE(writeDemoImage(precious));
   EXPECT_EQ(readFile(precious), ImageBytes({'u', 's', 'e', 'r', ' ', 'd', 'a', 't', 'a'}));
-  EXPECT_FALSE(writeDemoImage(tmp.path().string()));
+  EXPECT_FALSE(writeDemoImage(tmp.path()));
   std::filesystem::create_symlink(img, tmp.file("link.img"));
   EXPECT_FALSE(writeDemoImage(tmp.file("link.img")));
   EXPECT_FALSE(writeDemoImage(tmp.file("no-such-folder/demo.img")));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filters/filter_settings.h"
+#include "fixtures/temp_dir.h"
 #include "mft_image.h"
 #include "ntfs/mft_fragments.h"
 #include "ntfs/mft_scan.h"
@@ -63,18 +64,6 @@ inline filters::FilterSettings allFilesFilter() {
   return f;
 }
 
-// A fresh temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using TempFolder = vartena::testing::TempDir;
 
 }  // namespace vartena::ntfs::test
