@@ -4,6 +4,7 @@
 #include "browser/folder_tree.h"
 #include "browser/marking.h"
 #include "browser/tree_table.h"
+#include "fixtures/tree_records.h"
 
 namespace vartena::browser {
 namespace {
@@ -11,34 +12,12 @@ namespace {
 using ntfs::TreeRecord;
 
 TreeRecord folder(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
-  TreeRecord r;
-  r.setFolder(true);
-  r.setDeleted(deleted);
-  r.setRecordNumber(number);
-  r.setParentNumber(parent);
-  r.setRecordLba(1000 + number * 2);
-  r.setName(name);
-  r.setCreated("2020.01.02 03:04");
-  r.setModified("2020.01.02 03:04");
-  return r;
+  return testing::folderRecord(number, parent, name, deleted);
 }
 
 TreeRecord file(std::uint32_t number, std::uint32_t parent, const char* name, std::uint64_t size,
                 bool deleted = false) {
-  TreeRecord r;
-  r.setFolder(false);
-  r.setDeleted(deleted);
-  r.setRecordNumber(number);
-  r.setParentNumber(parent);
-  r.setRecordLba(1000 + number * 2);
-  r.setSize(size);
-  r.setName(name);
-  r.setExtension("DOC");
-  r.setDataLba(5000 + number);
-  r.setRunCount(1);
-  r.setCreated("2020.01.02 03:04");
-  r.setModified("2020.01.02 03:04");
-  return r;
+  return testing::fileRecord(number, parent, name, "DOC", size, deleted);
 }
 
 TreeTable makeTable(std::initializer_list<TreeRecord> records) {

@@ -19,6 +19,7 @@
 #include "filters/filter_settings.h"
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/tree_records.h"
 #include "ntfs/mft_scan.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_record.h"
@@ -44,36 +45,8 @@ inline bool waitIdle(const browser::ui::BrowserWindow& window, int timeoutMs = 1
   return QTest::qWaitFor([&] { return !window.busy() && window.ready(); }, timeoutMs);
 }
 
-inline ntfs::TreeRecord folderRecord(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
-  ntfs::TreeRecord r;
-  r.setFolder(true);
-  r.setDeleted(deleted);
-  r.setRecordNumber(number);
-  r.setParentNumber(parent);
-  r.setRecordLba(1000 + number * 2);
-  r.setName(name);
-  r.setCreated("2020.01.02 03:04");
-  r.setModified("2020.01.02 03:04");
-  return r;
-}
-
-inline ntfs::TreeRecord fileRecord(std::uint32_t number, std::uint32_t parent, const char* name, const char* ext,
-                                   std::uint64_t size, bool deleted = false) {
-  ntfs::TreeRecord r;
-  r.setFolder(false);
-  r.setDeleted(deleted);
-  r.setRecordNumber(number);
-  r.setParentNumber(parent);
-  r.setRecordLba(1000 + number * 2);
-  r.setSize(size);
-  r.setName(name);
-  r.setExtension(ext);
-  r.setDataLba(5000 + number);
-  r.setRunCount(1);
-  r.setCreated("2020.01.02 03:04");
-  r.setModified("2021.05.06 07:08");
-  return r;
-}
+using vartena::testing::fileRecord;
+using vartena::testing::folderRecord;
 
 // root(5): docs(40) { old(41, deleted) { a.doc 1000 }, b.xls 5 GB }, empty(42), top.jpg 10,
 // zero.txt 0; c.doc (deleted) whose parent 77 is gone.
