@@ -1,5 +1,7 @@
 #include "ntfs/result_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -121,8 +123,9 @@ disk::Outcome writeResultFile(const std::string& path, const ResultHeader& heade
   // Written through one buffer so that a large tree costs few system calls.
   std::vector<std::uint8_t> buffer;
   buffer.reserve(kTreeRecordSize * 8192);
+  bool written = true;  // a short write (a full disk) must not pass for a saved result
   auto flush = [&] {
-    std::fwrite(buffer.data(), 1, buffer.size(), file.get());
+    if (std::fwrite(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) written = false;
     buffer.clear();
   };
   const TreeRecordBytes head = encodeResultHeader(header);
@@ -142,6 +145,14 @@ disk::Outcome writeResultFile(const std::string& path, const ResultHeader& heade
     if (buffer.size() >= kTreeRecordSize * 8192) flush();
   }
   flush();
+  if (std::fclose(file.release()) != 0) written = false;
+  if (!written) {
+    const int code = errno ? errno : EIO;
+    // A cut result would open as a smaller tree: it goes (only ever a file of our own).
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+    return disk::makeError(disk::Status::IoError, "cannot write " + path + ": " + std::strerror(code), code);
+  }
   return {};
 }
 

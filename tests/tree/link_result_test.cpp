@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "disk/disk_catalogue.h"
@@ -296,6 +301,20 @@ TEST_F(ResultFileTest, WriterDropsUnmarkedFoldersAndClearsMarks) {
   EXPECT_EQ(TreeRecord(read->records[1]).name(), "f");
 
   EXPECT_FALSE(writeResultFile(m_folder.file("no/such/dir/x.bin"), ResultHeader{}, records).ok());
+}
+
+TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
+  const std::string small = m_folder.file("small");
+  std::filesystem::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  std::vector<TreeRecordBytes> records(2000, ntfsFile(30, 5, "f", 5));  // 256 KB of records
+  const std::string target = small + "/" + kResultFileName;
+  const disk::Outcome written = writeResultFile(target, ResultHeader{}, records);
+  const bool left = std::filesystem::exists(target);
+  ::umount(small.c_str());
+  EXPECT_FALSE(written.ok());
+  EXPECT_FALSE(left);
 }
 
 TEST_F(ResultFileTest, DamagedFilesAreRefused) {
