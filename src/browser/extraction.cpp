@@ -148,7 +148,7 @@ class Extractor {
     name.clear();
     if (m_table.form() == TreeForm::Fat) {
       folder = fatFolderPath(m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i)), m_table.parentKey(i));
-      name = safeName(texts::cp1251ToUtf8(fatShortNameCase(i)));
+      name = safeName(fatEntryName(i));
       return true;
     }
     std::string_view tableName = m_table.name(i);
@@ -264,6 +264,67 @@ class Extractor {
     return base;
   }
 
+  // The name a FAT entry is written under (UTF-8): its long name rebuilt from the long-name
+  // entries on the disk — the table keeps only 62 single-byte characters, cut at the first
+  // character code page 1251 lacks — or, without one, its short name in its stored case.
+  std::string fatEntryName(std::size_t i) {
+    std::string longName = fatLongName(i);
+    return longName.empty() ? texts::cp1251ToUtf8(fatShortNameCase(i)) : longName;
+  }
+
+  // The sector after `lba` in its directory: the next one of the cluster, or the first of the
+  // chain's next cluster (0 when the chain ends there).
+  std::uint64_t nextDirectorySector(std::uint64_t lba) const {
+    const std::uint32_t spc = m_table.header().sectorsPerCluster;
+    if (spc == 0 || lba < m_fatDataLba) return 0;
+    const std::uint64_t rel = lba - m_fatDataLba;
+    if ((rel + 1) % spc != 0) return lba + 1;
+    std::uint32_t next = 0;
+    const auto cluster = static_cast<std::uint32_t>(rel / spc + 2);
+    if (!m_fat.isCluster(cluster) || m_fat.step(cluster, next) != ntfs::ChainStep::Next) return 0;
+    return (static_cast<std::uint64_t>(next) - 2) * spc + m_fatDataLba;
+  }
+
+  std::string fatLongName(std::size_t i) {
+    const std::uint64_t first = m_table.recordLba(i);
+    const std::uint32_t offset = m_table.entryOffset(i);
+    if (first == 0 || offset % 32 != 0 || offset >= kSectorSize) return {};
+    // At most 20 long-name entries and the short entry: three sectors hold them from any offset.
+    std::array<std::uint8_t, 3 * kSectorSize> bytes{};
+    std::uint64_t lba = first;
+    std::size_t have = 0;
+    for (; have < 3 && lba != 0; ++have, lba = nextDirectorySector(lba)) {
+      auto got = m_reader->readWithRecovery(lba, 1, std::span(bytes).subspan(have * kSectorSize, kSectorSize));
+      if (!got || *got != 0) break;
+    }
+    std::vector<std::u16string> slots;
+    std::uint8_t checksum = 0;
+    for (std::size_t at = offset; at + 32 <= have * kSectorSize; at += 32) {
+      const disk::ByteSpan e = disk::ByteSpan(bytes).subspan(at, 32);
+      if (e[0x0B] != 0x0F) {
+        // The short entry: the long name holds only when every slot carries its checksum.
+        if (slots.empty() || e[0] == 0 || e[0] == 0xE5) return {};
+        std::uint8_t sum = 0;
+        for (std::size_t k = 0; k < 11; ++k) sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + e[k]);
+        if (sum != checksum) return {};
+        std::u16string name;
+        for (auto it = slots.rbegin(); it != slots.rend(); ++it) name += *it;
+        return texts::utf16ToUtf8(name);
+      }
+      if (e[0] == 0xE5 || slots.size() >= 20) return {};
+      if (!slots.empty() && e[0x0D] != checksum) return {};
+      checksum = e[0x0D];
+      std::u16string slot;
+      for (std::size_t off : {1u, 3u, 5u, 7u, 9u, 14u, 16u, 18u, 20u, 22u, 24u, 28u, 30u}) {
+        const char16_t u = disk::le16(e, off);
+        if (u == 0 || u == 0xFFFF) break;
+        slot.push_back(u);
+      }
+      slots.push_back(std::move(slot));
+    }
+    return {};
+  }
+
   // A FAT entry without a long name keeps its letter case in the entry's byte 12 (bit 3: the
   // base in lower case, bit 4: the extension), as the systems that write such entries show it.
   std::string fatShortNameCase(std::size_t i) {
@@ -316,7 +377,7 @@ class Extractor {
       f = parent;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      base.push_back(safeName(texts::cp1251ToUtf8(fatShortNameCase(*it))));
+      base.push_back(safeName(fatEntryName(*it)));
       m_folderPaths[*it] = base;
     }
     return base;
