@@ -70,8 +70,12 @@ void openLastResult(shell::ShellServices& shell, ResultOpening how) {
   setup.disks = app.disks.get();
   setup.programFolder = app.programFolder;
   setup.volume.disk = opened->sourceDisk;
-  if (opened->sourceDisk >= 0)
+  if (opened->sourceDisk >= 0) {
     setup.volume.volumeDevice = volumeDeviceOf(app, opened->sourceDisk, opened->file.header.volumeStart);
+    // With these the output folder is also refused on a mount of the very image being read.
+    setup.volume.diskPath = app.disks->pathOf(opened->sourceDisk);
+    setup.volume.volumeStartLba = opened->file.header.volumeStart;
+  }
   if (how == ResultOpening::AfterScan && app.lastScanLetter) {
     setup.driveLetter = app.lastScanLetter;
     setup.title = scanTitle(app.lastScanLetter, lang);
