@@ -19,8 +19,13 @@ fi
 
 # No display: the same main job on the command line.
 "$cli" --disk demo/demo.img --folder demo disks
-"$cli" --disk demo/demo.img --folder demo tree C
+# The NTFS volume C: with its deleted files, the default kinds (documents, archives, photos).
+"$cli" --disk demo/demo.img --folder demo tree C --deleted
 "$cli" --disk demo/demo.img --folder demo list --paths
+# Everything listed, written out with its folders (a fresh folder each run).
+out=demo/recovered-$(date +%Y%m%d-%H%M%S)
+"$cli" --disk demo/demo.img --folder demo extract --out "$out" --all
+find "$out" -type f | sort
 cat <<TEXT
 
 No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the command line ran the job.
