@@ -1,12 +1,12 @@
 #!/bin/sh
 # The tree of a large NTFS volume side by side with The Sleuth Kit and a plain read, in one run:
 #   vartena-cli tree --all --deleted    fls -r -d -p    fls -r -p    dd of the MFT extents
-# usage: bench/tree_bench.sh [RECORDS] [BUILD_DIR]   (defaults: 200000, /work/build-tree-bench)
+# usage: bench/tree_bench.sh [RECORDS] [BUILD_DIR]   (defaults: 200000, build-bench beside the sources)
 # Every tool reads the same image file, each once beforehand so that all run from the page cache.
 set -eu
 records=${1:-200000}
 here=$(cd "$(dirname "$0")" && pwd)
-build=${2:-/work/build-tree-bench}
+build=${2:-$here/../build-bench}
 command -v fls >/dev/null || { echo "fls (sleuthkit) is needed"; exit 77; }
 if [ ! -x "$build/src/cli/vartena-cli" ] || [ ! -x "$build/bench/bench_make_tree_volume" ]; then
   cmake -S "$here/.." -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARTENA_WERROR=OFF >/dev/null
