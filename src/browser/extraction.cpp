@@ -15,10 +15,13 @@
 #include "browser/output_tree.h"
 #include "browser/recycle_bin.h"
 #include "browser/safe_path.h"
+#include "disk/boot_sector.h"
 #include "disk/disk_channel.h"
+#include "ntfs/data_extents.h"
 #include "ntfs/fat_table.h"
 #include "ntfs/file_record.h"
 #include "ntfs/filetime.h"
+#include "ntfs/mft_fragments.h"
 #include "texts/cp1251.h"
 
 namespace vartena::browser {
@@ -52,6 +55,7 @@ struct DataResult {
   std::uint64_t unreadableSectors = 0;
   bool shortData = false;   // the runs or the chain ended before the size
   bool outsideDisk = false; // a run or a cluster lies past the end of the disk (a damaged record)
+  bool missingExtents = false; // extents named by the attribute list were missing or damaged
   int writeError = 0;
   bool diskLost = false;
 };
@@ -101,7 +105,7 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t n, int& error) {
   return true;
 }
 
-class Extractor {
+class Extractor final : public ntfs::RecordSource {
  public:
   Extractor(TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
             const disk::ReadRecoveryHooks& hooks, ExtractionProgress* progress)
@@ -140,6 +144,32 @@ class Extractor {
   }
 
   bool diskLost() const { return m_diskLost; }
+
+  // Records and clusters for the data extents of a file with an attribute list. The MFT's own
+  // runs are loaded on the first request of an extraction.
+  bool readRecord(std::uint64_t number, std::span<std::uint8_t> out) override {
+    if (!m_mftLoaded) loadMftMap();
+    const std::uint64_t lba = ntfs::recordLba(m_mftFragments, number);
+    if (lba == 0 || out.size() < ntfs::kFileRecordSize) return false;
+    return readWhole(lba, 2, out.first(ntfs::kFileRecordSize));
+  }
+
+  bool readClusters(std::uint64_t lcn, std::span<std::uint8_t> out) override {
+    const ntfs::ResultHeader& h = m_table.header();
+    const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+    const std::uint64_t diskSectors = m_channel.sizeBytes() / kSectorSize;
+    const std::uint64_t sectors = (out.size() + kSectorSize - 1) / kSectorSize;
+    if (lcn >= diskSectors / spc || lcn * spc + h.volumeStart + sectors > diskSectors) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(sectors * kSectorSize));
+    if (!readWhole(lcn * spc + h.volumeStart, static_cast<std::uint32_t>(sectors), bytes)) return false;
+    std::copy_n(bytes.begin(), out.size(), out.begin());
+    return true;
+  }
+
+  std::uint64_t clusterBytes() const override {
+    const std::uint64_t spc = m_table.header().sectorsPerCluster;
+    return (spc ? spc : 1) * kSectorSize;
+  }
 
   // Resolves the folder segments and the file name of entry i (UTF-8, safe) and which table
   // entry holds its data (the entry itself). False when the entry has no readable name.
@@ -187,6 +217,35 @@ class Extractor {
     if (ntfs::decodeFileRecord(buf, *m_record) != 0) return false;
     m_recordLba = lba;
     return true;
+  }
+
+  // Reads sectors with recovery; false when any of them could not be read.
+  bool readWhole(std::uint64_t lba, std::uint32_t count, std::span<std::uint8_t> out) {
+    auto bad = m_reader->readWithRecovery(lba, count, out);
+    if (!bad) {
+      m_diskLost = true;
+      return false;
+    }
+    return *bad == 0;
+  }
+
+  // Where every MFT record lies: record 0's runs, found through the volume's boot sector.
+  // Left empty when the boot sector or record 0 cannot be used (every extension is then missing).
+  void loadMftMap() {
+    m_mftLoaded = true;
+    const disk::Lba volumeStart = m_table.header().volumeStart;
+    std::array<std::uint8_t, kSectorSize> sector{};
+    if (!readWhole(volumeStart, 1, sector)) return;
+    const disk::BootSectorInfo boot = disk::decodeBootSector(sector, disk::SignatureCheck::Ignored);
+    if (boot.kind != disk::BootKind::Ntfs || boot.sectorsPerCluster == 0) return;
+    const std::uint64_t diskSectors = m_channel.sizeBytes() / kSectorSize;
+    if (boot.mftLcn >= diskSectors / boot.sectorsPerCluster) return;
+    std::array<std::uint8_t, ntfs::kFileRecordSize> bytes{};
+    if (!readWhole(boot.mftLcn * boot.sectorsPerCluster + volumeStart, 2, bytes)) return;
+    auto record0 = std::make_unique<ntfs::FileRecordInfo>();
+    if (ntfs::decodeFileRecord(bytes, *record0) != 0 || !record0->dataNonResident) return;
+    m_mftFragments = ntfs::buildMftFragments(*record0, volumeStart, boot.sectorsPerCluster,
+                                             record0->realSize / ntfs::kFileRecordSize);
   }
 
   std::string fullName(std::string_view tableName) const {
@@ -408,7 +467,7 @@ class Extractor {
     times.known = true;
     times.modification = toTimespec(ntfs::fileTimeToUnix(r.times[1]));
     times.access = toTimespec(ntfs::fileTimeToUnix(r.times[3]));
-    const std::uint64_t size = r.realSize;
+    std::uint64_t size = r.realSize;
     if (!r.dataNonResident) {
       const std::size_t n = std::min<std::size_t>(r.residentLength, m_recordBytes.size() - std::min<std::size_t>(r.residentOffset, m_recordBytes.size()));
       if (!writeAll(fd, m_recordBytes.data() + r.residentOffset, n, result.writeError)) return result;
@@ -419,11 +478,41 @@ class Extractor {
     }
     const ntfs::ResultHeader& h = m_table.header();
     const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+    const std::uint64_t clusterSize = spc * kSectorSize;
+    m_extentRuns.clear();
+    if (r.hasAttributeList) {
+      // The runs of a heavily fragmented file continue in the extension records.
+      ntfs::DataExtents extents = ntfs::collectDataExtents(m_recordBytes, r.recordNumber, *this);
+      if (m_diskLost) {
+        result.diskLost = true;
+        return finishSize(fd, 0, result);
+      }
+      m_extentRuns = std::move(extents.runs);
+      if (extents.haveSize) size = extents.realSize;
+      result.missingExtents = !extents.complete;
+    } else {
+      std::uint64_t vcn = 0;
+      for (std::size_t k = 0; k < r.runCount; ++k) {
+        m_extentRuns.push_back(ntfs::ExtentRun{vcn, r.runs[k].length, r.runs[k].lcn});
+        vcn += r.runs[k].length;
+      }
+    }
     std::uint64_t written = 0;
-    for (std::size_t k = 0; k < r.runCount && written < size; ++k) {
-      const ntfs::DataRun& run = r.runs[k];
-      const std::uint64_t runBytes = run.length * spc * kSectorSize;
-      const std::uint64_t take = std::min(runBytes, size - written);
+    for (const ntfs::ExtentRun& run : m_extentRuns) {
+      if (written >= size || run.vcn >= (size + clusterSize - 1) / clusterSize) break;
+      const std::uint64_t at = run.vcn * clusterSize;
+      if (at > written) {
+        // Clusters no extent names: a hole, and the file is reported incomplete.
+        if (::lseek(fd, static_cast<off_t>(at - written), SEEK_CUR) < 0) {
+          result.writeError = errno;
+          return result;
+        }
+        addProgress(at - written);
+        written = at;
+        result.missingExtents = true;
+      }
+      // Compared before multiplying: a damaged run length cannot wrap the byte count.
+      const std::uint64_t take = run.length > (size - written) / clusterSize ? size - written : run.length * clusterSize;
       if (run.lcn == ntfs::kSparseLcn) {
         // A hole: leave it to the file system (the file is sized at the end).
         if (::lseek(fd, static_cast<off_t>(take), SEEK_CUR) < 0) {
@@ -525,6 +614,9 @@ class Extractor {
   std::array<std::uint8_t, ntfs::kFileRecordSize> m_recordBytes{};
   std::unique_ptr<ntfs::FileRecordInfo> m_record;
   std::uint64_t m_recordLba = 0;
+  std::vector<ntfs::ExtentRun> m_extentRuns;
+  bool m_mftLoaded = false;
+  std::vector<ntfs::MftFragment> m_mftFragments;
   ntfs::FatTable m_fat;
   std::uint64_t m_fatDataLba = 0;
   std::unordered_map<std::string, std::size_t> m_companions;
@@ -573,6 +665,8 @@ void writeEntry(Extractor& ex, std::size_t i, OutputTree& out, int folderFd, con
     summary.incomplete.push_back({relative, std::to_string(data.unreadableSectors) + " unreadable sectors written as zeros"});
   } else if (data.outsideDisk) {
     summary.incomplete.push_back({relative, "its data runs lie past the end of the disk"});
+  } else if (data.missingExtents) {
+    summary.incomplete.push_back({relative, "some of its data extents are missing or damaged"});
   } else if (data.shortData) {
     summary.incomplete.push_back({relative, "its data ends before its size"});
   }

@@ -1,0 +1,101 @@
+#include "ntfs/attribute_list.h"
+
+#include <array>
+
+#include "ntfs/run_list.h"
+
+namespace vartena::ntfs {
+
+namespace {
+
+using disk::le16;
+using disk::le32;
+using disk::le64;
+using disk::le8;
+
+constexpr std::uint32_t kTypeAttributeList = 0x20;
+constexpr std::uint32_t kTypeData = 0x80;
+constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
+constexpr std::size_t kEntryHeader = 0x1A;  // up to the name
+constexpr std::size_t kNonResidentHeader = 0x40;
+
+}  // namespace
+
+AttributeListRef findAttributeList(disk::ByteSpan record) {
+  AttributeListRef ref;
+  if (record.size() < kFileRecordSize) return ref;
+  record = record.first(kFileRecordSize);
+  std::size_t end = le32(record, 0x18);
+  if (end > kFileRecordSize) end = kFileRecordSize;
+  std::size_t pos = le16(record, 0x14);
+  while (pos + 8 <= end) {
+    const std::uint32_t type = le32(record, pos);
+    const std::uint32_t length = le32(record, pos + 4);
+    if (type == kTypeEnd || length < 0x18 || length > end - pos) break;
+    if (type == kTypeAttributeList) {
+      const disk::ByteSpan attr = record.subspan(pos, length);
+      if (le8(attr, 0x08) == 0) {
+        const std::uint32_t valueLength = le32(attr, 0x10);
+        const std::uint16_t valueOffset = le16(attr, 0x14);
+        if (!disk::inBounds(attr, valueOffset, valueLength)) {
+          ref.kind = AttributeListKind::Damaged;
+          return ref;
+        }
+        ref.kind = AttributeListKind::Resident;
+        ref.valueOffset = static_cast<std::uint32_t>(pos + valueOffset);
+        ref.valueLength = valueLength;
+        return ref;
+      }
+      ref.realSize = le64(attr, 0x30);
+      const std::uint16_t runsOffset = le16(attr, 0x20);
+      if (length < kNonResidentHeader || ref.realSize > kMaxAttributeListBytes || runsOffset >= length) {
+        ref.kind = AttributeListKind::Damaged;
+        return ref;
+      }
+      // A list of at most 256 KiB in runs of at least one cluster: a few runs at most in
+      // practice; the room here is what one attribute could hold.
+      std::array<DataRun, kMaxRuns + 1> runs{};
+      const RunListSummary summary = decodeRunList(attr, runsOffset, runs);
+      if (summary.errorCode != 0) {
+        ref.kind = AttributeListKind::Damaged;
+        return ref;
+      }
+      ref.runs.assign(runs.begin(), runs.begin() + summary.runCount);
+      ref.kind = AttributeListKind::NonResident;
+      return ref;
+    }
+    pos += length;
+  }
+  return ref;
+}
+
+DataExtentEntries dataExtentEntries(disk::ByteSpan listValue) {
+  DataExtentEntries out;
+  std::size_t pos = 0;
+  while (pos < listValue.size()) {
+    if (!disk::inBounds(listValue, pos, kEntryHeader)) {
+      out.damaged = true;
+      break;
+    }
+    const std::uint32_t type = le32(listValue, pos);
+    const std::uint16_t length = le16(listValue, pos + 4);
+    const std::uint8_t nameLength = le8(listValue, pos + 6);
+    // A length of 0 would make the walk stand still; one below the header cannot hold it.
+    if (length < kEntryHeader || !disk::inBounds(listValue, pos, length)) {
+      out.damaged = true;
+      break;
+    }
+    if (type == kTypeEnd) break;
+    if (type == kTypeData && nameLength == 0) {
+      if (out.entries.size() == kMaxDataExtents) {
+        out.damaged = true;
+        break;
+      }
+      out.entries.push_back(DataExtentEntry{le64(listValue, pos + 8), le64(listValue, pos + 0x10) & 0xFFFFFFFFFFFFULL});
+    }
+    pos += length;
+  }
+  return out;
+}
+
+}  // namespace vartena::ntfs

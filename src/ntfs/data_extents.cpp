@@ -1,0 +1,166 @@
+#include "ntfs/data_extents.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ntfs/attribute_list.h"
+#include "ntfs/run_list.h"
+#include "ntfs/update_sequence.h"
+
+namespace vartena::ntfs {
+
+namespace {
+
+using disk::le16;
+using disk::le32;
+using disk::le64;
+using disk::le8;
+
+constexpr std::uint32_t kTypeData = 0x80;
+constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
+constexpr std::size_t kNonResidentHeader = 0x40;
+// A volume has at most 2^64 bytes; with clusters of 512 bytes, VCNs stay below 2^55.
+constexpr std::uint64_t kMaxVcn = std::uint64_t{1} << 55;
+// Bounds the memory a hostile list can claim: far more runs than any real file has.
+constexpr std::size_t kMaxStreamRuns = std::size_t{1} << 21;
+
+struct ExtentAt {
+  std::uint64_t lowestVcn;
+  std::uint64_t recordNumber;
+};
+
+}  // namespace
+
+RecordExtent findDataExtent(disk::ByteSpan record, std::uint64_t lowestVcn) {
+  RecordExtent extent;
+  if (record.size() < kFileRecordSize) return extent;
+  record = record.first(kFileRecordSize);
+  std::size_t end = le32(record, 0x18);
+  if (end > kFileRecordSize) end = kFileRecordSize;
+  std::size_t pos = le16(record, 0x14);
+  while (pos + 8 <= end) {
+    const std::uint32_t type = le32(record, pos);
+    const std::uint32_t length = le32(record, pos + 4);
+    if (type == kTypeEnd || length < 0x18 || length > end - pos) break;
+    const disk::ByteSpan attr = record.subspan(pos, length);
+    pos += length;
+    if (type != kTypeData || le8(attr, 0x09) != 0 || le8(attr, 0x08) == 0 || length < kNonResidentHeader) continue;
+    if (le64(attr, 0x10) != lowestVcn) continue;
+    extent.found = true;
+    extent.highestVcn = le64(attr, 0x18);
+    extent.allocatedSize = le64(attr, 0x28);
+    extent.realSize = le64(attr, 0x30);
+    const std::uint16_t runsOffset = le16(attr, 0x20);
+    if (extent.highestVcn < lowestVcn || extent.highestVcn >= kMaxVcn || runsOffset < kNonResidentHeader ||
+        runsOffset >= length) {
+      extent.consistent = false;
+      return extent;
+    }
+    std::array<DataRun, kMaxRuns + 1> runs{};
+    const RunListSummary summary = decodeRunList(attr, runsOffset, runs);
+    if (summary.errorCode != 0) extent.consistent = false;
+    const std::uint64_t limit = extent.highestVcn + 1;
+    std::uint64_t vcn = lowestVcn;
+    for (std::size_t k = 0; k < summary.runCount && vcn < limit; ++k) {
+      const std::uint64_t clusters = std::min(runs[k].length, limit - vcn);
+      extent.runs.push_back(ExtentRun{vcn, clusters, runs[k].lcn});
+      vcn += clusters;
+    }
+    if (vcn != limit || summary.runCount != extent.runs.size()) extent.consistent = false;
+    return extent;
+  }
+  return extent;
+}
+
+bool readExtensionRecord(RecordSource& source, std::uint64_t number, std::uint64_t baseNumber,
+                         std::span<std::uint8_t> out) {
+  if (out.size() < kFileRecordSize || !source.readRecord(number, out.first(kFileRecordSize))) return false;
+  const disk::ByteSpan bytes(out.data(), kFileRecordSize);
+  if (!disk::bytesEqual(bytes, 0, "FILE", 4)) return false;
+  if (!applyUpdateSequence(out, le16(bytes, 0x04))) return false;
+  // The base reference ties the extension to its file; a record since reused by another file
+  // (or a reference gone astray) names a different base.
+  return (le64(bytes, 0x20) & 0xFFFFFFFFFFFFULL) == baseNumber;
+}
+
+DataExtents collectDataExtents(disk::ByteSpan baseRecord, std::uint64_t baseNumber, RecordSource& source) {
+  DataExtents out;
+  std::vector<ExtentAt> wanted;
+  const AttributeListRef list = findAttributeList(baseRecord);
+  if (list.kind == AttributeListKind::None) {
+    wanted.push_back({0, baseNumber});
+  } else {
+    std::vector<std::uint8_t> listBytes;
+    disk::ByteSpan value;
+    if (list.kind == AttributeListKind::Resident) {
+      value = baseRecord.subspan(list.valueOffset, list.valueLength);
+    } else if (list.kind == AttributeListKind::NonResident) {
+      const std::uint64_t clusterBytes = source.clusterBytes();
+      listBytes.resize(static_cast<std::size_t>(list.realSize));
+      std::uint64_t have = 0;
+      for (const DataRun& run : list.runs) {
+        if (have >= list.realSize || clusterBytes == 0) break;
+        if (run.lcn == kSparseLcn || run.length > kMaxAttributeListBytes / clusterBytes + 1) break;
+        const std::uint64_t take = std::min(run.length * clusterBytes, list.realSize - have);
+        if (!source.readClusters(run.lcn, std::span(listBytes).subspan(static_cast<std::size_t>(have), static_cast<std::size_t>(take)))) break;
+        have += take;
+      }
+      if (have < list.realSize) out.complete = false;
+      value = disk::ByteSpan(listBytes).first(static_cast<std::size_t>(have));
+    } else {
+      out.complete = false;
+    }
+    const DataExtentEntries entries = dataExtentEntries(value);
+    if (entries.damaged) out.complete = false;
+    for (const DataExtentEntry& e : entries.entries) wanted.push_back({e.lowestVcn, e.recordNumber});
+    if (wanted.empty()) wanted.push_back({0, baseNumber});  // the list names no data: the base's own
+  }
+  // VCN order; a list naming the same extent twice (a list that loops) reads it once.
+  std::stable_sort(wanted.begin(), wanted.end(),
+                   [](const ExtentAt& a, const ExtentAt& b) { return a.lowestVcn < b.lowestVcn; });
+  wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                           [](const ExtentAt& a, const ExtentAt& b) {
+                             return a.lowestVcn == b.lowestVcn && a.recordNumber == b.recordNumber;
+                           }),
+               wanted.end());
+
+  std::array<std::uint8_t, kFileRecordSize> extension{};
+  std::uint64_t next = 0;  // the first VCN not yet covered
+  for (const ExtentAt& at : wanted) {
+    if (at.lowestVcn < next) {  // overlaps what is already placed
+      out.complete = false;
+      continue;
+    }
+    disk::ByteSpan record = baseRecord;
+    if (at.recordNumber != baseNumber) {
+      if (!readExtensionRecord(source, at.recordNumber, baseNumber, extension)) {
+        out.complete = false;
+        continue;
+      }
+      record = extension;
+    }
+    RecordExtent extent = findDataExtent(record, at.lowestVcn);
+    if (!extent.found) {
+      out.complete = false;
+      continue;
+    }
+    if (!extent.consistent) out.complete = false;
+    if (at.lowestVcn != next) out.complete = false;  // a gap before this extent
+    if (at.lowestVcn == 0) {
+      out.haveSize = true;
+      out.realSize = extent.realSize;
+      out.allocatedSize = extent.allocatedSize;
+    }
+    if (extent.runs.empty()) continue;
+    if (out.runs.size() + extent.runs.size() > kMaxStreamRuns) {
+      out.complete = false;
+      break;
+    }
+    out.runs.insert(out.runs.end(), extent.runs.begin(), extent.runs.end());
+    next = extent.runs.back().vcn + extent.runs.back().length;
+  }
+  if (!out.haveSize) out.complete = false;
+  return out;
+}
+
+}  // namespace vartena::ntfs
