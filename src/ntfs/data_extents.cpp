@@ -63,6 +63,7 @@ RecordExtent findDataExtent(disk::ByteSpan record, std::uint64_t lowestVcn) {
     std::uint64_t vcn = lowestVcn;
     for (std::size_t k = 0; k < summary.runCount && vcn < limit; ++k) {
       const std::uint64_t clusters = std::min(runs[k].length, limit - vcn);
+      if (clusters != runs[k].length) extent.consistent = false;  // runs past the highest VCN
       extent.runs.push_back(ExtentRun{vcn, clusters, runs[k].lcn});
       vcn += clusters;
     }

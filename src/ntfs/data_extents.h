@@ -16,6 +16,7 @@ struct ExtentRun {
   std::uint64_t vcn = 0;
   std::uint64_t length = 0;  // clusters, never 0
   std::uint64_t lcn = 0;     // kSparseLcn for a sparse run
+  bool operator==(const ExtentRun&) const = default;
 };
 
 // Where the records of one volume are read from.
