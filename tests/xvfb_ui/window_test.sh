@@ -3,6 +3,8 @@
 # "Disks" > "Available physical and logical disks" with the mouse and checks that the window
 # changed to the disk table's size. Exit 77 (skipped) when xvfb-run or xdotool is missing.
 set -u
+# A real X window: the offscreen platform the other GUI tests run on must not reach it.
+unset QT_QPA_PLATFORM
 gui=$1
 cli=$2
 for tool in xvfb-run xdotool; do
