@@ -13,24 +13,28 @@ namespace vartena::disk {
 using ByteSpan = std::span<const std::uint8_t>;
 using MutableByteSpan = std::span<std::uint8_t>;
 
-constexpr bool inBounds(ByteSpan bytes, std::size_t offset, std::size_t length) {
+// The readers run millions of times in the record decoders: always inlined, so that the bounds
+// check folds into the caller's own.
+#define VARTENA_LE_INLINE [[gnu::always_inline]] constexpr
+
+VARTENA_LE_INLINE bool inBounds(ByteSpan bytes, std::size_t offset, std::size_t length) {
   return offset <= bytes.size() && length <= bytes.size() - offset;
 }
 
-constexpr std::uint8_t le8(ByteSpan b, std::size_t off) { return off < b.size() ? b[off] : 0; }
+VARTENA_LE_INLINE std::uint8_t le8(ByteSpan b, std::size_t off) { return off < b.size() ? b[off] : 0; }
 
-constexpr std::uint16_t le16(ByteSpan b, std::size_t off) {
+VARTENA_LE_INLINE std::uint16_t le16(ByteSpan b, std::size_t off) {
   if (!inBounds(b, off, 2)) return 0;
   return static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8));
 }
 
-constexpr std::uint32_t le32(ByteSpan b, std::size_t off) {
+VARTENA_LE_INLINE std::uint32_t le32(ByteSpan b, std::size_t off) {
   if (!inBounds(b, off, 4)) return 0;
   return static_cast<std::uint32_t>(b[off]) | (static_cast<std::uint32_t>(b[off + 1]) << 8) |
          (static_cast<std::uint32_t>(b[off + 2]) << 16) | (static_cast<std::uint32_t>(b[off + 3]) << 24);
 }
 
-constexpr std::uint64_t le64(ByteSpan b, std::size_t off) {
+VARTENA_LE_INLINE std::uint64_t le64(ByteSpan b, std::size_t off) {
   if (!inBounds(b, off, 8)) return 0;
   return static_cast<std::uint64_t>(le32(b, off)) | (static_cast<std::uint64_t>(le32(b, off + 4)) << 32);
 }
