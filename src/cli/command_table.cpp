@@ -4,12 +4,12 @@ namespace vartena::cli {
 
 const std::vector<CommandEntry>& commandTable() {
   static const std::vector<CommandEntry> table = {
-      {"disks", runDisks, "disks                      the disk table"},
-      {"identify", runIdentify, "identify N                 the disk record of disk N (0-7)"},
-      {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]   write files of the last result"},
-      {"tree", runTree, "tree LETTER [filter options] [--log]  rebuild the tree of a logical disk into the result file"},
-      {"list", runList, "list [--deleted] [--paths]  the entries of the result file"},
-      {"demo-image", runDemoImage, "demo-image PATH            write the demo disk image (NTFS and FAT-32 partitions)"},
+      {"disks", runDisks, "disks                                        the disk table"},
+      {"identify", runIdentify, "identify N                                   the disk record of disk N (0-7)"},
+      {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
+      {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
+      {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;
 }
