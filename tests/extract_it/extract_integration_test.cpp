@@ -4,7 +4,6 @@
 // same record, with the record's modification time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,35 +11,17 @@
 
 #include "browser/safe_path.h"
 #include "cli/cli.h"
+#include "cli_support.h"
 #include "fixtures/temp_dir.h"
 
 namespace vartena::browser {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Captured {
-  int status = -1;
-  std::string out;
-};
-
-Captured capture(const std::string& command) {
-  Captured c;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return c;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) c.out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return c;
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using it::capture;
+using it::Captured;
+using it::cli;
+using it::quoted;
 
 std::string sha256Of(const std::string& command) {
   const Captured c = capture(command + " | sha256sum");
@@ -76,16 +57,6 @@ std::string safePath(const std::string& prefix, const std::string& path) {
 }
 
 using Scratch = vartena::testing::TempDir;
-
-int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::vector<std::string> argv = {"vartena-cli"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::ostringstream o, e;
-  const int status = cli::runCli(argv, o, e);
-  out = o.str();
-  err = e.str();
-  return status;
-}
 
 TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   Scratch dir;

@@ -1,7 +1,6 @@
 // Extraction of files fragmented so heavily that their runs continue in extension records
 // named by an $ATTRIBUTE_LIST, on a volume made by mkntfs and ntfs-3g.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli_support.h"
 #include "disk/boot_sector.h"
 #include "disk/le_bytes.h"
 #include "fixtures/temp_dir.h"
@@ -19,39 +19,10 @@ namespace vartena::browser {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Captured {
-  int status = -1;
-  std::string out;
-};
-
-Captured capture(const std::string& command) {
-  Captured c;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return c;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) c.out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return c;
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::vector<std::string> argv = {"vartena-cli"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::ostringstream o, e;
-  const int status = cli::runCli(argv, o, e);
-  out = o.str();
-  err = e.str();
-  return status;
-}
+using it::capture;
+using it::Captured;
+using it::cli;
+using it::quoted;
 
 // Raw access to the MFT records of the image.
 class ImageMft {
