@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cli/cli.h"
 
@@ -46,6 +49,21 @@ inline int cli(const std::vector<std::string>& args, std::string& out, std::stri
   out = o.str();
   err = e.str();
   return status;
+}
+
+// The whole job on an image: the tree of C with everything kept, then every file extracted into
+// folder/out, which it returns. Fails the test when either step does not end cleanly.
+inline std::string treeThenExtractAll(const std::string& image, const std::string& folder) {
+  std::string out, err;
+  EXPECT_EQ(cli({"--disk", image, "--folder", folder, "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+      << err;
+  const std::string target = folder + "/out";
+  std::filesystem::create_directories(target);
+  EXPECT_EQ(cli({"--disk", image, "--folder", folder, "extract", "--out", target, "--all"}, out, err), 0)
+      << out << err;
+  EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
+  EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
+  return target;
 }
 
 }  // namespace vartena::browser::it

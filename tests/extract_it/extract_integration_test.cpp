@@ -68,15 +68,8 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   ASSERT_EQ(made.status, 0) << made.out;
   const bool haveIcat = capture("command -v icat").status == 0;
 
-  std::string out, err;
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
-      << err;
-  const std::string target = dir.file("out");
-  fs::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0)
-      << out << err;
-  EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
-  EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
+  const std::string target = it::treeThenExtractAll(image, dir.path());
+  if (::testing::Test::HasFailure()) return;
 
   const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
   ASSERT_GE(lines.size(), 15u);
@@ -104,6 +97,7 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   const std::string mnt = dir.file("mnt");
   fs::create_directories(mnt);
   if (capture("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " 2>&1").status != 0) return;
+  std::string out, err;
   const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
   capture("fusermount -u " + quoted(mnt));
   EXPECT_EQ(refused, 1);
@@ -118,13 +112,8 @@ TEST(ExtractFat32, FilesOfAMtoolsVolumeAreByteIdentical) {
                                 quoted(image) + " " + quoted(manifest) + " 2>&1");
   if (made.status == 77) GTEST_SKIP() << "no FAT-32 image: " << made.out;
   ASSERT_EQ(made.status, 0) << made.out;
-  std::string out, err;
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
-      << err;
-  const std::string target = dir.file("out");
-  fs::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0)
-      << out << err;
+  const std::string target = it::treeThenExtractAll(image, dir.path());
+  if (::testing::Test::HasFailure()) return;
   const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
   ASSERT_GE(lines.size(), 7u);
   for (const auto& f : lines) {

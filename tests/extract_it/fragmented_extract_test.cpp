@@ -116,15 +116,8 @@ TEST(ExtractNtfs3g, FilesWithAttributeListsAreWrittenWholeFromTheirExtensionReco
     EXPECT_NE(stat.out.find("$ATTRIBUTE_LIST"), std::string::npos) << stat.out;
   }
 
-  std::string out, err;
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
-      << err;
-  const std::string target = dir.file("out");
-  fs::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0)
-      << out << err;
-  EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
-  EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
+  const std::string target = it::treeThenExtractAll(image, dir.path());
+  if (::testing::Test::HasFailure()) return;
   for (const auto& f : files) {
     const std::string written = target + "/Razd0/" + f[2];
     ASSERT_TRUE(fs::exists(written)) << written;
