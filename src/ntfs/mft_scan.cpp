@@ -240,12 +240,10 @@ ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolum
     listing = std::make_unique<ListingFile>(programFilePath(output.folder, kListingFileName),
                                             listingHeaderLine(output.language));
   }
-  const disk::Outcome written = writeResultFile(report.resultPath, header, records, listing.get());
+  const disk::Outcome written =
+      writeResultFile(report.resultPath, header, records, listing.get(), &report.recordsWritten);
   if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
   report.lostFolders = link.lostFolders;
-  for (const TreeRecordBytes& r : records) {
-    if (r[ntfs_offset::kFolder] != kFolderByte || disk::le32(r, ntfs_offset::kSize) == kLinkedMark) ++report.recordsWritten;
-  }
   records.clear();
   records.shrink_to_fit();
   return report;

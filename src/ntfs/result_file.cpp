@@ -1,6 +1,9 @@
 #include "ntfs/result_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +24,71 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Gathers the records to write as runs of memory (records that go out as they are stay where they
+// are; changed ones are copied aside) and writes them with few large writev calls.
+class ResultWriter {
+ public:
+  explicit ResultWriter(int fd) : m_fd(fd) { m_copies.reserve(kBatch); }
+
+  // Adds the 128 bytes at data, which must stay valid until the next flush.
+  void add(const std::uint8_t* data) {
+    if (!m_pieces.empty()) {
+      iovec& last = m_pieces.back();
+      if (static_cast<const std::uint8_t*>(last.iov_base) + last.iov_len == data) {
+        last.iov_len += kTreeRecordSize;
+        return;
+      }
+    }
+    if (m_pieces.size() == kBatch) flush();
+    m_pieces.push_back({const_cast<std::uint8_t*>(data), kTreeRecordSize});
+  }
+  // A copy of source to change before it is written.
+  TreeRecordBytes& copy(const TreeRecordBytes& source) {
+    if (m_copies.size() == kBatch) flush();
+    TreeRecordBytes& r = m_copies.emplace_back(source);
+    add(r.data());
+    return r;
+  }
+  // Writes what is left; the first error's errno, or 0.
+  int finish() {
+    flush();
+    return m_error;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 1024;  // pieces per writev (IOV_MAX) and copies held
+
+  void flush() {
+    std::size_t first = 0;
+    while (m_error == 0 && first < m_pieces.size()) {
+      const int n = static_cast<int>(m_pieces.size() - first);
+      const ssize_t done = ::writev(m_fd, m_pieces.data() + first, n);
+      if (done < 0) {
+        if (errno != EINTR) m_error = errno;
+        continue;
+      }
+      if (done == 0) {
+        m_error = ENOSPC;
+        break;
+      }
+      // A short write: step over the pieces written and into the one cut.
+      auto left = static_cast<std::size_t>(done);
+      while (first < m_pieces.size() && left >= m_pieces[first].iov_len) left -= m_pieces[first++].iov_len;
+      if (left != 0) {
+        m_pieces[first].iov_base = static_cast<std::uint8_t*>(m_pieces[first].iov_base) + left;
+        m_pieces[first].iov_len -= left;
+      }
+    }
+    m_pieces.clear();
+    m_copies.clear();
+  }
+
+  int m_fd;
+  int m_error = 0;
+  std::vector<iovec> m_pieces;
+  std::vector<TreeRecordBytes> m_copies;  // never grows past kBatch, so its records stay put
+};
 
 std::string padSerial(const std::string& serial) {
   std::string s = serial.substr(0, 20);
@@ -111,48 +179,59 @@ void fillHeaderCounters(ResultHeader& h, const ScanCounters& c) {
 }
 
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
-                              const std::vector<TreeRecordBytes>& records, ListingFile* listing) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    return disk::makeError(disk::statusFromErrno(errno), "cannot create " + path + ": " + std::strerror(errno), errno);
+                              const std::vector<TreeRecordBytes>& records, ListingFile* listing,
+                              std::size_t* recordsWritten) {
+  // The file is overwritten where it stands and cut to its new length at the end, not truncated
+  // first: a scan run again writes into the pages the last result already holds in the page
+  // cache, which is several times faster than freeing them and taking fresh ones.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int code = errno;
+    return disk::makeError(disk::statusFromErrno(code), "cannot create " + path + ": " + std::strerror(code), code);
   }
   const bool fat = header.mode == TreeForm::Fat;
   const std::size_t folderByte = fat ? fat_offset::kFolder : ntfs_offset::kFolder;
   const std::size_t sizeField = fat ? fat_offset::kSize : ntfs_offset::kSize;
 
-  // Written through one buffer so that a large tree costs few system calls.
-  std::vector<std::uint8_t> buffer;
-  buffer.reserve(kTreeRecordSize * 8192);
-  bool written = true;  // a short write (a full disk) must not pass for a saved result
-  auto flush = [&] {
-    if (std::fwrite(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) written = false;
-    buffer.clear();
-  };
+  ResultWriter writer(fd);
   const TreeRecordBytes head = encodeResultHeader(header);
-  buffer.insert(buffer.end(), head.begin(), head.end());
+  writer.add(head.data());
+  std::size_t count = 0;
   for (const TreeRecordBytes& source : records) {
-    TreeRecordBytes r = source;
-    if (r[folderByte] == kFolderByte) {
-      if (le32(r, sizeField) != kLinkedMark) continue;
-      disk::put32(r, sizeField, 0);
+    const bool folder = source[folderByte] == kFolderByte;
+    if (folder && le32(source, sizeField) != kLinkedMark) continue;
+    ++count;
+    if (!fat && listing != nullptr) {
+      TreeRecord line(source);
+      if (folder) line.setSizeField(0);
+      listing->appendListingLine(line);
     }
-    if (fat) {
-      r[fat_offset::kMark] = '0';
-    } else if (listing != nullptr) {
-      listing->appendListingLine(TreeRecord(r));
+    if (!folder && !fat) {
+      writer.add(source.data());  // as it is, straight from the table
+      continue;
     }
-    buffer.insert(buffer.end(), r.begin(), r.end());
-    if (buffer.size() >= kTreeRecordSize * 8192) flush();
+    TreeRecordBytes& r = writer.copy(source);
+    if (folder) disk::put32(r, sizeField, 0);
+    if (fat) r[fat_offset::kMark] = '0';
   }
-  flush();
-  if (std::fclose(file.release()) != 0) written = false;
-  if (!written) {
-    const int code = errno ? errno : EIO;
+  int code = writer.finish();
+  if (code == 0) {
+    struct stat st {};
+    const auto length = static_cast<off_t>((count + 1) * kTreeRecordSize);
+    if (::fstat(fd, &st) != 0) {
+      code = errno;
+    } else if (S_ISREG(st.st_mode) && st.st_size != length && ::ftruncate(fd, length) != 0) {
+      code = errno;  // the tail of a longer earlier result would still be there
+    }
+  }
+  if (::close(fd) != 0 && code == 0) code = errno ? errno : EIO;
+  if (code != 0) {
     // A cut result would open as a smaller tree: it goes (only ever a file of our own).
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
     return disk::makeError(disk::Status::IoError, "cannot write " + path + ": " + std::strerror(code), code);
   }
+  if (recordsWritten != nullptr) *recordsWritten = count;
   return {};
 }
 

@@ -76,9 +76,11 @@ class ListingFile;
 // Writes the final file at path (replacing any earlier one): the header, then every record in
 // order, except folders the linking pass did not mark; marked folders get their size field back
 // to 0; in FAT mode every mark byte becomes '0'. When listing is given, each NTFS record written
-// also gets its listing line. Refuses only when the file cannot be created.
+// also gets its listing line. recordsWritten, when given, gets the number of records written
+// after the header. Refuses when the file cannot be created or written (and then leaves none).
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
-                              const std::vector<TreeRecordBytes>& records, ListingFile* listing = nullptr);
+                              const std::vector<TreeRecordBytes>& records, ListingFile* listing = nullptr,
+                              std::size_t* recordsWritten = nullptr);
 
 struct ResultFile {
   ResultHeader header;

@@ -303,6 +303,50 @@ TEST_F(ResultFileTest, WriterDropsUnmarkedFoldersAndClearsMarks) {
   EXPECT_FALSE(writeResultFile(m_folder.file("no/such/dir/x.bin"), ResultHeader{}, records).ok());
 }
 
+// Thousands of records with marked and unmarked folders between the files, in both forms: more
+// runs and changed copies than one batch of the writer holds. Written over a longer earlier
+// result, the file holds exactly the new records.
+TEST_F(ResultFileTest, WriterKeepsOrderAcrossBatchesAndReplacesALongerResult) {
+  std::vector<TreeRecordBytes> longer(5000, ntfsFile(30, 5, "old", 1));
+  ASSERT_TRUE(writeResultFile(path(), ResultHeader{}, longer).ok());
+  for (const TreeForm form : {TreeForm::Ntfs, TreeForm::Fat}) {
+    SCOPED_TRACE(static_cast<char>(form));
+    const bool fat = form == TreeForm::Fat;
+    const std::size_t folderByte = fat ? fat_offset::kFolder : ntfs_offset::kFolder;
+    const std::size_t sizeField = fat ? fat_offset::kSize : ntfs_offset::kSize;
+    std::vector<TreeRecordBytes> records;
+    std::vector<TreeRecordBytes> want;
+    for (std::uint32_t i = 0; i < 4000; ++i) {
+      TreeRecordBytes r = ntfsFile(100 + i, 5, "f", 10 + i);
+      r[0] = 'x';  // the FAT form's mark byte, which the writer sets to '0'
+      const bool folder = i % 3 == 1 || i % 7 == 0;
+      const bool marked = folder && i % 2 == 0;
+      if (folder) {
+        r[folderByte] = kFolderByte;
+        disk::put32(r, sizeField, marked ? kLinkedMark : 0);
+      } else {
+        r[folderByte] = ' ';
+      }
+      records.push_back(r);
+      if (folder && !marked) continue;
+      if (marked) disk::put32(r, sizeField, 0);
+      if (fat) r[0] = '0';
+      want.push_back(r);
+    }
+    ResultHeader h;
+    h.mode = form;
+    std::size_t written = 0;
+    ASSERT_TRUE(writeResultFile(path(), h, records, nullptr, &written).ok());
+    EXPECT_EQ(written, want.size());
+    EXPECT_EQ(std::filesystem::file_size(path()), (want.size() + 1) * kTreeRecordSize);
+    auto read = readResultFile(path());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->header.mode, form);
+    ASSERT_EQ(read->records.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read->records[i], want[i]) << i;
+  }
+}
+
 TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
   const std::string small = m_folder.file("small");
   std::filesystem::create_directories(small);
