@@ -70,39 +70,69 @@ TreeRecordBytes makeFatLostFolder(std::uint32_t cluster) {
   return r;
 }
 
+void LinkPlan::note(std::span<const TreeRecordBytes> records, std::size_t firstIndex, TreeForm form) {
+  const bool ntfs = form == TreeForm::Ntfs;
+  const FormKeys& k = ntfs ? kNtfsKeys : kFatKeys;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TreeRecordBytes& r = records[i];
+    if (r[k.folderByte] == kFolderByte) {
+      m_folders.push_back(static_cast<std::uint32_t>(firstIndex + i));
+      continue;
+    }
+    if (r[k.folderByte] != ' ') continue;
+    const std::uint32_t parent = le32(r, k.parent);
+    if (!m_parents.empty() && parent == m_parents.back()) continue;
+    const bool sized = le32(r, k.size) != 0 || (k.sizeHigh != 0 && r[k.sizeHigh] != 0);
+    if (!sized) continue;
+    if (ntfs) {
+      const std::string_view name = nameOf(r, k.name);
+      if (isMftName(name) || isNtfsSystemName(name)) continue;
+    }
+    m_parents.push_back(parent);
+  }
+}
+
+void LinkPlan::append(const LinkPlan& stretch, std::size_t stretchStart) {
+  for (const std::uint32_t f : stretch.m_folders) m_folders.push_back(static_cast<std::uint32_t>(stretchStart + f));
+  auto from = stretch.m_parents.begin();
+  if (from != stretch.m_parents.end() && !m_parents.empty() && *from == m_parents.back()) ++from;
+  m_parents.insert(m_parents.end(), from, stretch.m_parents.end());
+}
+
+void LinkPlan::reserve(std::size_t records) {
+  m_folders.reserve(records);
+  m_parents.reserve(records);
+}
+
+void LinkPlan::clear() {
+  m_folders.clear();
+  m_parents.clear();
+}
+
 LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options) {
+  LinkPlan plan;
+  plan.note(records, 0, options.form);
+  return linkTree(records, options, plan);
+}
+
+LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options, const LinkPlan& plan) {
   const bool ntfs = options.form == TreeForm::Ntfs;
   const FormKeys& k = ntfs ? kNtfsKeys : kFatKeys;
   LinkSummary summary;
 
-  // Folder index by key; the first folder with a key is the one a chain finds.
-  std::unordered_map<std::uint32_t, std::uint32_t> folders;
-  for (std::uint32_t i = 0; i < records.size(); ++i) {
-    if (records[i][k.folderByte] == kFolderByte) folders.emplace(le32(records[i], k.key), i);
-  }
+  // Folder index by key; the first folder with a key is the one a chain finds. Each entry also
+  // holds the number of the chain that last visited the folder, which finds a loop.
+  struct Folder {
+    std::uint32_t index;
+    std::uint32_t chain;
+  };
+  std::unordered_map<std::uint32_t, Folder> folders;
+  folders.reserve(plan.m_folders.size());
+  for (const std::uint32_t i : plan.m_folders) folders.emplace(le32(records[i], k.key), Folder{i, 0});
 
-  std::vector<std::uint32_t> stamp(records.size(), 0);  // chain number that last visited a record
   std::vector<std::uint32_t> chain;
   std::uint32_t chainNumber = 0;
-  const std::size_t fileCount = records.size();
-  // The files of one folder mostly lie together: a file whose parent is the previous linked
-  // file's needs no walk, since that chain ended linked (or at the root) and stays so.
-  bool haveLinkedParent = false;
-  std::uint32_t linkedParent = 0;
-
-  for (std::size_t i = 0; i < fileCount; ++i) {
-    const TreeRecordBytes& file = records[i];
-    if (file[k.folderByte] != ' ') continue;
-    if (haveLinkedParent && le32(file, k.parent) == linkedParent) continue;
-    const bool sized = le32(file, k.size) != 0 || (k.sizeHigh != 0 && file[k.sizeHigh] != 0);
-    if (!sized) continue;
-    if (ntfs) {
-      const std::string_view name = nameOf(file, k.name);
-      if (isMftName(name) || isNtfsSystemName(name)) continue;
-    }
-    std::uint32_t parent = le32(file, k.parent);
-    haveLinkedParent = true;
-    linkedParent = parent;
+  for (std::uint32_t parent : plan.m_parents) {
     ++chainNumber;
     chain.clear();
     while (parent != options.rootKey) {
@@ -111,19 +141,18 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
         TreeRecordBytes lost = ntfs ? makeNtfsLostFolder(parent).bytes() : makeFatLostFolder(parent);
         const auto index = static_cast<std::uint32_t>(records.size());
         records.push_back(lost);
-        stamp.push_back(chainNumber);
-        folders.emplace(parent, index);
+        folders.emplace(parent, Folder{index, chainNumber});
         chain.push_back(index);
         ++summary.lostFolders;
         break;
       }
-      const std::uint32_t f = found->second;
-      if (stamp[f] == chainNumber) break;  // a damaged chain that loops
-      stamp[f] = chainNumber;
-      const bool marked = le32(records[f], k.size) == kLinkedMark;
-      chain.push_back(f);
+      Folder& f = found->second;
+      if (f.chain == chainNumber) break;  // a damaged chain that loops
+      f.chain = chainNumber;
+      const bool marked = le32(records[f.index], k.size) == kLinkedMark;
+      chain.push_back(f.index);
       if (marked) break;
-      parent = le32(records[f], k.parent);
+      parent = le32(records[f.index], k.parent);
     }
     for (std::uint32_t f : chain) {
       if (le32(records[f], k.size) != kLinkedMark) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "ntfs/tree_record.h"
@@ -29,10 +31,34 @@ struct LinkSummary {
   std::size_t linkedFolders = 0;  // folders marked as kept (lost folders included)
 };
 
+// What the linking pass reads of a table, gathered while the table fills so that linking need not
+// go over every record again: the folders, by index in order, and the parent of each file that
+// starts a chain, a repeat of the parent before it left out (such a file finds its chain linked:
+// the files of a folder mostly lie together). A plan of a stretch of records can be made apart
+// (another thread) and appended in the stretches' order: the result is the plan of the whole.
+class LinkPlan {
+ public:
+  // Notes the records that follow those noted so far; firstIndex is the first one's index in
+  // the table. Allocates only where the room reserved is used up.
+  void note(std::span<const TreeRecordBytes> records, std::size_t firstIndex, TreeForm form);
+  // Appends the plan of the stretch that follows, whose indices are counted from its start.
+  void append(const LinkPlan& stretch, std::size_t stretchStart);
+  void reserve(std::size_t records);
+  void clear();
+
+ private:
+  friend LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options,
+                              const LinkPlan& plan);
+  std::vector<std::uint32_t> m_folders;
+  std::vector<std::uint32_t> m_parents;
+};
+
 // Links records in place: marks every folder on a chain (size field 0xFFFFFFFF) and appends one
 // "Lost folder" record per missing parent (NTFS form or FAT form). A damaged chain that loops
 // ends at the folder met twice. Files skipped by the system-name rule start no chain.
 LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options);
+// The same from a plan noted over every record of the table, before any was linked.
+LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options, const LinkPlan& plan);
 
 // The FAT-form "Lost folder" record of a missing parent cluster.
 TreeRecordBytes makeFatLostFolder(std::uint32_t cluster);

@@ -121,6 +121,48 @@ TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
   EXPECT_EQ(s.linkedFolders, 5u);
 }
 
+// A plan made in stretches (as the decoding threads make it) and appended links the table exactly
+// as the pass over the whole table does, wherever the stretches are cut: same marks, same lost
+// folders in the same order. The table repeats parents across cuts, and has missing parents met
+// by several chains, a folder listed after its files, a loop, system names and unsized files.
+TEST(LinkTree, PlanMadeInStretchesLinksAsTheWholeTable) {
+  std::vector<TreeRecordBytes> table;
+  for (std::uint32_t round = 0; round < 40; ++round) {
+    const std::uint32_t base = 1000 + round * 100;
+    table.push_back(ntfsFolder(base, round % 3 == 0 ? 5 : base - 100, "dir"));
+    for (std::uint32_t i = 0; i < 3 + round % 4; ++i) table.push_back(ntfsFile(base + 10 + i, base, "f", 1 + i));
+    table.push_back(ntfsFile(base + 20, 900 + round % 5, "lost", 7));              // missing parents
+    table.push_back(ntfsFile(base + 21, base + 50, "early", 3));                   // its folder comes next
+    table.push_back(ntfsFolder(base + 50, 77 + round % 2, "late"));                // a missing grandparent
+    table.push_back(ntfsFile(base + 22, base, "zero", 0));
+    table.push_back(ntfsFile(base + 23, base, "$Bitmap", 9));
+    table.push_back(ntfsFile(base + 24, base + 60, "$MFT", 9));
+    if (round % 9 == 4) {
+      table.push_back(ntfsFolder(base + 70, base + 71, "loopA"));
+      table.push_back(ntfsFolder(base + 71, base + 70, "loopB"));
+      table.push_back(ntfsFile(base + 25, base + 71, "inloop", 1));
+    }
+  }
+  std::vector<TreeRecordBytes> whole = table;
+  const LinkSummary want = linkTree(whole, LinkOptions{});
+  ASSERT_GT(want.lostFolders, 3u);
+  for (const std::size_t stretch : {1, 2, 5, 7, 64, 1000}) {
+    SCOPED_TRACE(stretch);
+    LinkPlan plan;
+    for (std::size_t start = 0; start < table.size(); start += stretch) {
+      LinkPlan part;
+      const std::size_t n = std::min(stretch, table.size() - start);
+      part.note(std::span<const TreeRecordBytes>(table).subspan(start, n), 0, TreeForm::Ntfs);
+      plan.append(part, start);
+    }
+    std::vector<TreeRecordBytes> linked = table;
+    const LinkSummary got = linkTree(linked, LinkOptions{}, plan);
+    EXPECT_EQ(got.lostFolders, want.lostFolders);
+    EXPECT_EQ(got.linkedFolders, want.linkedFolders);
+    EXPECT_TRUE(linked == whole);
+  }
+}
+
 TEST(LinkTree, ManyMissingParentsHaveNoFixedLimit) {
   constexpr std::uint32_t kFiles = 30000;
   std::vector<TreeRecordBytes> records;
