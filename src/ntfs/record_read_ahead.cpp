@@ -13,14 +13,19 @@ namespace vartena::ntfs {
 namespace {
 
 constexpr std::size_t kHugePage = 0x200000;
+constexpr std::size_t kPage = 0x1000;
 
-// A transfer buffer on 2 MiB boundaries, offered to the kernel for 2 MiB pages: a few faults
-// instead of one per 4 KiB on its first fill. Throws std::bad_alloc as new[] does.
+// A transfer buffer on page boundaries. One of 2 MiB or more lies on 2 MiB boundaries and is
+// offered to the kernel for 2 MiB pages: a few faults instead of one per 4 KiB on its first
+// fill. A smaller one keeps 4 KiB pages, since a 2 MiB page would be cleared whole on its first
+// touch. Throws std::bad_alloc as new[] does.
 std::uint8_t* allocateBuffer(std::size_t bytes) {
-  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
+  const bool huge = bytes >= kHugePage;
+  const std::size_t align = huge ? kHugePage : kPage;
+  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + align - 1) / align * align;
+  void* p = std::aligned_alloc(align, rounded);
   if (p == nullptr) throw std::bad_alloc();
-  (void)::madvise(p, rounded, MADV_HUGEPAGE);
+  if (huge) (void)::madvise(p, rounded, MADV_HUGEPAGE);
   return static_cast<std::uint8_t*>(p);
 }
 
@@ -29,8 +34,11 @@ std::uint8_t* allocateBuffer(std::size_t bytes) {
 void RecordReadAhead::FreeBytes::operator()(std::uint8_t* p) const { std::free(p); }
 
 RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
-                                 std::size_t buffers, std::size_t readers)
-    : m_device(device), m_slotRecords(std::max<std::size_t>(transferBytes / kFileRecordSize, 1)) {
+                                 std::size_t buffers, std::size_t readers, ChunkWork* work)
+    : m_device(device),
+      m_work(work),
+      m_callerWorker(std::max<std::size_t>(readers, 1)),
+      m_slotRecords(std::max<std::size_t>(transferBytes / kFileRecordSize, 1)) {
   std::size_t largest = 0;
   for (const RecordRun& run : runs) {
     for (std::uint64_t done = 0; done < run.count;) {
@@ -44,11 +52,18 @@ RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordR
   if (m_transfers.empty()) return;
   // The buffers are taken here, on the caller's thread, so that a failed allocation is the
   // caller's as it would be without the reader; the second only when there is a second transfer.
+  // With a ChunkWork the bytes are done with when the work is, so each reader reads into a
+  // buffer of its own, which stays in its processor's cache from one transfer to the next.
   m_slots.resize(std::clamp<std::size_t>(buffers, 1, m_transfers.size()));
+  m_changed = std::make_unique<std::condition_variable[]>(m_slots.size());
   for (std::size_t i = 0; i < m_slots.size(); ++i) {
-    m_slots[i].bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
+    if (m_work == nullptr) m_slots[i].bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
     m_slots[i].readable.resize(m_slotRecords);
     m_slots[i].turn = i;
+  }
+  if (m_work != nullptr) {
+    m_workerBytes.resize(m_callerWorker + 1);
+    for (auto& bytes : m_workerBytes) bytes.reset(allocateBuffer(m_slotRecords * kFileRecordSize));
   }
   if (m_slots.size() < 2) return;  // nothing to read ahead of
   const std::size_t count = std::clamp<std::size_t>(readers, 1, m_slots.size() - 1);
@@ -67,17 +82,20 @@ void RecordReadAhead::stopReaders() {
     std::lock_guard lock(m_mutex);
     m_stop = true;
   }
-  m_changed.notify_all();
+  for (std::size_t i = 0; i < m_slots.size(); ++i) m_changed[i].notify_all();
   for (std::thread& reader : m_readers) reader.join();
   m_readers.clear();
 }
 
-void RecordReadAhead::fill(Slot& slot, const Transfer& t) {
-  const std::span<std::uint8_t> bytes(slot.bytes.get(), t.count * kFileRecordSize);
+void RecordReadAhead::fill(std::size_t worker, std::size_t slotIndex, const Transfer& t) {
+  Slot& slot = m_slots[slotIndex];
+  std::uint8_t* const buffer = m_work != nullptr ? m_workerBytes[worker].get() : slot.bytes.get();
+  const std::span<std::uint8_t> bytes(buffer, t.count * kFileRecordSize);
   const bool whole = m_device.read(t.lba, bytes).ok;
   for (std::size_t k = 0; k < t.count; ++k) {
     slot.readable[k] = whole || m_device.read(t.lba + 2 * k, bytes.subspan(k * kFileRecordSize, kFileRecordSize)).ok;
   }
+  if (m_work != nullptr) m_work->work(worker, {t.lba, bytes, {slot.readable.data(), t.count}, slotIndex});
 }
 
 // One reader's share: transfers first, first + step, ... Each waits for its buffer's turn, which
@@ -87,29 +105,30 @@ void RecordReadAhead::readEvery(std::size_t first, std::size_t step) {
     Slot& slot = m_slots[i % m_slots.size()];
     {
       std::unique_lock lock(m_mutex);
-      m_changed.wait(lock, [&] { return m_stop || (slot.turn == i && !slot.filled); });
+      m_changed[i % m_slots.size()].wait(lock, [&] { return m_stop || (slot.turn == i && !slot.filled); });
       if (m_stop) return;
     }
-    fill(slot, m_transfers[i]);
+    fill(first, i % m_slots.size(), m_transfers[i]);
     {
       std::lock_guard lock(m_mutex);
       slot.filled = true;
     }
-    m_changed.notify_all();
+    m_changed[i % m_slots.size()].notify_all();
   }
 }
 
-RecordReadAhead::Chunk RecordReadAhead::chunkOf(Slot& slot, const Transfer& t) {
-  return {t.lba, {slot.bytes.get(), t.count * kFileRecordSize}, {slot.readable.data(), t.count}};
+RecordReadAhead::Chunk RecordReadAhead::chunkOf(std::size_t slotIndex, const Transfer& t) {
+  Slot& slot = m_slots[slotIndex];
+  const std::size_t bytes = slot.bytes ? t.count * kFileRecordSize : 0;
+  return {t.lba, {slot.bytes.get(), bytes}, {slot.readable.data(), t.count}, slotIndex};
 }
 
 std::optional<RecordReadAhead::Chunk> RecordReadAhead::next() {
   if (m_readers.empty()) {
     if (m_next == m_transfers.size()) return std::nullopt;
-    Slot& slot = m_slots[0];
     const Transfer& t = m_transfers[m_next++];
-    fill(slot, t);
-    return chunkOf(slot, t);
+    fill(m_callerWorker, 0, t);
+    return chunkOf(0, t);
   }
   if (m_holding) {
     {
@@ -118,17 +137,17 @@ std::optional<RecordReadAhead::Chunk> RecordReadAhead::next() {
       done.filled = false;
       done.turn = m_next - 1 + m_slots.size();
     }
-    m_changed.notify_all();
+    m_changed[(m_next - 1) % m_slots.size()].notify_all();
     m_holding = false;
   }
   if (m_next == m_transfers.size()) return std::nullopt;
-  Slot& slot = m_slots[m_next % m_slots.size()];
+  const std::size_t slotIndex = m_next % m_slots.size();
   {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return slot.filled; });
+    m_changed[slotIndex].wait(lock, [&] { return m_slots[slotIndex].filled; });
   }
   m_holding = true;
-  return chunkOf(slot, m_transfers[m_next++]);
+  return chunkOf(slotIndex, m_transfers[m_next++]);
 }
 
 }  // namespace vartena::ntfs

@@ -1,8 +1,9 @@
 // RecordReadAhead: reads runs of FILE records ahead of the scan that decodes them. Reader threads
 // fill transfer buffers while the scan works through the one it holds, so the disk (or the page
 // cache) and the decoder work at the same time. While a RecordReadAhead lives only its readers
-// touch the device; the records, and anything counted from them, stay with the thread that calls
-// next(), which gets the transfers in order whatever the number of readers.
+// touch the device. The thread that calls next() gets the transfers in order whatever the number
+// of readers; a ChunkWork, when given, is first done on each transfer by the reader that read it,
+// so that the work of many transfers runs side by side and only its results are taken in order.
 #pragma once
 
 #include <array>
@@ -28,12 +29,27 @@ struct RecordRun {
 class RecordReadAhead {
  public:
   // One transfer as read: its records' bytes (writable, for the decoder's fixups) and one flag
-  // per record, 0 for a record that could not be read (its bytes are then zero).
+  // per record, 0 for a record that could not be read (its bytes are then zero). slot is the
+  // buffer it came in (below `buffers`), which the caller may use to index what it keeps per buffer.
+  // With a ChunkWork, next() hands out no bytes: only the work sees them.
   struct Chunk {
     disk::Lba lba = 0;
     std::span<std::uint8_t> bytes;
     std::span<const std::uint8_t> readable;
+    std::size_t slot = 0;
     std::size_t records() const { return readable.size(); }
+  };
+
+  // Work done on each transfer as soon as it is read, by the thread that read it: reader r
+  // (below `readers`), or worker `readers` where next() reads the transfer itself. Its results
+  // belong to the chunk's slot and are the caller's once next() hands that chunk out; the work
+  // must not throw.
+  class ChunkWork {
+   public:
+    virtual void work(std::size_t worker, const Chunk& chunk) = 0;
+
+   protected:
+    ~ChunkWork() = default;
   };
 
   // Reads the runs in transfers of at most transferBytes (at least one record) into `buffers`
@@ -41,7 +57,7 @@ class RecordReadAhead {
   // that still fail are lost. With more than one reader, transfers are read side by side: only
   // for a device whose reads may run at the same time (a file descriptor read with pread).
   RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
-                  std::size_t buffers, std::size_t readers = 1);
+                  std::size_t buffers, std::size_t readers = 1, ChunkWork* work = nullptr);
   ~RecordReadAhead();
   RecordReadAhead(const RecordReadAhead&) = delete;
   RecordReadAhead& operator=(const RecordReadAhead&) = delete;
@@ -59,6 +75,7 @@ class RecordReadAhead {
   };
   struct Slot {
     std::unique_ptr<std::uint8_t, FreeBytes> bytes;  // left uninitialised: every read fills or zeroes it
+                                                     // (none with a ChunkWork)
     std::vector<std::uint8_t> readable;
     bool filled = false;
     std::size_t turn = 0;  // the transfer that may fill this buffer next
@@ -66,18 +83,22 @@ class RecordReadAhead {
 
   void readEvery(std::size_t first, std::size_t step);
   void stopReaders();
-  void fill(Slot& slot, const Transfer& t);
-  Chunk chunkOf(Slot& slot, const Transfer& t);
+  void fill(std::size_t worker, std::size_t slotIndex, const Transfer& t);
+  Chunk chunkOf(std::size_t slotIndex, const Transfer& t);
 
   disk::SectorDevice& m_device;
+  ChunkWork* m_work;
+  std::size_t m_callerWorker = 0;  // the worker number of next() reading itself
   std::vector<Transfer> m_transfers;
   std::size_t m_slotRecords;
   std::vector<Slot> m_slots;
+  std::vector<std::unique_ptr<std::uint8_t, FreeBytes>> m_workerBytes;  // with a ChunkWork: one per worker
   std::size_t m_next = 0;          // the transfer next() hands out next
   bool m_holding = false;          // the caller holds the slot of transfer m_next - 1
   bool m_stop = false;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
+  // One per buffer: a change to a buffer wakes only the reader and the scan that wait for it.
+  std::unique_ptr<std::condition_variable[]> m_changed;
   std::vector<std::thread> m_readers;  // none when they could not be started: next() reads then
 };
 

@@ -110,6 +110,65 @@ TEST(RecordReadAhead, AnUnreadableSectorLosesOnlyItsRecord) {
   }
 }
 
+// With a ChunkWork each transfer is worked on by the reader that read it, before next() hands it
+// out; what the work left for the transfer's slot is there when the scan takes the chunk, in order.
+class RecordingWork final : public RecordReadAhead::ChunkWork {
+ public:
+  explicit RecordingWork(std::size_t count) : slots(count) {}
+  void work(std::size_t worker, const RecordReadAhead::Chunk& chunk) override {
+    std::vector<Seen>& seen = slots.at(chunk.slot).seen;
+    seen.clear();
+    slots[chunk.slot].worker = worker;
+    for (std::size_t k = 0; k < chunk.records(); ++k) {
+      const disk::Lba lba = chunk.lba + 2 * k;
+      const disk::ByteSpan record(chunk.bytes.data() + k * kFileRecordSize, kFileRecordSize);
+      const bool stamped = disk::le64(record, 0) == lba && disk::le64(record, disk::kSectorSize) == lba + 1;
+      seen.push_back({lba, chunk.readable[k] != 0, stamped});
+      std::fill_n(chunk.bytes.data() + k * kFileRecordSize, kFileRecordSize, std::uint8_t{0xEE});
+    }
+  }
+  struct Slot {
+    std::vector<Seen> seen;
+    std::size_t worker = 0;
+  };
+  std::vector<Slot> slots;
+};
+
+TEST(RecordReadAhead, WorkIsDoneByTheReaderAndTakenInOrder) {
+  const std::vector<RecordRun> runs = {{100, 17}, {4000, 1}, {40, 9}, {7000, 32}};
+  struct Case {
+    std::size_t transferRecords;
+    std::size_t buffers;
+    std::size_t readers;
+  };
+  for (const Case c : {Case{1, 2, 1}, Case{4, 3, 2}, Case{3, 8, 6}, Case{5, 4, 3}, Case{64, 2, 1}, Case{2, 1, 4}}) {
+    SCOPED_TRACE(std::to_string(c.transferRecords) + "/" + std::to_string(c.buffers) + "/" + std::to_string(c.readers));
+    StampedDevice device(20000, {105, 7010});
+    RecordingWork work(c.buffers);
+    RecordReadAhead reader(device, runs, c.transferRecords * kFileRecordSize, c.buffers, c.readers, &work);
+    std::vector<Seen> seen;
+    while (const auto chunk = reader.next()) {
+      EXPECT_TRUE(chunk->bytes.empty());  // only the work sees them
+      const RecordingWork::Slot& slot = work.slots.at(chunk->slot);
+      ASSERT_EQ(slot.seen.size(), chunk->records());
+      EXPECT_LE(slot.worker, c.readers);  // a reader, or next() reading itself
+      for (std::size_t k = 0; k < chunk->records(); ++k) {
+        EXPECT_EQ(slot.seen[k].lba, chunk->lba + 2 * k);
+        EXPECT_EQ(slot.seen[k].readable, chunk->readable[k] != 0);
+      }
+      seen.insert(seen.end(), slot.seen.begin(), slot.seen.end());
+    }
+    const std::vector<disk::Lba> want = expectedLbas(runs);
+    ASSERT_EQ(seen.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(seen[i].lba, want[i]);
+      const bool bad = want[i] == 104 || want[i] == 7010;
+      EXPECT_EQ(seen[i].readable, !bad) << want[i];
+      EXPECT_EQ(seen[i].stamped, !bad) << want[i];
+    }
+  }
+}
+
 TEST(RecordReadAhead, NothingToRead) {
   StampedDevice device(100, {});
   RecordReadAhead reader(device, {}, 4 * kFileRecordSize, 2);
@@ -124,6 +183,11 @@ TEST(RecordReadAhead, StoppedEarlyEndsCleanly) {
     RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 4, 1 + taken % 3);
     for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.next().has_value());
   }  // each destructor stops and joins the reader, whichever slot it waits for
+  for (std::size_t taken = 0; taken < 8; ++taken) {
+    RecordingWork work(6);
+    RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 6, 1 + taken % 5, &work);
+    for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.next().has_value());
+  }
 }
 
 }  // namespace
