@@ -178,9 +178,11 @@ void fillHeaderCounters(ResultHeader& h, const ScanCounters& c) {
   h.deletedSelectedBytes = c.deletedSelectedBytes.load(r);
 }
 
-disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
-                              const std::vector<TreeRecordBytes>& records, ListingFile* listing,
-                              std::size_t* recordsWritten) {
+namespace {
+
+disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
+                          const std::vector<std::span<const TreeRecordBytes>>& pieces, ListingFile* listing,
+                          std::size_t* recordsWritten) {
   // The file is overwritten where it stands and cut to its new length at the end, not truncated
   // first: a scan run again writes into the pages the last result already holds in the page
   // cache, which is several times faster than freeing them and taking fresh ones.
@@ -197,22 +199,24 @@ disk::Outcome writeResultFile(const std::string& path, const ResultHeader& heade
   const TreeRecordBytes head = encodeResultHeader(header);
   writer.add(head.data());
   std::size_t count = 0;
-  for (const TreeRecordBytes& source : records) {
-    const bool folder = source[folderByte] == kFolderByte;
-    if (folder && le32(source, sizeField) != kLinkedMark) continue;
-    ++count;
-    if (!fat && listing != nullptr) {
-      TreeRecord line(source);
-      if (folder) line.setSizeField(0);
-      listing->appendListingLine(line);
+  for (const std::span<const TreeRecordBytes> piece : pieces) {
+    for (const TreeRecordBytes& source : piece) {
+      const bool folder = source[folderByte] == kFolderByte;
+      if (folder && le32(source, sizeField) != kLinkedMark) continue;
+      ++count;
+      if (!fat && listing != nullptr) {
+        TreeRecord line(source);
+        if (folder) line.setSizeField(0);
+        listing->appendListingLine(line);
+      }
+      if (!folder && !fat) {
+        writer.add(source.data());  // as it is, straight from the table
+        continue;
+      }
+      TreeRecordBytes& r = writer.copy(source);
+      if (folder) disk::put32(r, sizeField, 0);
+      if (fat) r[fat_offset::kMark] = '0';
     }
-    if (!folder && !fat) {
-      writer.add(source.data());  // as it is, straight from the table
-      continue;
-    }
-    TreeRecordBytes& r = writer.copy(source);
-    if (folder) disk::put32(r, sizeField, 0);
-    if (fat) r[fat_offset::kMark] = '0';
   }
   int code = writer.finish();
   if (code == 0) {
@@ -233,6 +237,19 @@ disk::Outcome writeResultFile(const std::string& path, const ResultHeader& heade
   }
   if (recordsWritten != nullptr) *recordsWritten = count;
   return {};
+}
+
+}  // namespace
+
+disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
+                              const std::vector<TreeRecordBytes>& records, ListingFile* listing,
+                              std::size_t* recordsWritten) {
+  return writePieces(path, header, {std::span<const TreeRecordBytes>(records)}, listing, recordsWritten);
+}
+
+disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
+                                ListingFile* listing, std::size_t* recordsWritten) {
+  return writePieces(path, header, records.pieces(), listing, recordsWritten);
 }
 
 disk::Result<ResultFile> readResultFile(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "disk/disk_provider.h"
 #include "disk/result.h"
+#include "ntfs/record_pieces.h"
 #include "ntfs/tree_link.h"
 #include "ntfs/tree_record.h"
 #include "texts/language.h"
@@ -81,6 +82,9 @@ class ListingFile;
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
                               const std::vector<TreeRecordBytes>& records, ListingFile* listing = nullptr,
                               std::size_t* recordsWritten = nullptr);
+// The same for a table in pieces, written piece after piece.
+disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
+                                ListingFile* listing = nullptr, std::size_t* recordsWritten = nullptr);
 
 struct ResultFile {
   ResultHeader header;

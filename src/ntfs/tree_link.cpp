@@ -115,7 +115,11 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
   return linkTree(records, options, plan);
 }
 
-LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options, const LinkPlan& plan) {
+namespace {
+
+// The linking pass over any table that indexes its records and appends one (a vector, pieces).
+template <typename Table>
+LinkSummary linkFromPlan(Table& records, const LinkOptions& options, const LinkPlan& plan) {
   const bool ntfs = options.form == TreeForm::Ntfs;
   const FormKeys& k = ntfs ? kNtfsKeys : kFatKeys;
   LinkSummary summary;
@@ -127,12 +131,12 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
     std::uint32_t chain;
   };
   std::unordered_map<std::uint32_t, Folder> folders;
-  folders.reserve(plan.m_folders.size());
-  for (const std::uint32_t i : plan.m_folders) folders.emplace(le32(records[i], k.key), Folder{i, 0});
+  folders.reserve(plan.folders().size());
+  for (const std::uint32_t i : plan.folders()) folders.emplace(le32(records[i], k.key), Folder{i, 0});
 
   std::vector<std::uint32_t> chain;
   std::uint32_t chainNumber = 0;
-  for (std::uint32_t parent : plan.m_parents) {
+  for (std::uint32_t parent : plan.chainStarts()) {
     ++chainNumber;
     chain.clear();
     while (parent != options.rootKey) {
@@ -162,6 +166,16 @@ LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& o
     }
   }
   return summary;
+}
+
+}  // namespace
+
+LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options, const LinkPlan& plan) {
+  return linkFromPlan(records, options, plan);
+}
+
+LinkSummary linkTree(RecordPieces& records, const LinkOptions& options, const LinkPlan& plan) {
+  return linkFromPlan(records, options, plan);
 }
 
 }  // namespace vartena::ntfs

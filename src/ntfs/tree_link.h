@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ntfs/record_pieces.h"
 #include "ntfs/tree_record.h"
 
 namespace vartena::ntfs {
@@ -46,9 +47,11 @@ class LinkPlan {
   void reserve(std::size_t records);
   void clear();
 
+  // The folders' indices, and the parents the chains start from, in the table's order.
+  std::span<const std::uint32_t> folders() const { return m_folders; }
+  std::span<const std::uint32_t> chainStarts() const { return m_parents; }
+
  private:
-  friend LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options,
-                              const LinkPlan& plan);
   std::vector<std::uint32_t> m_folders;
   std::vector<std::uint32_t> m_parents;
 };
@@ -59,6 +62,8 @@ class LinkPlan {
 LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options);
 // The same from a plan noted over every record of the table, before any was linked.
 LinkSummary linkTree(std::vector<TreeRecordBytes>& records, const LinkOptions& options, const LinkPlan& plan);
+// The same over a table in pieces; the "Lost folder" records are appended to it.
+LinkSummary linkTree(RecordPieces& records, const LinkOptions& options, const LinkPlan& plan);
 
 // The FAT-form "Lost folder" record of a missing parent cluster.
 TreeRecordBytes makeFatLostFolder(std::uint32_t cluster);
