@@ -1,18 +1,18 @@
 #include "ntfs/mft_scan.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "filters/filter.h"
 #include "filters/filter_settings.h"
 #include "ntfs/file_record.h"
 #include "ntfs/filetime.h"
 #include "ntfs/listing.h"
+#include "ntfs/record_pieces.h"
 #include "ntfs/record_read_ahead.h"
 #include "ntfs/result_file.h"
 #include "ntfs/tree_link.h"
@@ -21,32 +21,21 @@ namespace vartena::ntfs {
 namespace {
 
 constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB, the most one transfer may take
-// The record runs stream in 4 MiB transfers through four buffers: the scan decodes one while the
-// others are read. Transfers of this size already run at a disk's full rate (the block layer
-// splits larger ones), and unlike 32 MiB ones the chunk being decoded is still in the processor's
-// cache when the decoder reaches it, which makes the copy out of the page cache a third faster.
-// Two readers share the transfers where the device's reads may overlap (image files and block
-// devices, read with pread): out of the page cache one copy alone is slower than the decoder.
-constexpr std::size_t kReadAheadTransferBytes = 0x400000;
-constexpr std::size_t kReadAheadBuffers = 4;
-constexpr std::size_t kParallelReaders = 2;
+// The record runs stream in 512 KiB transfers. Where the device's reads may overlap (image files
+// and block devices, read with pread) up to six readers share them, and each decodes the
+// transfer it read while it is still in its processor's cache: out of the page cache, copying
+// the bytes and decoding them cost about the same, and neither keeps up with one disk read
+// stream on one core. Elsewhere one reader reads ahead while the scan decodes. Transfers of this
+// size already run at a disk's full rate; two buffers more than readers keep every reader busy
+// while the scan takes the results in order.
+constexpr std::size_t kReadAheadTransferBytes = 0x80000;
+constexpr std::size_t kMostReaders = 6;
+constexpr std::size_t kReadAheadBuffersPerScan = 2;  // besides one per reader
 static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
 
 enum class ScanMode { LogicalDisk, Fragments, Chains };
-
-// The kept-record table is filled front to back once; where it runs to many megabytes, backing it
-// with 2 MiB pages (where the kernel allows) spares a page fault for every 32 records. Only a
-// hint: nothing depends on it being taken.
-void adviseHugePages(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kHugePage = 0x200000;
-  if (bytes < 4 * kHugePage) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
@@ -57,40 +46,88 @@ struct FinishGuard {
   ~FinishGuard() { counters.markFinished(); }
 };
 
+// What the records of one stretch add to the ScanCounters, counted in plain words by the thread
+// that decodes the stretch and added to the shared counters when the stretch is taken, in order.
+struct RecordCounts {
+  std::uint32_t existingFound = 0;
+  std::uint32_t deletedFound = 0;
+  std::uint32_t existingSelected = 0;
+  std::uint32_t deletedSelected = 0;
+  std::uint32_t existingFolders = 0;
+  std::uint32_t deletedFolders = 0;
+  std::uint64_t existingFoundBytes = 0;
+  std::uint64_t deletedFoundBytes = 0;
+  std::uint64_t existingSelectedBytes = 0;
+  std::uint64_t deletedSelectedBytes = 0;
+  std::uint64_t recordsProcessed = 0;
+  std::uint32_t lowestLcn = 0xFFFFFFFFu;
+  std::uint32_t highestLcn = 0;
+  std::uint32_t unreadableRecords = 0;
+  // $MFT records in the root: a new MFT generation starts at each whose creation time differs
+  // from the one before it. The first one's time decides against the stretch before.
+  std::uint32_t mftGenerations = 0;
+  bool sawMft = false;
+  std::uint64_t firstMftCreation = 0;
+  std::uint64_t lastMftCreation = 0;
+};
+
+void bump(std::uint32_t& counter, std::uint32_t v) { counter += v; }
+void bump(std::uint64_t& counter, std::uint64_t v) { counter += v; }
+
+// Adds the counts of the stretch that follows everything added so far. `last` carries the $MFT
+// seen last across stretches.
+void addCounts(ScanCounters& c, const RecordCounts& n, RecordCounts& last) {
+  ntfs::bump(c.existingFound, n.existingFound);
+  ntfs::bump(c.deletedFound, n.deletedFound);
+  ntfs::bump(c.existingSelected, n.existingSelected);
+  ntfs::bump(c.deletedSelected, n.deletedSelected);
+  ntfs::bump(c.existingFolders, n.existingFolders);
+  ntfs::bump(c.deletedFolders, n.deletedFolders);
+  ntfs::bump(c.existingFoundBytes, n.existingFoundBytes);
+  ntfs::bump(c.deletedFoundBytes, n.deletedFoundBytes);
+  ntfs::bump(c.existingSelectedBytes, n.existingSelectedBytes);
+  ntfs::bump(c.deletedSelectedBytes, n.deletedSelectedBytes);
+  ntfs::bump(c.unreadableRecords, n.unreadableRecords);
+  constexpr auto r = std::memory_order_relaxed;
+  if (n.lowestLcn < c.lowestLcn.load(r)) c.lowestLcn.store(n.lowestLcn, r);
+  if (n.highestLcn > c.highestLcn.load(r)) c.highestLcn.store(n.highestLcn, r);
+  if (n.sawMft) {
+    const bool same = last.sawMft && n.firstMftCreation == last.lastMftCreation;
+    ntfs::bump(c.mftGenerations, n.mftGenerations - (same ? 1u : 0u));
+    last.sawMft = true;
+    last.lastMftCreation = n.lastMftCreation;
+  }
+  // Last, so that a progress reader that sees the records processed sees what they counted.
+  ntfs::bump(c.recordsProcessed, n.recordsProcessed);
+}
+
 // The per-record processing shared by the three modes: decode, classify, count, filter, keep.
+// One processor per decoding thread: it keeps into the table it is given and counts in plain
+// words until its counts are taken.
 class RecordProcessor {
  public:
-  RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanCounters& counters,
-                  ScanMode mode)
-      : m_volume(volume), m_filter(filter), m_counters(counters), m_mode(mode) {}
+  RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode)
+      : m_volume(volume), m_filter(filter), m_mode(mode) {}
 
+  // The records processed next are kept in `kept`.
+  void target(std::vector<TreeRecordBytes>& kept) { m_records = &kept; }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
-  // Room for `records` kept records, so that the table is rarely moved while it grows; capped
-  // by what the device can hold and by a fixed bound, since a damaged record 0 may claim any
-  // number. Only a hint: when the room cannot be had the table simply grows as it fills.
-  void reserve(std::uint64_t records, const disk::SectorDevice& device) {
-    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 23;  // 1 GiB of records
-    const std::uint64_t wanted = std::min({records, device.sizeBytes() / kFileRecordSize, kMostReserved});
-    try {
-      m_records.reserve(static_cast<std::size_t>(wanted));
-    } catch (const std::bad_alloc&) {
-      return;
-    }
-    adviseHugePages(m_records.data(), m_records.capacity() * sizeof(TreeRecordBytes));
+  // What the records processed since the last call counted.
+  RecordCounts takeCounts() {
+    const RecordCounts counts = m_counters;
+    m_counters = RecordCounts{};
+    return counts;
   }
-  std::vector<TreeRecordBytes>& records() { return m_records; }
 
  private:
   void keep(disk::Lba lba);
 
   const NtfsVolumeParams& m_volume;
   const filters::FilterSettings& m_filter;
-  ScanCounters& m_counters;
   ScanMode m_mode;
   FileRecordInfo m_info;  // reused: the decoder resets it on every call
-  std::vector<TreeRecordBytes> m_records;
-  std::uint64_t m_lastMftCreation = 0;
-  bool m_sawMft = false;
+  std::vector<TreeRecordBytes>* m_records = nullptr;
+  RecordCounts m_counters;
 };
 
 void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
@@ -103,8 +140,8 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   if (info.recordNumber >= kFirstUserRecord && info.runCount != 0) {
     const auto low = static_cast<std::uint32_t>(info.lowestLcn);
     const auto high = static_cast<std::uint32_t>(info.highestEnd);
-    if (low < m_counters.lowestLcn.load(std::memory_order_relaxed)) m_counters.lowestLcn.store(low, std::memory_order_relaxed);
-    if (high > m_counters.highestLcn.load(std::memory_order_relaxed)) m_counters.highestLcn.store(high, std::memory_order_relaxed);
+    m_counters.lowestLcn = std::min(m_counters.lowestLcn, low);
+    m_counters.highestLcn = std::max(m_counters.highestLcn, high);
   }
 
   if (info.isDirectory) {
@@ -124,9 +161,10 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   }
   if (name == "$MFT" && info.parentNumber == kNtfsRootRecord) {
     const std::uint64_t created = info.times[static_cast<int>(FileTime::Creation)];
-    if (!m_sawMft || created != m_lastMftCreation) bump(m_counters.mftGenerations, std::uint32_t{1});
-    m_sawMft = true;
-    m_lastMftCreation = created;
+    if (!m_counters.sawMft) m_counters.firstMftCreation = created;
+    if (!m_counters.sawMft || created != m_counters.lastMftCreation) bump(m_counters.mftGenerations, std::uint32_t{1});
+    m_counters.sawMft = true;
+    m_counters.lastMftCreation = created;
   }
 
   if (startsWith(name, "$I")) {
@@ -153,7 +191,7 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
 void RecordProcessor::keep(disk::Lba lba) {
   namespace off = ntfs_offset;
   const FileRecordInfo& info = m_info;
-  TreeRecordBytes& r = m_records.emplace_back();
+  TreeRecordBytes& r = m_records->emplace_back();
   const auto put40 = [&r](std::size_t low, std::size_t high, std::uint64_t v) {
     disk::put32(r, low, static_cast<std::uint32_t>(v));
     r[high] = static_cast<std::uint8_t>(v >> 32);
@@ -187,26 +225,108 @@ void RecordProcessor::keep(disk::Lba lba) {
   r[off::kCrLf + 1] = '\n';
 }
 
-// Hands every record of the runs to the processor, in order, while the next transfer is read.
-// A record that could not be read is counted as processed and lost.
-void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, RecordProcessor& processor,
-                    ScanCounters& counters) {
-  std::uint64_t total = 0;
-  for (const RecordRun& run : runs) total += run.count;
-  processor.reserve(total, device);
-  const bool overlappingReads =
-      device.kind() == disk::DeviceKind::ImageFile || device.kind() == disk::DeviceKind::BlockDevice;
-  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, kReadAheadBuffers,
-                         overlappingReads ? kParallelReaders : 1);
-  while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
-    for (std::size_t k = 0; k < chunk->records(); ++k) {
-      if (chunk->readable[k] == 0) {
-        bump(counters.unreadableRecords, std::uint32_t{1});
-        bump(counters.recordsProcessed, std::uint64_t{1});
+// The records of the runs as a table of kept records in pieces and its linking plan, counted into
+// the ScanCounters as it fills.
+struct ScannedTable {
+  RecordPieces records;
+  LinkPlan plan;
+};
+
+// The decoding of one transfer, done by the thread that read it: every record goes through that
+// thread's processor into the transfer's own buffer, counts and plan; the kept records are then
+// copied into a piece of their exact size, which the scan takes in order without copying again.
+// The buffers are sized before the readers start; a reader allocates only the piece, and leaves
+// it to the scan when it cannot have the memory.
+class DecodeWork final : public RecordReadAhead::ChunkWork {
+ public:
+  DecodeWork(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode,
+             std::size_t workers, std::size_t slots, std::size_t slotRecords) {
+    m_processors.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i) m_processors.emplace_back(volume, filter, mode);
+    m_slots.resize(slots);
+    for (Slot& slot : m_slots) {
+      slot.kept.reserve(slotRecords);
+      slot.plan.reserve(slotRecords);
+    }
+  }
+
+  void work(std::size_t worker, const RecordReadAhead::Chunk& chunk) override {
+    Slot& slot = m_slots[chunk.slot];
+    slot.kept.clear();
+    slot.plan.clear();
+    RecordProcessor& processor = m_processors[worker];
+    processor.target(slot.kept);
+    std::uint32_t unreadable = 0;
+    for (std::size_t k = 0; k < chunk.records(); ++k) {
+      if (chunk.readable[k] == 0) {
+        ++unreadable;
         continue;
       }
-      processor.process(chunk->bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk->lba + 2 * k);
+      processor.process(chunk.bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk.lba + 2 * k);
     }
+    slot.counts = processor.takeCounts();
+    slot.counts.unreadableRecords += unreadable;
+    slot.counts.recordsProcessed += unreadable;
+    slot.plan.note(slot.kept, 0, TreeForm::Ntfs);
+    slot.piece.reset();
+    if (!slot.kept.empty()) {
+      slot.piece.reset(new (std::nothrow) TreeRecordBytes[slot.kept.size()]);
+      if (slot.piece) std::memcpy(slot.piece.get(), slot.kept.data(), slot.kept.size() * sizeof(TreeRecordBytes));
+    }
+  }
+
+  // Appends what the chunk's transfer gave to the table and the counters.
+  void take(const RecordReadAhead::Chunk& chunk, ScannedTable& table, ScanCounters& counters) {
+    Slot& slot = m_slots[chunk.slot];
+    const std::size_t count = slot.kept.size();
+    if (count != 0 && !slot.piece) {
+      slot.piece.reset(new TreeRecordBytes[count]);
+      std::memcpy(slot.piece.get(), slot.kept.data(), count * sizeof(TreeRecordBytes));
+    }
+    table.plan.append(slot.plan, table.records.size());
+    table.records.adopt(std::move(slot.piece), count);
+    addCounts(counters, slot.counts, m_lastMft);
+  }
+
+ private:
+  struct Slot {
+    std::vector<TreeRecordBytes> kept;
+    std::unique_ptr<TreeRecordBytes[]> piece;
+    RecordCounts counts;
+    LinkPlan plan;
+  };
+  std::vector<RecordProcessor> m_processors;
+  std::vector<Slot> m_slots;
+  RecordCounts m_lastMft;
+};
+
+// The readers for a device: several where its reads may overlap, as many as there are processors
+// up to kMostReaders (at least two, as a single processor still gains from reading ahead).
+std::size_t readersFor(const disk::SectorDevice& device) {
+  const bool overlappingReads =
+      device.kind() == disk::DeviceKind::ImageFile || device.kind() == disk::DeviceKind::BlockDevice;
+  if (!overlappingReads) return 1;
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostReaders);
+}
+
+// Reads the runs and decodes their records, on the reader threads where there are several, taking
+// the results in order. A record that could not be read is counted as processed and lost.
+void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, const NtfsVolumeParams& volume,
+                    const filters::FilterSettings& filter, ScanMode mode, ScanCounters& counters,
+                    ScannedTable& table) {
+  std::uint64_t total = 0;
+  for (const RecordRun& run : runs) total += run.count;
+  const std::size_t readers = readersFor(device);
+  const std::size_t buffers = readers + kReadAheadBuffersPerScan;
+  const auto slotRecords =
+      static_cast<std::size_t>(std::min<std::uint64_t>(total, kReadAheadTransferBytes / kFileRecordSize));
+  DecodeWork work(volume, filter, mode, readers + 1, buffers, slotRecords);
+  const bool decodeOnReaders = readers > 1;
+  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, buffers, readers,
+                         decodeOnReaders ? &work : nullptr);
+  while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
+    if (!decodeOnReaders) work.work(readers, *chunk);
+    work.take(*chunk, table, counters);
   }
 }
 
@@ -217,14 +337,13 @@ ScanReport refuse(ScanStatus status, std::string detail = {}) {
   return report;
 }
 
-}  // namespace
-
-ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
-                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+// The end of a scan over its table in pieces and the table's linking plan.
+ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVolumeParams& volume,
+                       const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
   // One wanted file is enough for a tree; only a scan that selected none has nothing to show.
   if (counters.selectedFiles() == 0) return refuse(ScanStatus::NoFileSelected);
   counters.setStage(ScanStage::CreatingTree);
-  const LinkSummary link = linkTree(records, LinkOptions{TreeForm::Ntfs, kNtfsRootRecord});
+  const LinkSummary link = linkTree(records, LinkOptions{TreeForm::Ntfs, kNtfsRootRecord}, plan);
 
   ResultHeader header;
   header.mode = TreeForm::Ntfs;
@@ -241,11 +360,31 @@ ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolum
                                             listingHeaderLine(output.language));
   }
   const disk::Outcome written =
-      writeResultFile(report.resultPath, header, records, listing.get(), &report.recordsWritten);
+      writeResultPieces(report.resultPath, header, records, listing.get(), &report.recordsWritten);
   if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
   report.lostFolders = link.lostFolders;
   records.clear();
-  records.shrink_to_fit();
+  return report;
+}
+
+ScanReport finishTable(ScannedTable& table, const NtfsVolumeParams& volume, const filters::FilterSettings& filter,
+                       ScanCounters& counters, const ScanOutput& output) {
+  return finishTable(table.records, table.plan, volume, filter, counters, output);
+}
+
+}  // namespace
+
+ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
+                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+  RecordPieces table;
+  table.view(records);
+  LinkPlan plan;
+  plan.note(records, 0, TreeForm::Ntfs);
+  ScanReport report = finishTable(table, plan, volume, filter, counters, output);
+  if (report.status == ScanStatus::Done) {
+    records.clear();
+    records.shrink_to_fit();
+  }
   return report;
 }
 
@@ -272,14 +411,14 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
   counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
 
-  RecordProcessor processor(volume, filter, counters, ScanMode::LogicalDisk);
   counters.setStage(ScanStage::ReadingMft);
   std::vector<RecordRun> runs;
   for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
   if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
-  scanRecordRuns(device, std::move(runs), processor, counters);
+  ScannedTable table;
+  scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
   opened.value().reset();  // the disk is closed before the tree is built
-  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+  return finishTable(table, volume, filter, counters, output);
 }
 
 ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
@@ -291,7 +430,6 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
   if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
   counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
   counters.setStage(ScanStage::ExtractingMft);
-  RecordProcessor processor(volume, filter, counters, ScanMode::Fragments);
   std::vector<RecordRun> runs;
   for (const MftFragment& f : fragments) {
     if (f.lba == 0) break;
@@ -299,9 +437,10 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
     const std::uint32_t last = std::min(f.lastRecord, highestRecord);
     runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
   }
-  scanRecordRuns(*opened.value(), std::move(runs), processor, counters);
+  ScannedTable table;
+  scanRecordRuns(*opened.value(), std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
   opened.value().reset();
-  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+  return finishTable(table, volume, filter, counters, output);
 }
 
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
@@ -315,7 +454,10 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
   for (const ChainRange& r : ranges) total += r.sectorCount;
   counters.recordsTotal.store(total, std::memory_order_relaxed);
   counters.setStage(ScanStage::ExtractingMft);
-  RecordProcessor processor(volume, filter, counters, ScanMode::Chains);
+  RecordProcessor processor(volume, filter, ScanMode::Chains);
+  std::vector<TreeRecordBytes> records;
+  RecordCounts lastMft;
+  processor.target(records);
 
   // Every sector is a possible record start: a transfer holds its sectors plus one more so that
   // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
@@ -330,21 +472,25 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       const disk::Lba at = range.startLba + done;
       std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
       const bool ok = device.read(at, chunk).ok;
+      std::uint64_t lost = 0;
       for (std::size_t k = 0; k < n; ++k) {
         if (ok) {
           std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
         } else if (!device.read(at + k, scratch).ok) {
-          bump(counters.recordsProcessed, std::uint64_t{1});
+          ++lost;
           continue;
         }
         processor.process(scratch, at + k);
       }
       done += n;
+      RecordCounts counts = processor.takeCounts();
+      counts.recordsProcessed += lost;
+      addCounts(counters, counts, lastMft);
     }
   }
   buffer = {};
   opened.value().reset();
-  return finishNtfsScan(processor.records(), volume, filter, counters, output);
+  return finishNtfsScan(records, volume, filter, counters, output);
 }
 
 }  // namespace vartena::ntfs

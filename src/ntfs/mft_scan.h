@@ -4,10 +4,11 @@
 //  C scanChainRanges   up to eight sector ranges tried sector by sector.
 // Each decodes every record, classifies, counts (ScanCounters), filters and keeps one 128-byte
 // TreeRecord per accepted entry, then links the tree and writes the result file. Records are
-// decoded as they are read (transfers of a few MiB, read ahead while the previous one is
-// decoded); only the kept 128-byte records stay in memory, and the volume is never held. An
-// unreadable transfer is retried record by record, and only the records that cannot be read are
-// lost.
+// decoded as they are read (A and B: transfers of 512 KiB, read ahead; where the reads may
+// overlap, several reader threads each decode what they read, and the scan takes the results in
+// the records' order); only the kept 128-byte records stay in memory, and the volume is never
+// held. An unreadable transfer is retried record by record, and only the records that cannot be
+// read are lost.
 #pragma once
 
 #include <string>
