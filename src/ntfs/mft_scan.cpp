@@ -26,11 +26,12 @@ constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB, the most one trans
 // transfer it read while it is still in its processor's cache: out of the page cache, copying
 // the bytes and decoding them cost about the same, and neither keeps up with one disk read
 // stream on one core. Elsewhere one reader reads ahead while the scan decodes. Transfers of this
-// size already run at a disk's full rate; two buffers more than readers keep every reader busy
-// while the scan takes the results in order.
+// size already run at a disk's full rate. Four transfers in hand per reader let the others go
+// on while one is held up (a busy machine, a slow sector) and the scan takes results in order;
+// with the decoding on the readers a transfer in hand costs only its results (about 70 KiB).
 constexpr std::size_t kReadAheadTransferBytes = 0x80000;
 constexpr std::size_t kMostReaders = 6;
-constexpr std::size_t kReadAheadBuffersPerScan = 2;  // besides one per reader
+constexpr std::size_t kTransfersInHandPerReader = 4;
 static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
@@ -317,7 +318,7 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, con
   std::uint64_t total = 0;
   for (const RecordRun& run : runs) total += run.count;
   const std::size_t readers = readersFor(device);
-  const std::size_t buffers = readers + kReadAheadBuffersPerScan;
+  const std::size_t buffers = readers > 1 ? readers * kTransfersInHandPerReader : 4;
   const auto slotRecords =
       static_cast<std::size_t>(std::min<std::uint64_t>(total, kReadAheadTransferBytes / kFileRecordSize));
   DecodeWork work(volume, filter, mode, readers + 1, buffers, slotRecords);

@@ -68,7 +68,7 @@ RecordReadAhead::RecordReadAhead(disk::SectorDevice& device, std::vector<RecordR
   if (m_slots.size() < 2) return;  // nothing to read ahead of
   const std::size_t count = std::clamp<std::size_t>(readers, 1, m_slots.size() - 1);
   try {
-    for (std::size_t r = 0; r < count; ++r) m_readers.emplace_back([this, r, count] { readEvery(r, count); });
+    for (std::size_t r = 0; r < count; ++r) m_readers.emplace_back([this, r] { readTaken(r); });
   } catch (const std::system_error&) {
     // Not every reader could start: next() reads each transfer itself, from the first.
     stopReaders();
@@ -98,20 +98,25 @@ void RecordReadAhead::fill(std::size_t worker, std::size_t slotIndex, const Tran
   if (m_work != nullptr) m_work->work(worker, {t.lba, bytes, {slot.readable.data(), t.count}, slotIndex});
 }
 
-// One reader's share: transfers first, first + step, ... Each waits for its buffer's turn, which
-// comes when the scan has handed back the transfer that used the buffer before.
-void RecordReadAhead::readEvery(std::size_t first, std::size_t step) {
-  for (std::size_t i = first; i < m_transfers.size(); i += step) {
-    Slot& slot = m_slots[i % m_slots.size()];
+// One reader: it takes the next transfer no reader has taken yet, so that a reader held up (by
+// the device, or by a busy machine) delays only the transfer it holds. It waits for the
+// transfer's buffer to have its turn, which comes when the scan has handed back the transfer that
+// used the buffer before.
+void RecordReadAhead::readTaken(std::size_t reader) {
+  for (;;) {
+    std::size_t i = 0;
     {
       std::unique_lock lock(m_mutex);
+      if (m_stop || m_taken == m_transfers.size()) return;
+      i = m_taken++;
+      const Slot& slot = m_slots[i % m_slots.size()];
       m_changed[i % m_slots.size()].wait(lock, [&] { return m_stop || (slot.turn == i && !slot.filled); });
       if (m_stop) return;
     }
-    fill(first, i % m_slots.size(), m_transfers[i]);
+    fill(reader, i % m_slots.size(), m_transfers[i]);
     {
       std::lock_guard lock(m_mutex);
-      slot.filled = true;
+      m_slots[i % m_slots.size()].filled = true;
     }
     m_changed[i % m_slots.size()].notify_all();
   }

@@ -81,7 +81,7 @@ class RecordReadAhead {
     std::size_t turn = 0;  // the transfer that may fill this buffer next
   };
 
-  void readEvery(std::size_t first, std::size_t step);
+  void readTaken(std::size_t reader);
   void stopReaders();
   void fill(std::size_t worker, std::size_t slotIndex, const Transfer& t);
   Chunk chunkOf(std::size_t slotIndex, const Transfer& t);
@@ -94,6 +94,7 @@ class RecordReadAhead {
   std::vector<Slot> m_slots;
   std::vector<std::unique_ptr<std::uint8_t, FreeBytes>> m_workerBytes;  // with a ChunkWork: one per worker
   std::size_t m_next = 0;          // the transfer next() hands out next
+  std::size_t m_taken = 0;         // transfers the readers have taken to read
   bool m_holding = false;          // the caller holds the slot of transfer m_next - 1
   bool m_stop = false;
   std::mutex m_mutex;
