@@ -1,5 +1,7 @@
 #include "ntfs/mft_scan.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -301,13 +303,22 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
   RecordCounts m_lastMft;
 };
 
+// The processors this process may run on (fewer than the machine has where its affinity is
+// limited, as in a container).
+std::size_t usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 // The readers for a device: several where its reads may overlap, as many as there are processors
 // up to kMostReaders (at least two, as a single processor still gains from reading ahead).
 std::size_t readersFor(const disk::SectorDevice& device) {
   const bool overlappingReads =
       device.kind() == disk::DeviceKind::ImageFile || device.kind() == disk::DeviceKind::BlockDevice;
   if (!overlappingReads) return 1;
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostReaders);
+  return std::clamp<std::size_t>(usableProcessors(), 2, kMostReaders);
 }
 
 // Reads the runs and decodes their records, on the reader threads where there are several, taking
