@@ -243,7 +243,9 @@ struct ScannedTable {
 class DecodeWork final : public RecordReadAhead::ChunkWork {
  public:
   DecodeWork(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode,
-             std::size_t workers, std::size_t slots, std::size_t slotRecords) {
+             std::size_t workers, std::size_t slots, std::size_t slotRecords, ScannedTable& table,
+             ScanCounters& counters)
+      : m_table(table), m_counters(counters) {
     m_processors.reserve(workers);
     for (std::size_t i = 0; i < workers; ++i) m_processors.emplace_back(volume, filter, mode);
     m_slots.resize(slots);
@@ -278,17 +280,28 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     }
   }
 
-  // Appends what the chunk's transfer gave to the table and the counters.
-  void take(const RecordReadAhead::Chunk& chunk, ScannedTable& table, ScanCounters& counters) {
+  // Appends what the chunk's transfer gave to the table and the counters. Where memory ran out
+  // the rest is only counted, and the scan's thread hears of it from rethrowIfShort().
+  void take(const RecordReadAhead::Chunk& chunk) override {
     Slot& slot = m_slots[chunk.slot];
     const std::size_t count = slot.kept.size();
-    if (count != 0 && !slot.piece) {
-      slot.piece.reset(new TreeRecordBytes[count]);
-      std::memcpy(slot.piece.get(), slot.kept.data(), count * sizeof(TreeRecordBytes));
+    if (!m_short) {
+      try {
+        if (count != 0 && !slot.piece) {
+          slot.piece.reset(new TreeRecordBytes[count]);
+          std::memcpy(slot.piece.get(), slot.kept.data(), count * sizeof(TreeRecordBytes));
+        }
+        m_table.plan.append(slot.plan, m_table.records.size());
+        m_table.records.adopt(std::move(slot.piece), count);
+      } catch (const std::bad_alloc&) {
+        m_short = true;
+      }
     }
-    table.plan.append(slot.plan, table.records.size());
-    table.records.adopt(std::move(slot.piece), count);
-    addCounts(counters, slot.counts, m_lastMft);
+    addCounts(m_counters, slot.counts, m_lastMft);
+  }
+  // The table could not hold every kept record: as when a table of one block cannot grow.
+  void rethrowIfShort() const {
+    if (m_short) throw std::bad_alloc();
   }
 
  private:
@@ -298,9 +311,12 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     RecordCounts counts;
     LinkPlan plan;
   };
+  ScannedTable& m_table;
+  ScanCounters& m_counters;
   std::vector<RecordProcessor> m_processors;
   std::vector<Slot> m_slots;
   RecordCounts m_lastMft;
+  bool m_short = false;
 };
 
 // The processors this process may run on (fewer than the machine has where its affinity is
@@ -321,8 +337,9 @@ std::size_t readersFor(const disk::SectorDevice& device) {
   return std::clamp<std::size_t>(usableProcessors(), 2, kMostReaders);
 }
 
-// Reads the runs and decodes their records, on the reader threads where there are several, taking
-// the results in order. A record that could not be read is counted as processed and lost.
+// Reads the runs and decodes their records: where there are several readers, each decodes what it
+// read and the results are taken in order by the readers too; else the scan's thread decodes
+// while its reader reads ahead. A record that could not be read is counted as processed and lost.
 void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, const NtfsVolumeParams& volume,
                     const filters::FilterSettings& filter, ScanMode mode, ScanCounters& counters,
                     ScannedTable& table) {
@@ -332,14 +349,18 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, con
   const std::size_t buffers = readers > 1 ? readers * kTransfersInHandPerReader : 4;
   const auto slotRecords =
       static_cast<std::size_t>(std::min<std::uint64_t>(total, kReadAheadTransferBytes / kFileRecordSize));
-  DecodeWork work(volume, filter, mode, readers + 1, buffers, slotRecords);
-  const bool decodeOnReaders = readers > 1;
-  RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, buffers, readers,
-                         decodeOnReaders ? &work : nullptr);
-  while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
-    if (!decodeOnReaders) work.work(readers, *chunk);
-    work.take(*chunk, table, counters);
+  DecodeWork work(volume, filter, mode, readers + 1, buffers, slotRecords, table, counters);
+  if (readers > 1) {
+    RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, buffers, readers, &work);
+    reader.run();
+  } else {
+    RecordReadAhead reader(device, std::move(runs), kReadAheadTransferBytes, buffers, readers);
+    while (const std::optional<RecordReadAhead::Chunk> chunk = reader.next()) {
+      work.work(readers, *chunk);
+      work.take(*chunk);
+    }
   }
+  work.rethrowIfShort();
 }
 
 ScanReport refuse(ScanStatus status, std::string detail = {}) {

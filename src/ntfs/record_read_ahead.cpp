@@ -82,6 +82,7 @@ void RecordReadAhead::stopReaders() {
     std::lock_guard lock(m_mutex);
     m_stop = true;
   }
+  m_allTaken.notify_all();
   for (std::size_t i = 0; i < m_slots.size(); ++i) m_changed[i].notify_all();
   for (std::thread& reader : m_readers) reader.join();
   m_readers.clear();
@@ -98,28 +99,67 @@ void RecordReadAhead::fill(std::size_t worker, std::size_t slotIndex, const Tran
   if (m_work != nullptr) m_work->work(worker, {t.lba, bytes, {slot.readable.data(), t.count}, slotIndex});
 }
 
-// One reader: it takes the next transfer no reader has taken yet, so that a reader held up (by
+// One reader: it claims the next transfer no reader has claimed yet, so that a reader held up (by
 // the device, or by a busy machine) delays only the transfer it holds. It waits for the
-// transfer's buffer to have its turn, which comes when the scan has handed back the transfer that
-// used the buffer before.
+// transfer's buffer to have its turn, which comes when the transfer that used the buffer before
+// has been handed back (by next()) or taken.
 void RecordReadAhead::readTaken(std::size_t reader) {
   for (;;) {
     std::size_t i = 0;
     {
       std::unique_lock lock(m_mutex);
-      if (m_stop || m_taken == m_transfers.size()) return;
-      i = m_taken++;
+      if (m_stop || m_claimed == m_transfers.size()) return;
+      i = m_claimed++;
       const Slot& slot = m_slots[i % m_slots.size()];
       m_changed[i % m_slots.size()].wait(lock, [&] { return m_stop || (slot.turn == i && !slot.filled); });
       if (m_stop) return;
     }
     fill(reader, i % m_slots.size(), m_transfers[i]);
-    {
-      std::lock_guard lock(m_mutex);
-      m_slots[i % m_slots.size()].filled = true;
+    std::unique_lock lock(m_mutex);
+    m_slots[i % m_slots.size()].filled = true;
+    if (m_work != nullptr) {
+      takeInOrder(lock);
+    } else {
+      lock.unlock();
+      m_changed[i % m_slots.size()].notify_all();
     }
-    m_changed[i % m_slots.size()].notify_all();
   }
+}
+
+// Hands every transfer that is next and ready to take(), unless another reader is doing so: that
+// one finds the transfer just filled when it looks again. Each buffer taken is free for its next turn.
+void RecordReadAhead::takeInOrder(std::unique_lock<std::mutex>& lock) {
+  if (m_taking) return;
+  m_taking = true;
+  while (!m_stop && m_next < m_transfers.size()) {
+    const std::size_t slotIndex = m_next % m_slots.size();
+    Slot& slot = m_slots[slotIndex];
+    if (!slot.filled) break;
+    const Chunk chunk = chunkOf(slotIndex, m_transfers[m_next]);
+    lock.unlock();
+    m_work->take(chunk);
+    lock.lock();
+    slot.filled = false;
+    slot.turn = m_next + m_slots.size();
+    ++m_next;
+    m_changed[slotIndex].notify_all();
+  }
+  m_taking = false;
+  if (m_next == m_transfers.size()) m_allTaken.notify_all();
+}
+
+void RecordReadAhead::run() {
+  if (m_readers.empty()) {
+    // No reader thread: each transfer is read, worked on and taken here, in turn.
+    for (; m_next < m_transfers.size(); ++m_next) {
+      const Transfer& t = m_transfers[m_next];
+      fill(m_callerWorker, 0, t);
+      m_work->take(chunkOf(0, t));
+    }
+    return;
+  }
+  std::unique_lock lock(m_mutex);
+  m_allTaken.wait(lock, [&] { return m_next == m_transfers.size(); });
 }
 
 RecordReadAhead::Chunk RecordReadAhead::chunkOf(std::size_t slotIndex, const Transfer& t) {

@@ -2,8 +2,9 @@
 // fill transfer buffers while the scan works through the one it holds, so the disk (or the page
 // cache) and the decoder work at the same time. While a RecordReadAhead lives only its readers
 // touch the device. The thread that calls next() gets the transfers in order whatever the number
-// of readers; a ChunkWork, when given, is first done on each transfer by the reader that read it,
-// so that the work of many transfers runs side by side and only its results are taken in order.
+// of readers. With a ChunkWork the readers do the rest as well: each works on the transfer it
+// read, so that the work of many transfers runs side by side, and the results are taken in order
+// by whichever reader finishes the transfer that is next; the scan only waits in run().
 #pragma once
 
 #include <array>
@@ -31,7 +32,7 @@ class RecordReadAhead {
   // One transfer as read: its records' bytes (writable, for the decoder's fixups) and one flag
   // per record, 0 for a record that could not be read (its bytes are then zero). slot is the
   // buffer it came in (below `buffers`), which the caller may use to index what it keeps per buffer.
-  // With a ChunkWork, next() hands out no bytes: only the work sees them.
+  // With a ChunkWork, take() gets no bytes: only the work sees them.
   struct Chunk {
     disk::Lba lba = 0;
     std::span<std::uint8_t> bytes;
@@ -41,12 +42,14 @@ class RecordReadAhead {
   };
 
   // Work done on each transfer as soon as it is read, by the thread that read it: reader r
-  // (below `readers`), or worker `readers` where next() reads the transfer itself. Its results
-  // belong to the chunk's slot and are the caller's once next() hands that chunk out; the work
-  // must not throw.
+  // (below `readers`), or worker `readers` where run() reads the transfer itself. Its results
+  // belong to the chunk's slot until take() has had the chunk: take() is called for every chunk
+  // in the runs' order, never for two at once, on one reader or another (from the start of the
+  // readers, before run() is called). Neither may throw.
   class ChunkWork {
    public:
     virtual void work(std::size_t worker, const Chunk& chunk) = 0;
+    virtual void take(const Chunk& chunk) = 0;
 
    protected:
     ~ChunkWork() = default;
@@ -62,8 +65,11 @@ class RecordReadAhead {
   RecordReadAhead(const RecordReadAhead&) = delete;
   RecordReadAhead& operator=(const RecordReadAhead&) = delete;
 
-  // The next transfer, or nothing after the last. A chunk stays valid until the next call.
+  // Without a ChunkWork: the next transfer, or nothing after the last. A chunk stays valid until
+  // the next call.
   std::optional<Chunk> next();
+  // With a ChunkWork: returns when every transfer has been read, worked on and taken.
+  void run();
 
  private:
   struct Transfer {
@@ -82,6 +88,7 @@ class RecordReadAhead {
   };
 
   void readTaken(std::size_t reader);
+  void takeInOrder(std::unique_lock<std::mutex>& lock);
   void stopReaders();
   void fill(std::size_t worker, std::size_t slotIndex, const Transfer& t);
   Chunk chunkOf(std::size_t slotIndex, const Transfer& t);
@@ -93,13 +100,15 @@ class RecordReadAhead {
   std::size_t m_slotRecords;
   std::vector<Slot> m_slots;
   std::vector<std::unique_ptr<std::uint8_t, FreeBytes>> m_workerBytes;  // with a ChunkWork: one per worker
-  std::size_t m_next = 0;          // the transfer next() hands out next
-  std::size_t m_taken = 0;         // transfers the readers have taken to read
+  std::size_t m_next = 0;          // the transfer next() hands out, or take() gets, next
+  std::size_t m_claimed = 0;       // transfers the readers have claimed to read
   bool m_holding = false;          // the caller holds the slot of transfer m_next - 1
+  bool m_taking = false;           // a reader is in take()
   bool m_stop = false;
   std::mutex m_mutex;
   // One per buffer: a change to a buffer wakes only the reader and the scan that wait for it.
   std::unique_ptr<std::condition_variable[]> m_changed;
+  std::condition_variable m_allTaken;
   std::vector<std::thread> m_readers;  // none when they could not be started: next() reads then
 };
 

@@ -110,11 +110,11 @@ TEST(RecordReadAhead, AnUnreadableSectorLosesOnlyItsRecord) {
   }
 }
 
-// With a ChunkWork each transfer is worked on by the reader that read it, before next() hands it
-// out; what the work left for the transfer's slot is there when the scan takes the chunk, in order.
+// With a ChunkWork each transfer is worked on by the reader that read it; what the work left for
+// the transfer's slot is there when take() gets the chunk, in order, one at a time.
 class RecordingWork final : public RecordReadAhead::ChunkWork {
  public:
-  explicit RecordingWork(std::size_t count) : slots(count) {}
+  explicit RecordingWork(std::size_t count, std::size_t readers) : slots(count), m_readers(readers) {}
   void work(std::size_t worker, const RecordReadAhead::Chunk& chunk) override {
     std::vector<Seen>& seen = slots.at(chunk.slot).seen;
     seen.clear();
@@ -127,14 +127,32 @@ class RecordingWork final : public RecordReadAhead::ChunkWork {
       std::fill_n(chunk.bytes.data() + k * kFileRecordSize, kFileRecordSize, std::uint8_t{0xEE});
     }
   }
+  void take(const RecordReadAhead::Chunk& chunk) override {
+    EXPECT_FALSE(m_inTake.exchange(true));  // never two at once
+    EXPECT_TRUE(chunk.bytes.empty());       // only the work sees them
+    const Slot& slot = slots.at(chunk.slot);
+    EXPECT_EQ(slot.seen.size(), chunk.records());
+    EXPECT_LE(slot.worker, m_readers);  // a reader, or run() reading itself
+    for (std::size_t k = 0; k < slot.seen.size() && k < chunk.records(); ++k) {
+      EXPECT_EQ(slot.seen[k].lba, chunk.lba + 2 * k);
+      EXPECT_EQ(slot.seen[k].readable, chunk.readable[k] != 0);
+    }
+    taken.insert(taken.end(), slot.seen.begin(), slot.seen.end());
+    m_inTake = false;
+  }
   struct Slot {
     std::vector<Seen> seen;
     std::size_t worker = 0;
   };
   std::vector<Slot> slots;
+  std::vector<Seen> taken;
+
+ private:
+  std::size_t m_readers;
+  std::atomic<bool> m_inTake{false};
 };
 
-TEST(RecordReadAhead, WorkIsDoneByTheReaderAndTakenInOrder) {
+TEST(RecordReadAhead, WorkIsDoneByTheReadersAndTakenInOrder) {
   const std::vector<RecordRun> runs = {{100, 17}, {4000, 1}, {40, 9}, {7000, 32}};
   struct Case {
     std::size_t transferRecords;
@@ -144,20 +162,10 @@ TEST(RecordReadAhead, WorkIsDoneByTheReaderAndTakenInOrder) {
   for (const Case c : {Case{1, 2, 1}, Case{4, 3, 2}, Case{3, 8, 6}, Case{5, 4, 3}, Case{64, 2, 1}, Case{2, 1, 4}}) {
     SCOPED_TRACE(std::to_string(c.transferRecords) + "/" + std::to_string(c.buffers) + "/" + std::to_string(c.readers));
     StampedDevice device(20000, {105, 7010});
-    RecordingWork work(c.buffers);
+    RecordingWork work(c.buffers, c.readers);
     RecordReadAhead reader(device, runs, c.transferRecords * kFileRecordSize, c.buffers, c.readers, &work);
-    std::vector<Seen> seen;
-    while (const auto chunk = reader.next()) {
-      EXPECT_TRUE(chunk->bytes.empty());  // only the work sees them
-      const RecordingWork::Slot& slot = work.slots.at(chunk->slot);
-      ASSERT_EQ(slot.seen.size(), chunk->records());
-      EXPECT_LE(slot.worker, c.readers);  // a reader, or next() reading itself
-      for (std::size_t k = 0; k < chunk->records(); ++k) {
-        EXPECT_EQ(slot.seen[k].lba, chunk->lba + 2 * k);
-        EXPECT_EQ(slot.seen[k].readable, chunk->readable[k] != 0);
-      }
-      seen.insert(seen.end(), slot.seen.begin(), slot.seen.end());
-    }
+    reader.run();
+    const std::vector<Seen>& seen = work.taken;
     const std::vector<disk::Lba> want = expectedLbas(runs);
     ASSERT_EQ(seen.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -183,11 +191,10 @@ TEST(RecordReadAhead, StoppedEarlyEndsCleanly) {
     RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 4, 1 + taken % 3);
     for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.next().has_value());
   }  // each destructor stops and joins the reader, whichever slot it waits for
-  for (std::size_t taken = 0; taken < 8; ++taken) {
-    RecordingWork work(6);
-    RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 6, 1 + taken % 5, &work);
-    for (std::size_t i = 0; i < taken; ++i) ASSERT_TRUE(reader.next().has_value());
-  }
+  for (std::size_t readers = 1; readers < 6; ++readers) {
+    RecordingWork work(6, readers);
+    RecordReadAhead reader(device, {{0, 100'000}}, 16 * kFileRecordSize, 6, readers, &work);
+  }  // destroyed without run(): the readers stop wherever they are
 }
 
 }  // namespace
