@@ -393,7 +393,7 @@ ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVo
                                             listingHeaderLine(output.language));
   }
   const disk::Outcome written =
-      writeResultPieces(report.resultPath, header, records, listing.get(), &report.recordsWritten);
+      writeResultPieces(report.resultPath, header, records, &plan, listing.get(), &report.recordsWritten);
   if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
   report.lostFolders = link.lostFolders;
   records.clear();

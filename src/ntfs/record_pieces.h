@@ -24,6 +24,8 @@ class RecordPieces {
   void push_back(const TreeRecordBytes& record);
 
   std::size_t size() const { return m_pieceRecords + m_tail.size(); }
+  // The records in pieces, without those appended after them.
+  std::size_t pieceRecords() const { return m_pieceRecords; }
   // The record at index i of the whole table: found among the pieces by a binary search.
   TreeRecordBytes& operator[](std::size_t i);
   const TreeRecordBytes& operator[](std::size_t i) const;

@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,13 @@ class ResultWriter {
     }
     if (m_pieces.size() == kBatch) flush();
     m_pieces.push_back({const_cast<std::uint8_t*>(data), kTreeRecordSize});
+  }
+  // Adds `count` records that lie one after another from data.
+  void addRun(const TreeRecordBytes* data, std::size_t count) {
+    if (count == 0) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    add(bytes);
+    m_pieces.back().iov_len += (count - 1) * kTreeRecordSize;
   }
   // A copy of source to change before it is written.
   TreeRecordBytes& copy(const TreeRecordBytes& source) {
@@ -180,9 +188,12 @@ void fillHeaderCounters(ResultHeader& h, const ScanCounters& c) {
 
 namespace {
 
+// folders, when given, are the indices of every folder among the first `covered` records, in
+// order: a table written without a listing in NTFS form then needs no look at its files there.
 disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
                           const std::vector<std::span<const TreeRecordBytes>>& pieces, ListingFile* listing,
-                          std::size_t* recordsWritten) {
+                          std::size_t* recordsWritten, std::span<const std::uint32_t> folders = {},
+                          std::size_t covered = 0) {
   // The file is overwritten where it stands and cut to its new length at the end, not truncated
   // first: a scan run again writes into the pages the last result already holds in the page
   // cache, which is several times faster than freeing them and taking fresh ones.
@@ -199,24 +210,44 @@ disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
   const TreeRecordBytes head = encodeResultHeader(header);
   writer.add(head.data());
   std::size_t count = 0;
-  for (const std::span<const TreeRecordBytes> piece : pieces) {
-    for (const TreeRecordBytes& source : piece) {
-      const bool folder = source[folderByte] == kFolderByte;
-      if (folder && le32(source, sizeField) != kLinkedMark) continue;
-      ++count;
-      if (!fat && listing != nullptr) {
-        TreeRecord line(source);
-        if (folder) line.setSizeField(0);
-        listing->appendListingLine(line);
-      }
-      if (!folder && !fat) {
-        writer.add(source.data());  // as it is, straight from the table
-        continue;
-      }
-      TreeRecordBytes& r = writer.copy(source);
-      if (folder) disk::put32(r, sizeField, 0);
-      if (fat) r[fat_offset::kMark] = '0';
+  const auto one = [&](const TreeRecordBytes& source) {
+    const bool folder = source[folderByte] == kFolderByte;
+    if (folder && le32(source, sizeField) != kLinkedMark) return;
+    ++count;
+    if (!fat && listing != nullptr) {
+      TreeRecord line(source);
+      if (folder) line.setSizeField(0);
+      listing->appendListingLine(line);
     }
+    if (!folder && !fat) {
+      writer.add(source.data());  // as it is, straight from the table
+      return;
+    }
+    TreeRecordBytes& r = writer.copy(source);
+    if (folder) disk::put32(r, sizeField, 0);
+    if (fat) r[fat_offset::kMark] = '0';
+  };
+  const bool byFolders = !fat && listing == nullptr && covered != 0;
+  std::size_t start = 0;  // the table index of the piece's first record
+  std::size_t nextFolder = 0;
+  for (const std::span<const TreeRecordBytes> piece : pieces) {
+    std::size_t k = 0;
+    if (byFolders && start < covered) {
+      // The files between two folders go out as one run.
+      const std::size_t end = std::min(piece.size(), covered - start);
+      while (nextFolder < folders.size() && folders[nextFolder] < start + end) {
+        const std::size_t f = folders[nextFolder++] - start;
+        writer.addRun(piece.data() + k, f - k);
+        count += f - k;
+        one(piece[f]);
+        k = f + 1;
+      }
+      writer.addRun(piece.data() + k, end - k);
+      count += end - k;
+      k = end;
+    }
+    for (; k < piece.size(); ++k) one(piece[k]);
+    start += piece.size();
   }
   int code = writer.finish();
   if (code == 0) {
@@ -248,8 +279,9 @@ disk::Outcome writeResultFile(const std::string& path, const ResultHeader& heade
 }
 
 disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
-                                ListingFile* listing, std::size_t* recordsWritten) {
-  return writePieces(path, header, records.pieces(), listing, recordsWritten);
+                                const LinkPlan* plan, ListingFile* listing, std::size_t* recordsWritten) {
+  if (plan == nullptr) return writePieces(path, header, records.pieces(), listing, recordsWritten);
+  return writePieces(path, header, records.pieces(), listing, recordsWritten, plan->folders(), records.pieceRecords());
 }
 
 disk::Result<ResultFile> readResultFile(const std::string& path) {

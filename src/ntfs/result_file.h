@@ -82,9 +82,12 @@ class ListingFile;
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
                               const std::vector<TreeRecordBytes>& records, ListingFile* listing = nullptr,
                               std::size_t* recordsWritten = nullptr);
-// The same for a table in pieces, written piece after piece.
+// The same for a table in pieces, written piece after piece. plan, when given, is the plan the
+// table was linked with (noted over its pieces, not over the records linking appended): with it
+// only the folders are looked at one by one, and the files between them go out as they lie.
 disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
-                                ListingFile* listing = nullptr, std::size_t* recordsWritten = nullptr);
+                                const LinkPlan* plan = nullptr, ListingFile* listing = nullptr,
+                                std::size_t* recordsWritten = nullptr);
 
 struct ResultFile {
   ResultHeader header;

@@ -159,11 +159,12 @@ struct Outcome {
 // once: a reference that shares nothing with the transfer-by-transfer path but the decoder.
 enum class Mode { LogicalDisk, Fragments, Chains };
 
-Outcome scan(const LargeVolume& v, const std::set<disk::Lba>& bad, disk::DeviceKind kind, Mode mode) {
+Outcome scan(const LargeVolume& v, const std::set<disk::Lba>& bad, disk::DeviceKind kind, Mode mode,
+             bool listing = true) {
   SharedBytesProvider disks(v.image, bad, kind);
   test::TempFolder folder;
   filters::FilterSettings filter = test::allFilesFilter();
-  filter.analyticTextFile = true;
+  filter.analyticTextFile = listing;
   ScanCounters c;
   const ScanOutput output{folder.path(), texts::UiLanguage::English};
   Outcome out;
@@ -216,6 +217,10 @@ TEST(ParallelScan, ReaderThreadsGiveTheOneThreadResult) {
     EXPECT_TRUE(many.listing == one.listing);
     EXPECT_TRUE(one.result == chains.result);
     EXPECT_TRUE(one.listing == chains.listing);
+    // Without a listing the writer looks only at the folders: the same result.
+    const Outcome bare = scan(v, bad, disk::DeviceKind::ImageFile, mode, false);
+    EXPECT_TRUE(bare.listing.empty());
+    EXPECT_TRUE(bare.result == chains.result);
   }
 }
 
