@@ -15,7 +15,9 @@
 #include "ntfs/listing.h"
 #include "ntfs/record_read_ahead.h"
 #include "ntfs/result_file.h"
+#include "ntfs/split_name_records.h"
 #include "ntfs/tree_link.h"
+#include "ntfs/update_sequence.h"
 
 namespace vartena::ntfs {
 namespace {
@@ -65,6 +67,8 @@ class RecordProcessor {
       : m_volume(volume), m_filter(filter), m_counters(counters), m_mode(mode) {}
 
   void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // Takes the files whose names lie in extension records, once every record has been seen.
+  void processSplitRecords(disk::SectorDevice& device);
   // Room for `records` kept records, so that the table is rarely moved while it grows; capped
   // by what the device can hold and by a fixed bound, since a damaged record 0 may claim any
   // number. Only a hint: when the room cannot be had the table simply grows as it fills.
@@ -81,6 +85,8 @@ class RecordProcessor {
   std::vector<TreeRecordBytes>& records() { return m_records; }
 
  private:
+  void accept(disk::Lba lba);
+  void noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba);
   void keep(disk::Lba lba);
 
   const NtfsVolumeParams& m_volume;
@@ -89,14 +95,46 @@ class RecordProcessor {
   ScanMode m_mode;
   FileRecordInfo m_info;  // reused: the decoder resets it on every call
   std::vector<TreeRecordBytes> m_records;
+  SplitNameRecords m_split;
   std::uint64_t m_lastMftCreation = 0;
   bool m_sawMft = false;
 };
 
 void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   bump(m_counters.recordsProcessed, std::uint64_t{1});
+  const std::uint8_t code = decodeFileRecord(record, m_info);
+  if (code != 0) {
+    if (code == kErrNoFileName || code == kErrNoStandardInformation) noteSplitPiece(record, code, lba);
+    return;
+  }
+  accept(lba);
+}
+
+void RecordProcessor::noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba) {
+  const std::uint64_t baseReference = baseRecordReference(record);
+  if (code == kErrNoFileName) {
+    if (m_info.hasAttributeList && baseReference == 0)
+      m_split.noteBase(m_info.recordNumber, disk::le16(record, 0x10), m_info.inUse, lba);
+  } else if (baseReference != 0 && (findFileNameAttribute(record) != 0 || findFreedFileNameAttribute(record) != 0)) {
+    m_split.noteNameRecord(baseReference, lba);
+  }
+}
+
+void RecordProcessor::processSplitRecords(disk::SectorDevice& device) {
+  if (!m_split.hasBases()) return;
+  std::array<std::uint8_t, kFileRecordSize> base{};
+  std::array<std::uint8_t, kFileRecordSize> name{};
+  for (const SplitNameRecords::Pair& pair : m_split.pairs()) {
+    if (!device.read(pair.baseLba, base).ok || !device.read(pair.nameLba, name).ok) continue;
+    if (decodeFileRecord(base, m_info) != kErrNoFileName) continue;
+    if (!disk::bytesEqual(disk::ByteSpan(name), 0, "FILE", 4) || !applyUpdateSequence(name, disk::le16(name, 0x04))) continue;
+    if (decodeFileRecordNamedBy(base, name, m_info) != 0) continue;
+    accept(pair.baseLba);
+  }
+}
+
+void RecordProcessor::accept(disk::Lba lba) {
   FileRecordInfo& info = m_info;
-  if (decodeFileRecord(record, info) != 0) return;
   const std::string_view name = info.longNameView();
   if (isNtfsSystemName(name)) return;
 
@@ -208,6 +246,7 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, Rec
       processor.process(chunk->bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk->lba + 2 * k);
     }
   }
+  processor.processSplitRecords(device);
 }
 
 ScanReport refuse(ScanStatus status, std::string detail = {}) {
@@ -344,6 +383,7 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       done += n;
     }
   }
+  processor.processSplitRecords(device);
   buffer = {};
   opened.value().reset();
   return finishNtfsScan(processor.records(), volume, filter, counters, output);
