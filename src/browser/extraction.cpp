@@ -214,7 +214,15 @@ class Extractor final : public ntfs::RecordSource {
       return false;
     }
     m_recordLba = 0;
-    if (ntfs::decodeFileRecord(buf, *m_record) != 0) return false;
+    const std::uint8_t code = ntfs::decodeFileRecord(buf, *m_record);
+    // A record whose $FILE_NAME was moved into an extension record (ntfs-3g does so for a
+    // runlist that outgrows its record) takes its names from there.
+    if (code == ntfs::kErrNoFileName && m_record->hasAttributeList) {
+      if (!ntfs::readNameRecord(m_recordBytes, m_record->recordNumber, *this, m_nameRecordBytes)) return false;
+      if (ntfs::decodeFileRecordNamedBy(buf, m_nameRecordBytes, *m_record) != 0) return false;
+    } else if (code != 0) {
+      return false;
+    }
     m_recordLba = lba;
     return true;
   }
@@ -250,12 +258,13 @@ class Extractor final : public ntfs::RecordSource {
 
   std::string fullName(std::string_view tableName) const {
     const ntfs::FileRecordInfo& r = *m_record;
+    const auto& names = r.namesInOtherRecord ? m_nameRecordBytes : m_recordBytes;
     if (r.longNameUtf16Length > 0 &&
-        std::size_t{r.longNameUtf16Offset} + 2u * r.longNameUtf16Length <= m_recordBytes.size()) {
+        std::size_t{r.longNameUtf16Offset} + 2u * r.longNameUtf16Length <= names.size()) {
       std::u16string units;
       units.reserve(r.longNameUtf16Length);
       for (std::size_t k = 0; k < r.longNameUtf16Length; ++k)
-        units.push_back(disk::le16(m_recordBytes, r.longNameUtf16Offset + 2 * k));
+        units.push_back(disk::le16(names, r.longNameUtf16Offset + 2 * k));
       return texts::utf16ToUtf8(units);
     }
     return texts::cp1251ToUtf8(tableName);
@@ -612,6 +621,7 @@ class Extractor final : public ntfs::RecordSource {
   std::unique_ptr<disk::RecoveringReader> m_reader;
   std::vector<std::uint8_t> m_piece;
   std::array<std::uint8_t, ntfs::kFileRecordSize> m_recordBytes{};
+  std::array<std::uint8_t, ntfs::kFileRecordSize> m_nameRecordBytes{};  // when the names lie elsewhere
   std::unique_ptr<ntfs::FileRecordInfo> m_record;
   std::uint64_t m_recordLba = 0;
   std::vector<ntfs::ExtentRun> m_extentRuns;

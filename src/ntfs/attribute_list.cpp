@@ -14,6 +14,7 @@ using disk::le64;
 using disk::le8;
 
 constexpr std::uint32_t kTypeAttributeList = 0x20;
+constexpr std::uint32_t kTypeFileName = 0x30;
 constexpr std::uint32_t kTypeData = 0x80;
 constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
 constexpr std::size_t kEntryHeader = 0x1A;  // up to the name
@@ -96,6 +97,17 @@ DataExtentEntries dataExtentEntries(disk::ByteSpan listValue) {
     pos += length;
   }
   return out;
+}
+
+std::uint64_t fileNameRecordNumber(disk::ByteSpan listValue) {
+  for (std::size_t pos = 0; disk::inBounds(listValue, pos, kEntryHeader);) {
+    const std::uint32_t type = le32(listValue, pos);
+    const std::uint16_t length = le16(listValue, pos + 4);
+    if (type == kTypeEnd || length < kEntryHeader || !disk::inBounds(listValue, pos, length)) return 0;
+    if (type == kTypeFileName) return le64(listValue, pos + 0x10) & 0xFFFFFFFFFFFFULL;
+    pos += length;
+  }
+  return 0;
 }
 
 }  // namespace vartena::ntfs

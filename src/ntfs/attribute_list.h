@@ -46,4 +46,8 @@ struct DataExtentEntries {
 // Walks the list value and keeps the entries of type 0x80 with no name.
 [[nodiscard]] DataExtentEntries dataExtentEntries(disk::ByteSpan listValue);
 
+// The record (low 48 bits of the MFT reference) holding the first $FILE_NAME the list names, or
+// 0 when it names none before its end or before a damaged entry.
+[[nodiscard]] std::uint64_t fileNameRecordNumber(disk::ByteSpan listValue);
+
 }  // namespace vartena::ntfs

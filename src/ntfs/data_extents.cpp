@@ -84,6 +84,39 @@ bool readExtensionRecord(RecordSource& source, std::uint64_t number, std::uint64
   return (le64(bytes, 0x20) & 0xFFFFFFFFFFFFULL) == baseNumber;
 }
 
+AttributeListValue readAttributeListValue(disk::ByteSpan baseRecord, RecordSource& source,
+                                          std::vector<std::uint8_t>& storage) {
+  AttributeListValue out;
+  const AttributeListRef list = findAttributeList(baseRecord);
+  if (list.kind == AttributeListKind::Resident) {
+    out.value = baseRecord.subspan(list.valueOffset, list.valueLength);
+  } else if (list.kind == AttributeListKind::NonResident) {
+    const std::uint64_t clusterBytes = source.clusterBytes();
+    storage.resize(static_cast<std::size_t>(list.realSize));
+    std::uint64_t have = 0;
+    for (const DataRun& run : list.runs) {
+      if (have >= list.realSize || clusterBytes == 0) break;
+      if (run.lcn == kSparseLcn || run.length > kMaxAttributeListBytes / clusterBytes + 1) break;
+      const std::uint64_t take = std::min(run.length * clusterBytes, list.realSize - have);
+      if (!source.readClusters(run.lcn, std::span(storage).subspan(static_cast<std::size_t>(have), static_cast<std::size_t>(take)))) break;
+      have += take;
+    }
+    if (have < list.realSize) out.complete = false;
+    out.value = disk::ByteSpan(storage).first(static_cast<std::size_t>(have));
+  } else if (list.kind == AttributeListKind::Damaged) {
+    out.complete = false;
+  }
+  return out;
+}
+
+bool readNameRecord(disk::ByteSpan baseRecord, std::uint64_t baseNumber, RecordSource& source,
+                    std::span<std::uint8_t> out) {
+  std::vector<std::uint8_t> storage;
+  const std::uint64_t number = fileNameRecordNumber(readAttributeListValue(baseRecord, source, storage).value);
+  if (number == 0 || number == baseNumber) return false;
+  return readExtensionRecord(source, number, baseNumber, out);
+}
+
 DataExtents collectDataExtents(disk::ByteSpan baseRecord, std::uint64_t baseNumber, RecordSource& source) {
   DataExtents out;
   std::vector<ExtentAt> wanted;
@@ -92,25 +125,9 @@ DataExtents collectDataExtents(disk::ByteSpan baseRecord, std::uint64_t baseNumb
     wanted.push_back({0, baseNumber});
   } else {
     std::vector<std::uint8_t> listBytes;
-    disk::ByteSpan value;
-    if (list.kind == AttributeListKind::Resident) {
-      value = baseRecord.subspan(list.valueOffset, list.valueLength);
-    } else if (list.kind == AttributeListKind::NonResident) {
-      const std::uint64_t clusterBytes = source.clusterBytes();
-      listBytes.resize(static_cast<std::size_t>(list.realSize));
-      std::uint64_t have = 0;
-      for (const DataRun& run : list.runs) {
-        if (have >= list.realSize || clusterBytes == 0) break;
-        if (run.lcn == kSparseLcn || run.length > kMaxAttributeListBytes / clusterBytes + 1) break;
-        const std::uint64_t take = std::min(run.length * clusterBytes, list.realSize - have);
-        if (!source.readClusters(run.lcn, std::span(listBytes).subspan(static_cast<std::size_t>(have), static_cast<std::size_t>(take)))) break;
-        have += take;
-      }
-      if (have < list.realSize) out.complete = false;
-      value = disk::ByteSpan(listBytes).first(static_cast<std::size_t>(have));
-    } else {
-      out.complete = false;
-    }
+    const AttributeListValue listValue = readAttributeListValue(baseRecord, source, listBytes);
+    if (!listValue.complete) out.complete = false;
+    const disk::ByteSpan value = listValue.value;
     const DataExtentEntries entries = dataExtentEntries(value);
     if (entries.damaged) out.complete = false;
     for (const DataExtentEntry& e : entries.entries) wanted.push_back({e.lowestVcn, e.recordNumber});

@@ -60,6 +60,22 @@ struct RecordExtent {
 [[nodiscard]] bool readExtensionRecord(RecordSource& source, std::uint64_t number, std::uint64_t baseNumber,
                                        std::span<std::uint8_t> out);
 
+// The value of the base record's $ATTRIBUTE_LIST (fixup applied): inside the record when it is
+// resident, else read through source into storage. complete = false when the list is damaged
+// or could not be read whole (value then holds what was read); an empty value without a list.
+struct AttributeListValue {
+  disk::ByteSpan value;
+  bool complete = true;
+};
+[[nodiscard]] AttributeListValue readAttributeListValue(disk::ByteSpan baseRecord, RecordSource& source,
+                                                        std::vector<std::uint8_t>& storage);
+
+// Reads the extension record holding the base record's $FILE_NAME, as its attribute list names
+// it, into out (fixup applied, checked to belong to baseNumber). False when the list names none
+// or the record cannot be read.
+[[nodiscard]] bool readNameRecord(disk::ByteSpan baseRecord, std::uint64_t baseNumber, RecordSource& source,
+                                  std::span<std::uint8_t> out);
+
 // Gathers the data stream of the base record (fixup applied; number baseNumber) from its
 // attribute list. Without a list, the extent of the base record alone. Never throws; a damaged
 // list, record or extent only makes the result incomplete.

@@ -55,6 +55,7 @@ void resetInfo(FileRecordInfo& info) {
   info.extension = {' ', ' ', ' ', '\0'};
   info.longNameUtf16Offset = 0;
   info.longNameUtf16Length = 0;
+  info.namesInOtherRecord = false;
   info.times.fill(0);
   info.fileAttributes = 0;
   info.hasAttributeList = false;
@@ -150,74 +151,70 @@ std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* o
   return n;
 }
 
-std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& info) {
-  resetInfo(info);
-  const auto fail = [&info](std::uint8_t code) {
-    info.errorCode = code;
-    return code;
-  };
-  if (buffer.size() < kFileRecordSize) return fail(kErrNoSignature);
-  const std::span<std::uint8_t> record = buffer.first(kFileRecordSize);
+namespace {
+
+// Steps 1 to 4 and the optional $ATTRIBUTE_LIST: signature, update sequence (unless the caller
+// applied it already), header, $STANDARD_INFORMATION. pos ends at the attribute after them.
+std::uint8_t decodeHeader(std::span<std::uint8_t> record, bool fixupApplied, FileRecordInfo& info, std::size_t& pos) {
   const ByteSpan rec(record.data(), record.size());
+  if (!disk::bytesEqual(rec, 0, "FILE", 4)) return kErrNoSignature;
 
-  // 1. Signature.
-  if (!disk::bytesEqual(rec, 0, "FILE", 4)) return fail(kErrNoSignature);
-
-  // 2. Update sequence.
   const std::uint16_t usaOffset = le16(rec, 0x04);
-  if (!applyUpdateSequence(record, usaOffset)) return fail(kErrUpdateSequence);
+  if (!fixupApplied && !applyUpdateSequence(record, usaOffset)) return kErrUpdateSequence;
 
-  // 3. Header.
-  if (le32(rec, 0x18) >= 0x1001) return fail(kErrBytesInUse);
+  if (le32(rec, 0x18) >= 0x1001) return kErrBytesInUse;
   const std::uint32_t allocated = le32(rec, 0x1C);
-  if (allocated != 0x400 && allocated != 0x1000) return fail(kErrBytesAllocated);
+  if (allocated != 0x400 && allocated != 0x1000) return kErrBytesAllocated;
   if (usaOffset == 0x30) {
     info.recordNumber = le32(rec, 0x2C);
   } else if (usaOffset == 0x2A) {
     info.recordNumber = 5;  // older format: no record-number field
   } else {
-    return fail(kErrUpdateSequenceOffset);
+    return kErrUpdateSequenceOffset;
   }
   const std::uint16_t flags = le16(rec, 0x16);
   info.inUse = (flags & 0x0001) != 0;
   info.isDirectory = (flags & 0x0002) != 0;
 
-  // 4. $STANDARD_INFORMATION.
-  std::size_t pos = le16(rec, 0x14);
-  if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
-  if (le32(rec, pos) != kTypeStandardInformation) return fail(kErrNoStandardInformation);
+  pos = le16(rec, 0x14);
+  if (!disk::inBounds(rec, pos, 8)) return kErrAttributeWalk;
+  if (le32(rec, pos) != kTypeStandardInformation) return kErrNoStandardInformation;
   const std::size_t siValue = pos + kAttrHeaderSize;
-  if (!disk::inBounds(rec, siValue, kSiValueBytes)) return fail(kErrAttributeWalk);
+  if (!disk::inBounds(rec, siValue, kSiValueBytes)) return kErrAttributeWalk;
   for (std::size_t t = 0; t < 4; ++t) info.times[t] = le64(rec, siValue + 8 * t);
   info.fileAttributes = le32(rec, siValue + 32);
   const std::uint32_t siLength = le32(rec, pos + 4);
-  if (siLength >= kMaxSiAttrLength) return fail(kErrStandardInformationLength);
+  if (siLength >= kMaxSiAttrLength) return kErrStandardInformationLength;
 
-  // 5. Optional $ATTRIBUTE_LIST, then the first $FILE_NAME.
   pos += siLength;
-  if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+  if (!disk::inBounds(rec, pos, 8)) return kErrAttributeWalk;
   if (le32(rec, pos) == kTypeAttributeList) {
     const std::uint32_t listLength = le32(rec, pos + 4);
     if (listLength != 0) {
       info.hasAttributeList = true;
       pos += listLength;
-      if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+      if (!disk::inBounds(rec, pos, 8)) return kErrAttributeWalk;
     }
   }
-  if (le32(rec, pos) != kTypeFileName) return fail(kErrNoFileName);
+  return 0;
+}
+
+// Steps 5 to 7: the $FILE_NAME at pos (checked by the caller), a second one right after it,
+// the long and short names and the extension. pos ends after the names.
+std::uint8_t decodeNames(ByteSpan rec, std::size_t& pos, FileRecordInfo& info) {
   const std::uint32_t fnLength = le32(rec, pos + 4);
   info.parentNumber = le32(rec, pos + kAttrHeaderSize);
-  if (fnLength >= kMaxNameAttrLength) return fail(kErrFileNameLength);
+  if (fnLength >= kMaxNameAttrLength) return kErrFileNameLength;
   NameRef first;
-  if (!readFileName(rec, pos, first)) return fail(kErrAttributeWalk);
+  if (!readFileName(rec, pos, first)) return kErrAttributeWalk;
   pos += fnLength;
 
-  // 6. Names: a second $FILE_NAME is either the DOS name or the long name.
+  // A second $FILE_NAME is either the DOS name or the long name.
   const NameRef* longRef = &first;
   NameRef second;
   bool twoNames = false;
   if (fnLength != 0 && disk::inBounds(rec, pos, 8) && le32(rec, pos) == kTypeFileName) {
-    if (!readFileName(rec, pos, second)) return fail(kErrAttributeWalk);
+    if (!readFileName(rec, pos, second)) return kErrAttributeWalk;
     twoNames = true;
     if (second.nameSpace == kDosNamespace) {
       convertName(rec, second, kShortNameChars, info.shortName.data(), info.shortName.size());
@@ -249,25 +246,27 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
         std::find(info.shortName.begin(), info.shortName.end(), '\0') - info.shortName.begin());
   }
 
-  // 7. Extension.
   if (twoNames) {
     takeExtension(info.shortName.data(), kShortNameChars, 8, 8, info.extension);
   } else if (info.longNameLength > 0) {
     takeExtension(info.longName.data(), info.longNameLength, info.longNameLength - 1u, info.longNameLength,
                   info.extension);
   }
+  return 0;
+}
 
-  // 8. Walk to the first $DATA attribute.
+// Steps 8 to 10: the first $DATA attribute from pos on, its sizes and its runlist.
+std::uint8_t decodeData(ByteSpan rec, std::size_t pos, FileRecordInfo& info) {
   std::size_t dataPos = 0;
   bool haveData = false;
   for (;;) {
-    if (!disk::inBounds(rec, pos, 4)) return fail(kErrAttributeWalk);
+    if (!disk::inBounds(rec, pos, 4)) return kErrAttributeWalk;
     const std::uint32_t type = le32(rec, pos);
     if (type == kTypeEnd) break;
-    if (!disk::inBounds(rec, pos, 8)) return fail(kErrAttributeWalk);
+    if (!disk::inBounds(rec, pos, 8)) return kErrAttributeWalk;
     const std::uint32_t length = le32(rec, pos + 4);
     if (length == 0) break;
-    if (length >= kMaxAttrLength) return fail(kErrAttributeWalk);
+    if (length >= kMaxAttrLength) return kErrAttributeWalk;
     if (type == kTypeData) {
       dataPos = pos;
       haveData = true;
@@ -275,25 +274,21 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
     }
     pos += length;
   }
-  if (!haveData) {
-    if (info.isDirectory) return 0;
-    return fail(kErrNoData);
-  }
+  if (!haveData) return info.isDirectory ? 0 : kErrNoData;
 
-  // 9. $DATA.
-  if (!disk::inBounds(rec, dataPos, kAttrHeaderSize)) return fail(kErrAttributeWalk);
+  if (!disk::inBounds(rec, dataPos, kAttrHeaderSize)) return kErrAttributeWalk;
   info.dataNonResident = le8(rec, dataPos + 0x08) != 0;
   info.dataFlags = le16(rec, dataPos + 0x0C);
   if (!info.dataNonResident) {
     const std::uint32_t valueLength = le32(rec, dataPos + 0x10);
     const std::size_t valueOffset = dataPos + le16(rec, dataPos + 0x14);
-    if (!disk::inBounds(rec, valueOffset, valueLength)) return fail(kErrAttributeWalk);
+    if (!disk::inBounds(rec, valueOffset, valueLength)) return kErrAttributeWalk;
     info.residentOffset = static_cast<std::uint16_t>(valueOffset);
     info.residentLength = valueLength;
     if (!info.isDirectory) info.realSize = info.allocatedSize = valueLength;
     return 0;
   }
-  if (!disk::inBounds(rec, dataPos, kNonResidentHeader)) return fail(kErrAttributeWalk);
+  if (!disk::inBounds(rec, dataPos, kNonResidentHeader)) return kErrAttributeWalk;
   const std::uint64_t realSize = le64(rec, dataPos + 0x30);
   if (!info.isDirectory) {
     info.allocatedSize = le64(rec, dataPos + 0x28);
@@ -301,14 +296,86 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
   }
   if (realSize == 0) return 0;
 
-  // 10. Runlist.
   const RunListSummary runs = decodeRunList(rec, dataPos + le16(rec, dataPos + 0x20), info.runs);
   info.runCount = runs.runCount;
   info.firstLcn = runs.firstLcn;
   info.lowestLcn = runs.lowestLcn;
   info.highestEnd = runs.highestEnd;
-  if (runs.errorCode != 0) return fail(runs.errorCode);
+  return runs.errorCode;
+}
+
+std::uint8_t failWith(FileRecordInfo& info, std::uint8_t code) {
+  info.errorCode = code;
+  return code;
+}
+
+}  // namespace
+
+std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& info) {
+  resetInfo(info);
+  if (buffer.size() < kFileRecordSize) return failWith(info, kErrNoSignature);
+  const std::span<std::uint8_t> record = buffer.first(kFileRecordSize);
+  const ByteSpan rec(record.data(), record.size());
+  std::size_t pos = 0;
+  if (const std::uint8_t code = decodeHeader(record, false, info, pos); code != 0) return failWith(info, code);
+  if (le32(rec, pos) != kTypeFileName) return failWith(info, kErrNoFileName);
+  if (const std::uint8_t code = decodeNames(rec, pos, info); code != 0) return failWith(info, code);
+  return failWith(info, decodeData(rec, pos, info));
+}
+
+std::uint64_t baseRecordReference(std::span<const std::uint8_t> record) {
+  const ByteSpan rec(record.data(), record.size());
+  if (!disk::inBounds(rec, 0x20, 8)) return 0;
+  return le64(rec, 0x20);
+}
+
+std::size_t findFileNameAttribute(std::span<const std::uint8_t> record) {
+  if (record.size() < kFileRecordSize) return 0;
+  const ByteSpan rec(record.data(), kFileRecordSize);
+  std::size_t pos = le16(rec, 0x14);
+  // Every attribute takes at least 8 bytes, so the walk ends within the record.
+  while (disk::inBounds(rec, pos, 8)) {
+    const std::uint32_t type = le32(rec, pos);
+    const std::uint32_t length = le32(rec, pos + 4);
+    if (type == kTypeEnd || length < 8 || length >= kMaxAttrLength) return 0;
+    if (type == kTypeFileName) return pos;
+    pos += length;
+  }
   return 0;
+}
+
+std::size_t findFreedFileNameAttribute(std::span<const std::uint8_t> record) {
+  if (record.size() < kFileRecordSize) return 0;
+  const ByteSpan rec(record.data(), kFileRecordSize);
+  const std::size_t pos = le16(rec, 0x14);
+  if (!disk::inBounds(rec, pos, kAttrHeaderSize + kFnNameOffset)) return 0;
+  if (le32(rec, pos) != kTypeEnd || le32(rec, pos + 4) != 0) return 0;
+  const std::uint32_t valueLength = le32(rec, pos + 0x10);
+  const std::size_t units = le8(rec, pos + kAttrHeaderSize + 0x40);
+  const std::uint8_t nameSpace = le8(rec, pos + kAttrHeaderSize + 0x41);
+  if (le16(rec, pos + 0x14) != kAttrHeaderSize || units == 0 || nameSpace > 3) return 0;
+  if (valueLength != kFnNameOffset + 2 * units || !disk::inBounds(rec, pos + kAttrHeaderSize, valueLength)) return 0;
+  return pos;
+}
+
+std::uint8_t decodeFileRecordNamedBy(std::span<std::uint8_t> base, std::span<const std::uint8_t> nameRecord,
+                                     FileRecordInfo& info) {
+  resetInfo(info);
+  if (base.size() < kFileRecordSize || nameRecord.size() < kFileRecordSize) return failWith(info, kErrNoSignature);
+  const std::span<std::uint8_t> record = base.first(kFileRecordSize);
+  const ByteSpan rec(record.data(), record.size());
+  std::size_t pos = 0;
+  if (const std::uint8_t code = decodeHeader(record, true, info, pos); code != 0) return failWith(info, code);
+  if (!info.hasAttributeList) return failWith(info, kErrNoFileName);
+  const ByteSpan names(nameRecord.data(), kFileRecordSize);
+  std::size_t namePos = findFileNameAttribute(nameRecord);
+  if (namePos == 0) namePos = findFreedFileNameAttribute(nameRecord);
+  if (namePos == 0 || !disk::bytesEqual(names, 0, "FILE", 4)) return failWith(info, kErrNoFileName);
+  if (const std::uint8_t code = decodeNames(names, namePos, info); code != 0) return failWith(info, code);
+  info.namesInOtherRecord = true;
+  // The name record's attributes are not part of the base record: the $DATA walk goes on in
+  // the base record after its attribute list.
+  return failWith(info, decodeData(rec, pos, info));
 }
 
 }  // namespace vartena::ntfs

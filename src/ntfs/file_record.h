@@ -54,6 +54,9 @@ struct FileRecordInfo {
   // in units (0 when the record gave none); lets callers write the full name in UTF-8.
   std::uint16_t longNameUtf16Offset = 0;
   std::uint16_t longNameUtf16Length = 0;
+  // True when the names came from another record (decodeFileRecordNamedBy): the UTF-16 offset
+  // then points into that record's buffer.
+  bool namesInOtherRecord = false;
 
   std::array<std::uint64_t, 4> times{};  // FILETIME: creation, modification, MFT change, access
   std::uint32_t fileAttributes = 0;
@@ -84,6 +87,31 @@ struct FileRecordInfo {
 // A directory's realSize and allocatedSize are 0 even when it has a $DATA attribute.
 // Runs and LCNs are 64-bit; a run of a runlist never gets lost for lack of room.
 std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& info);
+
+// ntfs-3g makes room for a runlist that outgrows its record by moving the $FILE_NAME into an
+// extension record, leaving $STANDARD_INFORMATION, $ATTRIBUTE_LIST and $DATA in the base record,
+// which decodeFileRecord then refuses with kErrNoFileName. Decodes such a base record as
+// decodeFileRecord would, with the names (and parent) taken from the first $FILE_NAME of
+// nameRecord, an extension record of base. Both buffers must have their update-sequence fixup
+// applied already (decodeFileRecord applies it to base before refusing it). A base record without
+// an attribute list, or a name record without "FILE" or a $FILE_NAME, is kErrNoFileName.
+std::uint8_t decodeFileRecordNamedBy(std::span<std::uint8_t> base, std::span<const std::uint8_t> nameRecord,
+                                     FileRecordInfo& info);
+
+// The base-record reference of a FILE record (0 for a base record itself): the record number in
+// its low 48 bits, the base record's sequence number in the high 16.
+std::uint64_t baseRecordReference(std::span<const std::uint8_t> record);
+
+// Offset of the first $FILE_NAME attribute of a record (fixup applied), or 0 when there is none
+// or the attribute walk leaves the first 1024 bytes.
+std::size_t findFileNameAttribute(std::span<const std::uint8_t> record);
+
+// The same for a freed extension record: ntfs-3g frees one by writing the end marker over its
+// first attribute's type and length, leaving the rest of the attribute in place. Returns the
+// offset of that first attribute when the rest reads as a whole resident $FILE_NAME (its value
+// right after the header, a value length that matches the name's, the name inside the record),
+// else 0. decodeFileRecordNamedBy takes such a name when the record has no live one.
+std::size_t findFreedFileNameAttribute(std::span<const std::uint8_t> record);
 
 // UTF-16 name to single bytes: 0x00xx → xx; 0x04yy → the cp1251 Cyrillic letter (for
 // yy 0x10-0x4F) or yy; any other unit ends the name. Returns the bytes written (at most

@@ -17,7 +17,9 @@
 #include "ntfs/record_pieces.h"
 #include "ntfs/record_read_ahead.h"
 #include "ntfs/result_file.h"
+#include "ntfs/split_name_records.h"
 #include "ntfs/tree_link.h"
+#include "ntfs/update_sequence.h"
 
 namespace vartena::ntfs {
 namespace {
@@ -104,6 +106,41 @@ void addCounts(ScanCounters& c, const RecordCounts& n, RecordCounts& last) {
   ntfs::bump(c.recordsProcessed, n.recordsProcessed);
 }
 
+// The pieces of split names one stretch of records showed, as SplitNameRecords takes them; they
+// go into the scan's SplitNameRecords in the stretches' order, so that the pairs come out as
+// from one pass over every record.
+struct SplitNotes {
+  struct Base {
+    std::uint32_t recordNumber;
+    std::uint16_t sequence;
+    bool inUse;
+    disk::Lba lba;
+  };
+  struct Name {
+    std::uint64_t baseReference;
+    disk::Lba lba;
+  };
+  std::vector<Base> bases;
+  std::vector<Name> names;
+
+  void noteBase(std::uint32_t recordNumber, std::uint16_t sequence, bool inUse, disk::Lba lba) {
+    bases.push_back({recordNumber, sequence, inUse, lba});
+  }
+  void noteNameRecord(std::uint64_t baseReference, disk::Lba lba) { names.push_back({baseReference, lba}); }
+  void reserve(std::size_t records) {
+    bases.reserve(records);
+    names.reserve(records);
+  }
+  void clear() {
+    bases.clear();
+    names.clear();
+  }
+  void addTo(SplitNameRecords& split) const {
+    for (const Base& b : bases) split.noteBase(b.recordNumber, b.sequence, b.inUse, b.lba);
+    for (const Name& n : names) split.noteNameRecord(n.baseReference, n.lba);
+  }
+};
+
 // The per-record processing shared by the three modes: decode, classify, count, filter, keep.
 // One processor per decoding thread: it keeps into the table it is given and counts in plain
 // words until its counts are taken.
@@ -112,9 +149,15 @@ class RecordProcessor {
   RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode)
       : m_volume(volume), m_filter(filter), m_mode(mode) {}
 
-  // The records processed next are kept in `kept`.
-  void target(std::vector<TreeRecordBytes>& kept) { m_records = &kept; }
+  // The records processed next are kept in `kept`; the pieces of split names they show are noted
+  // in `split`.
+  void target(std::vector<TreeRecordBytes>& kept, SplitNotes* split) {
+    m_records = &kept;
+    m_split = split;
+  }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // Takes the files whose names lie in extension records, once every record has been seen.
+  void processSplitRecords(disk::SectorDevice& device, SplitNameRecords& split);
   // What the records processed since the last call counted.
   RecordCounts takeCounts() {
     const RecordCounts counts = m_counters;
@@ -123,6 +166,8 @@ class RecordProcessor {
   }
 
  private:
+  void accept(disk::Lba lba);
+  void noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba);
   void keep(disk::Lba lba);
 
   const NtfsVolumeParams& m_volume;
@@ -130,13 +175,46 @@ class RecordProcessor {
   ScanMode m_mode;
   FileRecordInfo m_info;  // reused: the decoder resets it on every call
   std::vector<TreeRecordBytes>* m_records = nullptr;
+  SplitNotes* m_split = nullptr;
   RecordCounts m_counters;
 };
 
 void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   bump(m_counters.recordsProcessed, std::uint64_t{1});
+  const std::uint8_t code = decodeFileRecord(record, m_info);
+  if (code != 0) {
+    if (code == kErrNoFileName || code == kErrNoStandardInformation) noteSplitPiece(record, code, lba);
+    return;
+  }
+  accept(lba);
+}
+
+void RecordProcessor::noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba) {
+  if (m_split == nullptr) return;
+  const std::uint64_t baseReference = baseRecordReference(record);
+  if (code == kErrNoFileName) {
+    if (m_info.hasAttributeList && baseReference == 0)
+      m_split->noteBase(m_info.recordNumber, disk::le16(record, 0x10), m_info.inUse, lba);
+  } else if (baseReference != 0 && (findFileNameAttribute(record) != 0 || findFreedFileNameAttribute(record) != 0)) {
+    m_split->noteNameRecord(baseReference, lba);
+  }
+}
+
+void RecordProcessor::processSplitRecords(disk::SectorDevice& device, SplitNameRecords& split) {
+  if (!split.hasBases()) return;
+  std::array<std::uint8_t, kFileRecordSize> base{};
+  std::array<std::uint8_t, kFileRecordSize> name{};
+  for (const SplitNameRecords::Pair& pair : split.pairs()) {
+    if (!device.read(pair.baseLba, base).ok || !device.read(pair.nameLba, name).ok) continue;
+    if (decodeFileRecord(base, m_info) != kErrNoFileName) continue;
+    if (!disk::bytesEqual(disk::ByteSpan(name), 0, "FILE", 4) || !applyUpdateSequence(name, disk::le16(name, 0x04))) continue;
+    if (decodeFileRecordNamedBy(base, name, m_info) != 0) continue;
+    accept(pair.baseLba);
+  }
+}
+
+void RecordProcessor::accept(disk::Lba lba) {
   FileRecordInfo& info = m_info;
-  if (decodeFileRecord(record, info) != 0) return;
   const std::string_view name = info.longNameView();
   if (isNtfsSystemName(name)) return;
 
@@ -252,6 +330,7 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     for (Slot& slot : m_slots) {
       slot.kept.reserve(slotRecords);
       slot.plan.reserve(slotRecords);
+      slot.split.reserve(slotRecords);
     }
   }
 
@@ -259,8 +338,9 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     Slot& slot = m_slots[chunk.slot];
     slot.kept.clear();
     slot.plan.clear();
+    slot.split.clear();
     RecordProcessor& processor = m_processors[worker];
-    processor.target(slot.kept);
+    processor.target(slot.kept, &slot.split);
     std::uint32_t unreadable = 0;
     for (std::size_t k = 0; k < chunk.records(); ++k) {
       if (chunk.readable[k] == 0) {
@@ -293,11 +373,31 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
         }
         m_table.plan.append(slot.plan, m_table.records.size());
         m_table.records.adopt(std::move(slot.piece), count);
+        slot.split.addTo(m_split);
       } catch (const std::bad_alloc&) {
         m_short = true;
       }
     }
     addCounts(m_counters, slot.counts, m_lastMft);
+  }
+
+  // After every transfer has been taken: the files whose names lie in extension records, read
+  // again by the scan's thread and kept after everything else.
+  void takeSplitRecords(disk::SectorDevice& device, std::size_t worker) {
+    if (m_short || !m_split.hasBases()) return;
+    std::vector<TreeRecordBytes> kept;
+    RecordProcessor& processor = m_processors[worker];
+    processor.target(kept, nullptr);
+    processor.processSplitRecords(device, m_split);
+    if (!kept.empty()) {
+      LinkPlan plan;
+      plan.note(kept, 0, TreeForm::Ntfs);
+      m_table.plan.append(plan, m_table.records.size());
+      std::unique_ptr<TreeRecordBytes[]> piece(new TreeRecordBytes[kept.size()]);
+      std::memcpy(piece.get(), kept.data(), kept.size() * sizeof(TreeRecordBytes));
+      m_table.records.adopt(std::move(piece), kept.size());
+    }
+    addCounts(m_counters, processor.takeCounts(), m_lastMft);
   }
   // The table could not hold every kept record: as when a table of one block cannot grow.
   void rethrowIfShort() const {
@@ -310,12 +410,14 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     std::unique_ptr<TreeRecordBytes[]> piece;
     RecordCounts counts;
     LinkPlan plan;
+    SplitNotes split;
   };
   ScannedTable& m_table;
   ScanCounters& m_counters;
   std::vector<RecordProcessor> m_processors;
   std::vector<Slot> m_slots;
   RecordCounts m_lastMft;
+  SplitNameRecords m_split;
   bool m_short = false;
 };
 
@@ -360,6 +462,7 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, con
       work.take(*chunk);
     }
   }
+  work.takeSplitRecords(device, readers);
   work.rethrowIfShort();
 }
 
@@ -490,7 +593,8 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
   RecordProcessor processor(volume, filter, ScanMode::Chains);
   std::vector<TreeRecordBytes> records;
   RecordCounts lastMft;
-  processor.target(records);
+  SplitNotes splitNotes;
+  processor.target(records, &splitNotes);
 
   // Every sector is a possible record start: a transfer holds its sectors plus one more so that
   // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
@@ -521,6 +625,10 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       addCounts(counters, counts, lastMft);
     }
   }
+  SplitNameRecords split;
+  splitNotes.addTo(split);
+  processor.processSplitRecords(device, split);
+  addCounts(counters, processor.takeCounts(), lastMft);
   buffer = {};
   opened.value().reset();
   return finishNtfsScan(records, volume, filter, counters, output);

@@ -65,32 +65,24 @@ std::vector<std::array<std::uint32_t, 3>> attributes(const std::vector<std::uint
 }
 
 // ntfs-3g makes room for a growing runlist by moving the $FILE_NAME out of the base record into
-// an extension record; Windows keeps it in the base record (which has no $SECURITY_DESCRIPTOR
-// there) and moves the $DATA extents instead, and the tree scan reads names from the base record.
-// The base record is given that layout: its $FILE_NAME takes the place of its
-// $SECURITY_DESCRIPTOR, which has the same length for a name of seven characters.
-::testing::AssertionResult nameInBaseRecord(ImageMft& mft, std::uint64_t base) {
-  std::vector<std::uint8_t> record(1024), ext(1024);
+// an extension record (Windows keeps it in the base record and moves $DATA extents instead).
+// Freeing the file later wipes the first attribute of that extension record but not its name.
+::testing::AssertionResult nameOutsideBaseRecord(ImageMft& mft, std::uint64_t base) {
+  std::vector<std::uint8_t> record(1024);
   mft.readAt(mft.offset(base), record);
-  const auto baseAttrs = attributes(record);
-  for (std::uint64_t n = base + 1; n < base + 16; ++n) {
-    mft.readAt(mft.offset(n), ext);
-    if ((disk::le64(ext, 0x20) & 0xFFFFFFFFFFFFULL) != base) continue;
-    for (const auto& fn : attributes(ext)) {
-      if (fn[1] != 0x30) continue;
-      if (baseAttrs.size() < 4 || baseAttrs[1][1] != 0x20 || baseAttrs[2][1] != 0x50 || baseAttrs[2][2] != fn[2])
-        return ::testing::AssertionFailure() << "record " << base << " is laid out otherwise";
-      // Both lie inside the first sector, away from its update-sequence word.
-      if (fn[0] + fn[2] > 0x1FE || baseAttrs[2][0] + fn[2] > 0x1FE)
-        return ::testing::AssertionFailure() << "the names cross a sector end";
-      mft.writeAt(mft.offset(base) + baseAttrs[2][0], ext.data() + fn[0], fn[2]);
-      return ::testing::AssertionSuccess();
-    }
+  const auto attrs = attributes(record);
+  if (attrs.size() < 2 || attrs[1][1] != 0x20) return ::testing::AssertionFailure() << "record " << base << " has no attribute list";
+  for (const auto& a : attrs) {
+    if (a[1] == 0x30) return ::testing::AssertionFailure() << "record " << base << " holds its own name";
   }
-  return ::testing::AssertionFailure() << "no extension record of " << base << " holds its name";
+  return ::testing::AssertionSuccess();
 }
 
-TEST(ExtractNtfs3g, FilesWithAttributeListsAreWrittenWholeFromTheirExtensionRecords) {
+struct ManifestFile {
+  std::string record, sha, size, state, path;
+};
+
+TEST(ExtractNtfs3g, FilesWithTheirNamesInExtensionRecordsAreListedAndWrittenWhole) {
   vartena::testing::TempDir dir;
   const std::string image = dir.file("frag.img");
   const std::string manifest = dir.file("manifest.txt");
@@ -98,35 +90,53 @@ TEST(ExtractNtfs3g, FilesWithAttributeListsAreWrittenWholeFromTheirExtensionReco
                                 quoted(image) + " " + quoted(manifest) + " 2>&1");
   if (made.status == 77) GTEST_SKIP() << "no NTFS image: " << made.out;
   ASSERT_EQ(made.status, 0) << made.out;
-  std::vector<std::array<std::string, 3>> files;
+  std::vector<ManifestFile> files;
   {
     std::istringstream in(capture("cat " + quoted(manifest)).out);
-    for (std::string record, sha, path; std::getline(in, record, '\t') && std::getline(in, sha, '\t') && std::getline(in, path);)
-      files.push_back({record, sha, path});
+    for (ManifestFile f; std::getline(in, f.record, '\t') && std::getline(in, f.sha, '\t') && std::getline(in, f.size, '\t') &&
+                         std::getline(in, f.state, '\t') && std::getline(in, f.path);)
+      files.push_back(f);
   }
   ASSERT_EQ(files.size(), 2u);
   {
     ImageMft mft(image);
-    for (const auto& f : files) ASSERT_TRUE(nameInBaseRecord(mft, std::stoull(f[0])));
+    for (const auto& f : files) ASSERT_TRUE(nameOutsideBaseRecord(mft, std::stoull(f.record)));
   }
-  const bool haveIstat = capture("command -v istat && command -v icat").status == 0;
+  const bool haveTsk = capture("command -v istat && command -v icat && command -v fls").status == 0;
   for (const auto& f : files) {
-    if (!haveIstat) break;
-    const Captured stat = capture("istat " + quoted(image) + " " + f[0]);
-    EXPECT_NE(stat.out.find("$ATTRIBUTE_LIST"), std::string::npos) << stat.out;
+    if (!haveTsk || f.state != "existing") continue;
+    EXPECT_NE(capture("istat " + quoted(image) + " " + f.record).out.find("$ATTRIBUTE_LIST"), std::string::npos);
+    EXPECT_NE(capture("fls -r -p " + quoted(image)).out.find(":\t" + f.path + "\n"), std::string::npos) << f.path;
   }
 
-  const std::string target = it::treeThenExtractAll(image, dir.path());
-  if (::testing::Test::HasFailure()) return;
+  std::string out, err;
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
+      << err;
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "list", "--paths"}, out, err), 0) << err;
+  const std::string listed = out;
+  const std::string target = dir.path() + "/out";
+  std::filesystem::create_directories(target);
   for (const auto& f : files) {
-    const std::string written = target + "/Razd0/" + f[2];
+    SCOPED_TRACE(f.path);
+    EXPECT_NE(listed.find(f.state + "\tfile\t" + f.size + "\t" + f.path + "\n"), std::string::npos) << listed;
+
+    ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--path", f.path}, out, err), 0)
+        << out << err;
+    EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
+    const std::string written = target + "/Razd0/" + f.path;
     ASSERT_TRUE(fs::exists(written)) << written;
-    EXPECT_EQ(capture("sha256sum < " + quoted(written)).out.substr(0, 64), f[1]) << f[2];
-    if (haveIstat) {
-      EXPECT_EQ(capture("icat " + quoted(image) + " " + f[0] + " | sha256sum").out.substr(0, 64), f[1]) << f[2];
+    const std::string sha = capture("sha256sum < " + quoted(written)).out.substr(0, 64);
+    if (f.state == "existing") {
+      EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
+      EXPECT_EQ(sha, f.sha);
+    }
+    // Freeing a file may also free the extension records of its later extents: what is left is
+    // what The Sleuth Kit reads from the base record too.
+    if (haveTsk) {
+      EXPECT_EQ(capture("icat " + quoted(image) + " " + f.record + " | sha256sum").out.substr(0, 64), sha);
     }
   }
-  if (!haveIstat) std::printf("The Sleuth Kit not installed: compared with the originals only\n");
+  if (!haveTsk) std::printf("The Sleuth Kit not installed: compared with the originals only\n");
 }
 
 }  // namespace

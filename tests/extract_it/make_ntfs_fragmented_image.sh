@@ -2,8 +2,9 @@
 # Builds a small NTFS volume with mkntfs and fills it through ntfs-3g with files fragmented so
 # heavily that their runlists do not fit one FILE record: the volume is filled with one-cluster
 # files, those lying in odd clusters are deleted, and two large files are written into the holes
-# (each ends up in hundreds of runs). Both base records must hold an $ATTRIBUTE_LIST (checked
-# with ntfsinfo). Writes MANIFEST lines "record<TAB>sha256<TAB>path".
+# (each ends up in hundreds of runs); the second is deleted again. The live one's base record
+# must hold an $ATTRIBUTE_LIST (checked with ntfsinfo, which does not read freed records).
+# Writes MANIFEST lines "record<TAB>sha256<TAB>size<TAB>existing|deleted<TAB>path".
 # Exit 77 when the tools or FUSE are not usable here.
 # usage: make_ntfs_fragmented_image.sh IMAGE MANIFEST
 set -u
@@ -39,11 +40,15 @@ head -c $((holes / 2 * 4096 - 1000)) /dev/urandom > "$mnt/Frag/one.bin"
 sync
 head -c $((holes / 3 * 4096)) /dev/urandom > "$mnt/Frag/two.bin"
 sync
-for f in Frag/one.bin Frag/two.bin; do
-  printf '%s\t%s\t%s\n' "$(stat -c %i "$mnt/$f")" "$(sha256sum < "$mnt/$f" | cut -d' ' -f1)" "$f" >> "$manifest"
+for f in Frag/one.bin:existing Frag/two.bin:deleted; do
+  path=${f%%:*}
+  printf '%s\t%s\t%s\t%s\t%s\n' "$(stat -c %i "$mnt/$path")" "$(sha256sum < "$mnt/$path" | cut -d' ' -f1)" \
+    "$(stat -c %s "$mnt/$path")" "${f#*:}" "$path" >> "$manifest"
 done
+rm "$mnt/Frag/two.bin"
+sync
 ntfs3g_unmount
-for record in $(cut -f1 "$manifest"); do
+for record in $(awk -F'\t' '$4 == "existing" { print $1 }' "$manifest"); do
   ntfsinfo -f -i "$record" "$image" 2>/dev/null | grep -q 'ATTRIBUTE_LIST' ||
     { echo "record $record has no attribute list"; exit 1; }
 done

@@ -184,6 +184,41 @@ TEST(DataExtents, ANonResidentListIsReadFromItsClusters) {
   EXPECT_EQ(runsOf(lost), (std::vector<ExtentRun>{{0, 4, 100}, {4, 6, 150}}));
 }
 
+TEST(DataExtents, TheRecordHoldingTheNameIsTheOneTheListNames) {
+  RecordBuilder names;
+  names.fileName(65, u"moved.bin", 1);
+  const auto nameAttr = [&] {
+    auto r = names.recordNumber(68).build();
+    const std::size_t at = names.attributeOffset(0);
+    return std::vector<std::uint8_t>(r.begin() + static_cast<std::ptrdiff_t>(at),
+                                     r.begin() + static_cast<std::ptrdiff_t>(at + disk::le32(r, at + 4)));
+  }();
+  struct Case {
+    const char* what;
+    std::vector<ListEntry> entries;
+    std::uint64_t ownerOf68;
+    bool found;
+  };
+  const Case cases[] = {
+      {"named by the list", {{0x10, 0, kBase}, {0x30, 0, 68}, {0x80, 0, kBase}}, kBase, true},
+      {"no name in the list", {{0x10, 0, kBase}, {0x80, 0, kBase}}, kBase, false},
+      {"the record now belongs to another file", {{0x30, 0, 68}}, 90, false},
+      {"the list names a record that is not there", {{0x30, 0, 69}}, kBase, false},
+      {"the list names the base itself", {{0x30, 0, kBase}}, kBase, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryRecords source;
+    source.records[68] = extensionRecord(68, {nameAttr}, c.ownerOf68);
+    const auto base = baseRecord(listValue(c.entries), dataExtent(0, 0, 10, {{1, 100}}));
+    std::array<std::uint8_t, kFileRecordSize> out{};
+    ASSERT_EQ(readNameRecord(base, kBase, source, out), c.found);
+    if (c.found) {
+      EXPECT_EQ(findFileNameAttribute(out), 0x38u);  // read and fixed up
+    }
+  }
+}
+
 // Damage of every kind ends cleanly with the extents that are consistent.
 TEST(DataExtents, DamagedListsAndRecordsGiveTheConsistentExtentsAndIncomplete) {
   struct Case {

@@ -693,6 +693,179 @@ TEST(FileRecord, EveryFieldIsResetEachCall) {
   EXPECT_EQ(info.errorCode, kErrNoSignature);
 }
 
+// ---- Names kept in an extension record --------------------------------------------------------
+
+// The ntfs-3g layout of a file whose runlist outgrew its record: no $FILE_NAME in the base
+// record, a security descriptor between its attribute list and its $DATA.
+std::vector<std::uint8_t> baseWithoutName() {
+  RecordBuilder b;
+  b.recordNumber(66).standardInformation(11, 12, 13, 14, 0x20).attributeList().resident(0x50, std::vector<std::uint8_t>(40, 1))
+      .nonResidentData(5000, 8192, encodeRuns({{1, 300}, {1, 2}}));
+  return b.build();
+}
+
+// An extension record holding the names, fixup applied as a reader would leave it.
+std::vector<std::uint8_t> nameRecord(RecordBuilder& b) {
+  auto r = b.recordNumber(68).build();
+  EXPECT_TRUE(applyUpdateSequence(r, 0x30));
+  return r;
+}
+
+TEST(SplitFileRecord, TakesTheNamesFromTheExtensionAndTheRestFromTheBase) {
+  auto base = baseWithoutName();
+  FileRecordInfo info;
+  ASSERT_EQ(decodeFileRecord(base, info), kErrNoFileName);
+  ASSERT_TRUE(info.hasAttributeList);
+  RecordBuilder names;
+  names.fileName(65, u"Quarterly report.docx", 1).fileName(65, u"QUARTE~1.DOC", 2);
+  const auto ext = nameRecord(names);
+  EXPECT_EQ(findFileNameAttribute(ext), names.attributeOffset(0));
+
+  ASSERT_EQ(decodeFileRecordNamedBy(base, ext, info), 0);
+  EXPECT_EQ(info.recordNumber, 66u);
+  EXPECT_EQ(info.parentNumber, 65u);
+  EXPECT_EQ(info.longNameView(), "Quarterly report.docx");
+  EXPECT_EQ(shortNameOf(info), "QUARTE~1.DOC");
+  EXPECT_EQ(info.extensionView(), "DOC");
+  EXPECT_TRUE(info.namesInOtherRecord);
+  EXPECT_EQ(info.longNameUtf16Offset, names.attributeOffset(0) + 0x18 + 0x42);  // inside the name record
+  EXPECT_EQ(info.longNameUtf16Length, 21);
+  EXPECT_EQ(info.times[1], 12u);
+  EXPECT_EQ(info.realSize, 5000u);
+  EXPECT_EQ(info.runCount, 2);
+  EXPECT_EQ(info.firstLcn, 300u);
+  EXPECT_EQ(info.runs[1].lcn, 302u);
+
+  FileRecordInfo plain;  // an ordinary record afterwards says its names are its own
+  auto ordinary = typicalFile(u"a.doc", {{1, 5}}).build();
+  ASSERT_EQ(decodeFileRecord(ordinary, plain), 0);
+  EXPECT_FALSE(plain.namesInOtherRecord);
+}
+
+// Freeing an extension record, ntfs-3g overwrites its first attribute's type and length only.
+TEST(SplitFileRecord, ANameLeftInAFreedExtensionRecordIsTakenWhenWhole) {
+  struct Case {
+    const char* what;
+    std::size_t offset;  // from the attribute's start; 0 for no change
+    std::uint32_t value;
+    int width;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"as freed", 0, 0, 4, true},
+      {"value not right after the header", 0x14, 0x20, 2, false},
+      {"value length that is not the name's", 0x10, 0x50, 4, false},
+      {"no name at all", 0x18 + 0x40, 0, 1, false},
+      {"an unknown namespace", 0x18 + 0x41, 7, 1, false},
+      {"a length left in place", 4, 0x68, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBuilder names;
+    names.fileName(65, u"lost.jpg", 0);
+    auto ext = nameRecord(names);
+    const std::size_t at = names.attributeOffset(0);
+    disk::put32(ext, at, 0xFFFFFFFF);
+    disk::put32(ext, at + 4, 0);
+    if (c.offset != 0) ext = patched(ext, at + c.offset, c.value, c.width);
+    EXPECT_EQ(findFileNameAttribute(ext), 0u);
+    EXPECT_EQ(findFreedFileNameAttribute(ext), c.taken ? at : 0u);
+    auto base = baseWithoutName();
+    FileRecordInfo info;
+    decodeFileRecord(base, info);
+    const std::uint8_t code = decodeFileRecordNamedBy(base, ext, info);
+    EXPECT_EQ(code, c.taken ? 0 : kErrNoFileName);
+    if (c.taken) {
+      EXPECT_EQ(info.longNameView(), "lost.jpg");
+      EXPECT_EQ(info.parentNumber, 65u);
+      EXPECT_EQ(info.extensionView(), "JPG");
+    }
+  }
+}
+
+TEST(SplitFileRecord, RefusesWhatIsNotThatLayout) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> base;
+    std::function<std::vector<std::uint8_t>()> names;
+    std::uint8_t code;
+  };
+  const auto goodNames = [] {
+    RecordBuilder b;
+    b.fileName(65, u"x.doc", 1);
+    return nameRecord(b);
+  };
+  const auto fixedBase = [](std::vector<std::uint8_t> r) {
+    FileRecordInfo info;
+    decodeFileRecord(r, info);
+    return r;
+  };
+  const Case cases[] = {
+      {"base without an attribute list",
+       [&] {
+         RecordBuilder b;
+         b.standardInformation().resident(0x50, std::vector<std::uint8_t>(40, 1)).nonResidentData(10, 4096, encodeRuns({{1, 3}}));
+         return fixedBase(b.build());
+       },
+       goodNames, kErrNoFileName},
+      {"name record without a $FILE_NAME",
+       [&] { return fixedBase(baseWithoutName()); },
+       [] {
+         RecordBuilder b;
+         b.nonResidentData(10, 4096, encodeRuns({{1, 3}}));
+         return nameRecord(b);
+       },
+       kErrNoFileName},
+      {"name record without its signature",
+       [&] { return fixedBase(baseWithoutName()); },
+       [&] {
+         auto r = goodNames();
+         r[0] = 'B';
+         return r;
+       },
+       kErrNoFileName},
+      {"name record whose walk loops",
+       [&] { return fixedBase(baseWithoutName()); },
+       [&] {
+         auto r = goodNames();
+         disk::put32(r, disk::le16(r, 0x14) + 4, 0);
+         return r;
+       },
+       kErrNoFileName},
+      {"name leaving the name record",
+       [&] { return fixedBase(baseWithoutName()); },
+       [&] {
+         // The attribute moved near the record's end, its name claiming 255 characters.
+         auto r = goodNames();
+         const std::size_t first = disk::le16(r, 0x14);
+         std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(first), 0x68, r.begin() + 0x300);
+         disk::put16(r, 0x14, 0x300);
+         disk::put8(r, 0x300 + 0x18 + 0x40, 255);
+         return r;
+       },
+       kErrAttributeWalk},
+      {"base whose signature is gone", [&] {
+         auto r = fixedBase(baseWithoutName());
+         r[1] = 'X';
+         return r;
+       },
+       goodNames, kErrNoSignature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto base = c.base();
+    const auto names = c.names();
+    FileRecordInfo info;
+    EXPECT_EQ(decodeFileRecordNamedBy(base, names, info), c.code);
+    EXPECT_FALSE(info.namesInOtherRecord);
+  }
+  // Short buffers are no records at all.
+  std::vector<std::uint8_t> small(512);
+  FileRecordInfo info;
+  EXPECT_EQ(decodeFileRecordNamedBy(small, goodNames(), info), kErrNoSignature);
+  EXPECT_EQ(findFileNameAttribute(small), 0u);
+}
+
 // ---- Update sequence on its own -----------------------------------------------------------
 
 TEST(UpdateSequence, ChecksFirstSectorAndRestoresBothEnds) {

@@ -15,6 +15,7 @@
 #include "disk/partition_scan.h"
 #include "fixtures/memory_disk.h"
 #include "ntfs/file_record.h"
+#include "record_builder.h"
 
 namespace vartena::ntfs {
 namespace {
@@ -57,6 +58,19 @@ TEST(FuzzReplay, FileRecordInputs) {
     EXPECT_TRUE(code <= 15 && code != 13);
     ASSERT_LE(info.runCount, kMaxRuns);
     EXPECT_EQ(info.runs[info.runCount].length, 0u);
+    EXPECT_LT(info.longNameLength, info.longName.size());
+    EXPECT_LE(std::size_t{info.longNameUtf16Offset} + 2u * info.longNameUtf16Length, kFileRecordSize);
+
+    // The same bytes as the name record of a base record that keeps its name elsewhere.
+    std::vector<std::uint8_t> base = test::RecordBuilder()
+                                         .standardInformation()
+                                         .attributeList()
+                                         .residentData(std::vector<std::uint8_t>(8, 1))
+                                         .build();
+    FileRecordInfo plain;
+    ASSERT_EQ(decodeFileRecord(base, plain), kErrNoFileName);
+    const std::uint8_t split = decodeFileRecordNamedBy(base, record, info);
+    EXPECT_EQ(split, info.errorCode);
     EXPECT_LT(info.longNameLength, info.longName.size());
     EXPECT_LE(std::size_t{info.longNameUtf16Offset} + 2u * info.longNameUtf16Length, kFileRecordSize);
   }

@@ -42,27 +42,31 @@ std::vector<std::uint8_t> encodeRecord(const RecordSpec& s) {
   std::memcpy(r.data(), "FILE", 4);
   put16(r, 0x04, 0x30);
   put16(r, 0x06, 3);
-  put16(r, 0x10, 1);
+  put16(r, 0x10, s.sequence);
   put16(r, 0x12, 1);
   put16(r, 0x14, 0x38);
+  put64(r, 0x20, s.baseReference);
+  const bool extension = s.baseReference != 0;
   put16(r, 0x16, static_cast<std::uint16_t>((s.deleted ? 0 : 1) | (s.folder ? 2 : 0)));
   put32(r, 0x1C, 0x400);
   put32(r, 0x2C, s.number);
   std::size_t at = 0x38;
 
   // $STANDARD_INFORMATION
-  put32(r, at, 0x10);
-  put32(r, at + 4, 0x60);
-  put32(r, at + 0x10, 0x48);
-  put16(r, at + 0x14, 0x18);
-  put64(r, at + 0x18, s.created);
-  put64(r, at + 0x20, s.modified);
-  put64(r, at + 0x28, s.modified);
-  put64(r, at + 0x30, s.modified);
-  put32(r, at + 0x38, 0x20);
-  at += 0x60;
+  if (!extension) {
+    put32(r, at, 0x10);
+    put32(r, at + 4, 0x60);
+    put32(r, at + 0x10, 0x48);
+    put16(r, at + 0x14, 0x18);
+    put64(r, at + 0x18, s.created);
+    put64(r, at + 0x20, s.modified);
+    put64(r, at + 0x28, s.modified);
+    put64(r, at + 0x30, s.modified);
+    put32(r, at + 0x38, 0x20);
+    at += 0x60;
+  }
 
-  if (s.attributeList) {
+  if (!extension && (s.attributeList || s.nameElsewhere)) {
     put32(r, at, 0x20);
     put32(r, at + 4, 0x38);
     put32(r, at + 0x10, 0x20);
@@ -71,19 +75,21 @@ std::vector<std::uint8_t> encodeRecord(const RecordSpec& s) {
   }
 
   // $FILE_NAME (Win32 namespace)
-  const std::size_t valueLength = 0x42 + 2 * s.name.size();
-  const std::size_t fnLength = align8(0x18 + valueLength);
-  put32(r, at, 0x30);
-  put32(r, at + 4, static_cast<std::uint32_t>(fnLength));
-  put32(r, at + 0x10, static_cast<std::uint32_t>(valueLength));
-  put16(r, at + 0x14, 0x18);
-  put64(r, at + 0x18, s.parent | (std::uint64_t{1} << 48));
-  put8(r, at + 0x18 + 0x40, static_cast<std::uint8_t>(s.name.size()));
-  put8(r, at + 0x18 + 0x41, 1);
-  for (std::size_t i = 0; i < s.name.size(); ++i) put16(r, at + 0x18 + 0x42 + 2 * i, static_cast<std::uint8_t>(s.name[i]));
-  at += fnLength;
+  if (!s.nameElsewhere) {
+    const std::size_t valueLength = 0x42 + 2 * s.name.size();
+    const std::size_t fnLength = align8(0x18 + valueLength);
+    put32(r, at, 0x30);
+    put32(r, at + 4, static_cast<std::uint32_t>(fnLength));
+    put32(r, at + 0x10, static_cast<std::uint32_t>(valueLength));
+    put16(r, at + 0x14, 0x18);
+    put64(r, at + 0x18, s.parent | (std::uint64_t{1} << 48));
+    put8(r, at + 0x18 + 0x40, static_cast<std::uint8_t>(s.name.size()));
+    put8(r, at + 0x18 + 0x41, 1);
+    for (std::size_t i = 0; i < s.name.size(); ++i) put16(r, at + 0x18 + 0x42 + 2 * i, static_cast<std::uint8_t>(s.name[i]));
+    at += fnLength;
+  }
 
-  if (!s.folder) {
+  if (!s.folder && !extension) {
     auto runs = s.runs;
     if (runs.empty() && s.size != 0) runs.push_back({(s.size + 4095) / 4096, 100});
     const std::vector<std::uint8_t> list = encodeRunList(runs);

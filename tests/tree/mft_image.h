@@ -21,6 +21,12 @@ struct RecordSpec {
   // Non-resident runs as (length, LCN) pairs; empty with a non-zero size gives one run at lcn 100.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
   bool attributeList = false;
+  // The ntfs-3g layout of a file whose runlist outgrew its record: the base record (nameElsewhere)
+  // keeps $STANDARD_INFORMATION, an attribute list and $DATA; an extension record (baseReference
+  // set: base record number, its sequence number in the high 16 bits) holds only the $FILE_NAME.
+  bool nameElsewhere = false;
+  std::uint64_t baseReference = 0;
+  std::uint16_t sequence = 1;
   std::uint64_t created = 131000000000000000ULL;  // 2016-02-11 ...
   std::uint64_t modified = 131000000000000000ULL;
 };

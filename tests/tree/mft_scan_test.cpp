@@ -226,6 +226,75 @@ TEST_F(MftScanTest, ChainRangesFindRecordsFromAnOddStart) {
   }
 }
 
+// ntfs-3g moves the $FILE_NAME of a file whose runlist outgrows its record into an extension
+// record, which may lie before or after the base record.
+TEST_F(MftScanTest, NamesInExtensionRecordsArePairedWithTheirBaseRecords) {
+  const auto base = [](std::uint32_t n, std::uint64_t size, std::uint16_t sequence, bool deleted = false) {
+    RecordSpec s = file(n, 5, "", size, deleted);
+    s.nameElsewhere = true;
+    s.sequence = sequence;
+    s.runs = {{2, 300 + n}, {1, 400 + n}};
+    return s;
+  };
+  const auto names = [](std::uint32_t n, std::uint32_t parent, std::string name, std::uint32_t baseNumber,
+                        std::uint16_t sequence, bool deleted = false) {
+    RecordSpec s = file(n, parent, std::move(name), 0, deleted);
+    s.baseReference = baseNumber | (std::uint64_t{sequence} << 48);
+    return s;
+  };
+  SmallVolume v;
+  v.addSystem();
+  v.add(folder(16, 5, "Docs"));
+  v.add(base(17, 5000, 3));
+  v.add(names(18, 16, "after.doc", 17, 3));
+  v.add(names(19, 16, "before.doc", 20, 2));
+  v.add(base(20, 6000, 2));
+  // Freeing a record bumps its sequence number; its extension keeps the old one, and ntfs-3g
+  // writes the end marker over the type and length of the extension's first attribute.
+  v.add(base(21, 7000, 4, true));
+  v.add(names(22, 16, "gone.doc", 21, 3, true));
+  disk::put32(v.image, SmallVolume::lbaOf(22) * 512 + 0x38, 0xFFFFFFFF);
+  disk::put32(v.image, SmallVolume::lbaOf(22) * 512 + 0x3C, 0);
+  // A name left over from an earlier file of record 23 is not this file's name.
+  v.add(base(23, 8000, 5));
+  v.add(names(24, 16, "stale.doc", 23, 2));
+  // An extension naming a base that has its own name changes nothing.
+  v.add(file(25, 16, "whole.doc", 10));
+  v.add(names(26, 16, "link.doc", 25, 1));
+  testing::MemoryDiskProvider disks;
+  disks.add(0, v.image);
+  const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+  const auto kept = byName(readBack().records);
+
+  struct Expected {
+    const char* name;
+    std::uint32_t record;
+    std::uint64_t size;
+    bool deleted;
+  };
+  for (const Expected& e : {Expected{"after.doc", 17, 5000, false}, Expected{"before.doc", 20, 6000, false},
+                            Expected{"gone.doc", 21, 7000, true}}) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(kept.count(e.name));
+    const TreeRecord& r = kept.at(e.name);
+    EXPECT_EQ(r.recordNumber(), e.record);
+    EXPECT_EQ(r.recordLba(), SmallVolume::lbaOf(e.record));  // the base record, not the name's
+    EXPECT_EQ(r.parentNumber(), 16u);
+    EXPECT_EQ(r.size(), e.size);
+    EXPECT_EQ(r.isDeleted(), e.deleted);
+    EXPECT_EQ(r.runCount(), 2);
+    EXPECT_EQ(r.dataLba(), (300u + e.record) * 8 + SmallVolume::kStart);
+    EXPECT_EQ(r.extension(), "DOC");
+  }
+  EXPECT_FALSE(kept.count("stale.doc"));
+  EXPECT_FALSE(kept.count("link.doc"));
+  EXPECT_TRUE(kept.count("whole.doc"));
+  EXPECT_EQ(m_counters.existingSelected.load(), 3u);  // after, before, whole
+  EXPECT_EQ(m_counters.deletedSelected.load(), 1u);
+  EXPECT_EQ(m_counters.recordsProcessed.load(), SmallVolume::kRecords);
+}
+
 TEST_F(MftScanTest, ListingFileHasOneLinePerRecordWithDiskLba) {
   SmallVolume v;
   addUsualTree(v);

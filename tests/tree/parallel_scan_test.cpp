@@ -2,7 +2,8 @@
 // threads and takes the results in order. The result file, the listing and every counter must be
 // those of the one-thread scan of the same bytes: a volume of thousands of records in three
 // fragments, with chains that cross transfers, folders listed after their files, missing
-// parents, $MFT records seen in several transfers, system names and unreadable sectors.
+// parents, $MFT records seen in several transfers, names held in extension records of other
+// transfers, system names and unreadable sectors.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,6 +116,28 @@ struct LargeVolume {
       s.deleted = n % 5 == 0;
       add(s);
     }
+    // Files whose names lie in extension records, the two pieces in different transfers and in
+    // either order; one deleted, its extension one sequence number behind.
+    struct Split {
+      std::uint32_t base;
+      std::uint32_t name;
+      std::uint16_t sequence;
+      bool deleted;
+    };
+    for (const Split& sp : {Split{1100, 2600, 3, false}, Split{3500, 800, 2, false}, Split{4200, 4201, 5, true},
+                            Split{1500, 1499, 7, false}}) {
+      test::RecordSpec b = test::makeSpec(sp.base, 5, "");
+      b.nameElsewhere = true;
+      b.sequence = sp.sequence;
+      b.size = 5000 + sp.base;
+      b.runs = {{2, 30000 + std::uint64_t{sp.base}}, {1, 40000 + std::uint64_t{sp.base}}};
+      b.deleted = sp.deleted;
+      add(b);
+      test::RecordSpec n = test::makeSpec(sp.name, 16, "split" + std::to_string(sp.base) + ".doc");
+      n.baseReference = sp.base | (std::uint64_t{static_cast<std::uint16_t>(sp.sequence - (sp.deleted ? 1 : 0))} << 48);
+      n.deleted = sp.deleted;
+      add(n);
+    }
     // $MFT records in the root in three transfers: the first two made at the same time.
     for (const auto& [n, created] : {std::pair{700u, 1u}, std::pair{1650u, 1u}, std::pair{3300u, 2u}}) {
       test::RecordSpec m = test::makeSpec(n, 5, "$MFT");
@@ -205,6 +228,8 @@ TEST(ParallelScan, ReaderThreadsGiveTheOneThreadResult) {
     // The volume is what it is meant to be, so that the comparison below compares something.
     EXPECT_GT(one.report.recordsWritten, 4000u);
     EXPECT_GT(one.report.lostFolders, 3u);
+    for (const char* split : {"split1100.doc", "split3500.doc", "split4200.doc", "split1500.doc"})
+      EXPECT_NE(one.result.find(split), std::string::npos) << split;
     EXPECT_EQ(one.counters[15], 3u);  // unreadable records
     EXPECT_EQ(one.counters[14], 3u);  // MFT generations: record 0, then two more times
     EXPECT_EQ(one.counters[10], LargeVolume::kRecords);
