@@ -56,8 +56,8 @@ ImageBytes makeJpeg(std::uint16_t width, std::uint16_t height, std::uint32_t see
   segment(out, 0xC0,
           {8, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(w >> 8),
            static_cast<std::uint8_t>(w), 1, 1, 0x11, 0});
-  ImageBytes dht = {0x00};
-  dht.insert(dht.end(), kDcCounts.begin(), kDcCounts.end());
+  ImageBytes dht(1 + kDcCounts.size(), 0x00);  // class 0, table 0, then the code counts
+  std::copy(kDcCounts.begin(), kDcCounts.end(), dht.begin() + 1);
   for (std::uint8_t v = 0; v < 12; ++v) dht.push_back(v);
   // An AC table with the end-of-block symbol only: every block is flat.
   dht.push_back(0x10);
