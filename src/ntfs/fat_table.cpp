@@ -1,6 +1,7 @@
 #include "ntfs/fat_table.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace vartena::ntfs {
@@ -26,9 +27,19 @@ disk::Result<FatTable> FatTable::load(disk::SectorDevice& device, const Fat32Lay
   if (layout.sectorsPerFat == 0 || layout.sectorsPerCluster == 0) {
     return disk::makeError(disk::Status::BadFormat, "FAT-32 volume without sectors per FAT or per cluster");
   }
-  std::vector<std::uint8_t> bytes(std::size_t{layout.sectorsPerFat} * disk::kSectorSize);
-  for (std::uint32_t done = 0; done < layout.sectorsPerFat;) {
-    const std::uint32_t count = std::min(kFatReadSectors, layout.sectorsPerFat - done);
+  // Only the sectors holding entries of the volume's clusters: a damaged boot sector may claim a
+  // FAT of terabytes, while the entries that can be used never take more than 1 GiB.
+  const std::uint64_t entryBytes = (std::uint64_t{layout.highestCluster()} + 1) * 4;
+  const auto sectors = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(layout.sectorsPerFat, (entryBytes + disk::kSectorSize - 1) / disk::kSectorSize));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(std::size_t{sectors} * disk::kSectorSize);
+  } catch (const std::bad_alloc&) {
+    return disk::makeError(disk::Status::OutOfRange, "not enough memory for the file allocation table");
+  }
+  for (std::uint32_t done = 0; done < sectors;) {
+    const std::uint32_t count = std::min(kFatReadSectors, sectors - done);
     const disk::MutableByteSpan part(bytes.data() + std::size_t{done} * disk::kSectorSize, std::size_t{count} * disk::kSectorSize);
     const disk::Lba lba = layout.firstFatLba() + done;
     const disk::TransferResult r = device.read(lba, part);

@@ -503,6 +503,17 @@ ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVo
   return report;
 }
 
+// A table that cannot have the memory for every kept record must not end the program (a scan
+// runs on a worker thread): the scan ends without a tree.
+template <class Scan>
+ScanReport withinMemory(Scan scan) {
+  try {
+    return scan();
+  } catch (const std::bad_alloc&) {
+    return refuse(ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
+  }
+}
+
 ScanReport finishTable(ScannedTable& table, const NtfsVolumeParams& volume, const filters::FilterSettings& filter,
                        ScanCounters& counters, const ScanOutput& output) {
   return finishTable(table.records, table.plan, volume, filter, counters, output);
@@ -526,112 +537,118 @@ ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolum
 
 ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  counters.reset();
-  FinishGuard guard{counters};
-  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
-  disk::SectorDevice& device = *opened.value();
+  return withinMemory([&] {
+    counters.reset();
+    FinishGuard guard{counters};
+    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+    disk::SectorDevice& device = *opened.value();
 
-  std::array<std::uint8_t, kFileRecordSize> first{};
-  const disk::Lba mftLba = volume.mftLcn * volume.sectorsPerCluster + volume.volumeStart;
-  if (!device.read(mftLba, first).ok) return refuse(ScanStatus::MftUnreadable, "the first MFT record cannot be read");
-  FileRecordInfo record0;
-  if (decodeFileRecord(first, record0) != 0 || !record0.dataNonResident) {
-    return refuse(ScanStatus::MftUnreadable, "the first MFT record is damaged");
-  }
-  if (record0.hasAttributeList) return refuse(ScanStatus::AttributeListInMft);
+    std::array<std::uint8_t, kFileRecordSize> first{};
+    const disk::Lba mftLba = volume.mftLcn * volume.sectorsPerCluster + volume.volumeStart;
+    if (!device.read(mftLba, first).ok) return refuse(ScanStatus::MftUnreadable, "the first MFT record cannot be read");
+    FileRecordInfo record0;
+    if (decodeFileRecord(first, record0) != 0 || !record0.dataNonResident) {
+      return refuse(ScanStatus::MftUnreadable, "the first MFT record is damaged");
+    }
+    if (record0.hasAttributeList) return refuse(ScanStatus::AttributeListInMft);
 
-  const std::uint64_t recordCount = record0.realSize / kFileRecordSize;
-  if (recordCount > 0xFFFFFFFFULL) return refuse(ScanStatus::MftTooLarge);
-  const std::vector<MftFragment> fragments =
-      buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
-  counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
+    const std::uint64_t recordCount = record0.realSize / kFileRecordSize;
+    if (recordCount > 0xFFFFFFFFULL) return refuse(ScanStatus::MftTooLarge);
+    const std::vector<MftFragment> fragments =
+        buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
+    counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
 
-  counters.setStage(ScanStage::ReadingMft);
-  std::vector<RecordRun> runs;
-  for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
-  if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
-  ScannedTable table;
-  scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
-  opened.value().reset();  // the disk is closed before the tree is built
-  return finishTable(table, volume, filter, counters, output);
+    counters.setStage(ScanStage::ReadingMft);
+    std::vector<RecordRun> runs;
+    for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
+    if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
+    ScannedTable table;
+    scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
+    opened.value().reset();  // the disk is closed before the tree is built
+    return finishTable(table, volume, filter, counters, output);
+  });
 }
 
 ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                             const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
                             const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  counters.reset();
-  FinishGuard guard{counters};
-  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
-  counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
-  counters.setStage(ScanStage::ExtractingMft);
-  std::vector<RecordRun> runs;
-  for (const MftFragment& f : fragments) {
-    if (f.lba == 0) break;
-    if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
-    const std::uint32_t last = std::min(f.lastRecord, highestRecord);
-    runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
-  }
-  ScannedTable table;
-  scanRecordRuns(*opened.value(), std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
-  opened.value().reset();
-  return finishTable(table, volume, filter, counters, output);
+  return withinMemory([&] {
+    counters.reset();
+    FinishGuard guard{counters};
+    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+    counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
+    counters.setStage(ScanStage::ExtractingMft);
+    std::vector<RecordRun> runs;
+    for (const MftFragment& f : fragments) {
+      if (f.lba == 0) break;
+      if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
+      const std::uint32_t last = std::min(f.lastRecord, highestRecord);
+      runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
+    }
+    ScannedTable table;
+    scanRecordRuns(*opened.value(), std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
+    opened.value().reset();
+    return finishTable(table, volume, filter, counters, output);
+  });
 }
 
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  counters.reset();
-  FinishGuard guard{counters};
-  auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-  if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
-  disk::SectorDevice& device = *opened.value();
-  std::uint64_t total = 0;
-  for (const ChainRange& r : ranges) total += r.sectorCount;
-  counters.recordsTotal.store(total, std::memory_order_relaxed);
-  counters.setStage(ScanStage::ExtractingMft);
-  RecordProcessor processor(volume, filter, ScanMode::Chains);
-  std::vector<TreeRecordBytes> records;
-  RecordCounts lastMft;
-  SplitNotes splitNotes;
-  processor.target(records, &splitNotes);
+  return withinMemory([&] {
+    counters.reset();
+    FinishGuard guard{counters};
+    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+    disk::SectorDevice& device = *opened.value();
+    std::uint64_t total = 0;
+    for (const ChainRange& r : ranges) total += r.sectorCount;
+    counters.recordsTotal.store(total, std::memory_order_relaxed);
+    counters.setStage(ScanStage::ExtractingMft);
+    RecordProcessor processor(volume, filter, ScanMode::Chains);
+    std::vector<TreeRecordBytes> records;
+    RecordCounts lastMft;
+    SplitNotes splitNotes;
+    processor.target(records, &splitNotes);
 
-  // Every sector is a possible record start: a transfer holds its sectors plus one more so that
-  // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
-  // fixups must not touch the bytes of the next start).
-  std::vector<std::uint8_t> buffer((kTransferSectors + 1) * disk::kSectorSize);
-  std::array<std::uint8_t, kFileRecordSize> scratch{};
-  for (const ChainRange& range : ranges) {
-    if (range.sectorCount == 0) continue;
-    std::uint64_t done = 0;
-    while (done < range.sectorCount) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
-      const disk::Lba at = range.startLba + done;
-      std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
-      const bool ok = device.read(at, chunk).ok;
-      std::uint64_t lost = 0;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (ok) {
-          std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
-        } else if (!device.read(at + k, scratch).ok) {
-          ++lost;
-          continue;
+    // Every sector is a possible record start: a transfer holds its sectors plus one more so that
+    // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
+    // fixups must not touch the bytes of the next start).
+    std::vector<std::uint8_t> buffer((kTransferSectors + 1) * disk::kSectorSize);
+    std::array<std::uint8_t, kFileRecordSize> scratch{};
+    for (const ChainRange& range : ranges) {
+      if (range.sectorCount == 0) continue;
+      std::uint64_t done = 0;
+      while (done < range.sectorCount) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
+        const disk::Lba at = range.startLba + done;
+        std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
+        const bool ok = device.read(at, chunk).ok;
+        std::uint64_t lost = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          if (ok) {
+            std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
+          } else if (!device.read(at + k, scratch).ok) {
+            ++lost;
+            continue;
+          }
+          processor.process(scratch, at + k);
         }
-        processor.process(scratch, at + k);
+        done += n;
+        RecordCounts counts = processor.takeCounts();
+        counts.recordsProcessed += lost;
+        addCounts(counters, counts, lastMft);
       }
-      done += n;
-      RecordCounts counts = processor.takeCounts();
-      counts.recordsProcessed += lost;
-      addCounts(counters, counts, lastMft);
     }
-  }
-  SplitNameRecords split;
-  splitNotes.addTo(split);
-  processor.processSplitRecords(device, split);
-  addCounts(counters, processor.takeCounts(), lastMft);
-  buffer = {};
-  opened.value().reset();
-  return finishNtfsScan(records, volume, filter, counters, output);
+    SplitNameRecords split;
+    splitNotes.addTo(split);
+    processor.processSplitRecords(device, split);
+    addCounts(counters, processor.takeCounts(), lastMft);
+    buffer = {};
+    opened.value().reset();
+    return finishNtfsScan(records, volume, filter, counters, output);
+  });
 }
 
 }  // namespace vartena::ntfs

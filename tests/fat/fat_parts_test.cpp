@@ -81,6 +81,23 @@ TEST(FatTableLoad, ReadsInTransfersOf128SectorsAndRefusesAFailedOne) {
   EXPECT_FALSE(ntfs::FatTable::load(*device.value(), layout).ok());
 }
 
+TEST(FatTableLoad, AClaimedFatOfTerabytesReadsOnlyTheEntriesOfTheVolume) {
+  FatBuilder b(40000);
+  ntfs::Fat32Layout layout;
+  layout.sectorsPerCluster = 1;
+  layout.reservedSectors = 32;
+  layout.sectorsPerFat = 0xFFFFFFF0u;  // a damaged boot sector: 2 TiB of FAT
+  layout.volumeSectors = b.params().volumeSectors;
+  FaultyDiskProvider disks(0, b.bytes());
+  auto device = disks.open(0, disk::OpenMode::Read);
+  ASSERT_TRUE(device.ok());
+  const int before = disks.plan().reads;
+  auto fat = ntfs::FatTable::load(*device.value(), layout);
+  ASSERT_TRUE(fat.ok());
+  EXPECT_EQ(disks.plan().reads - before, 1);  // no data area fits: one sector of entries
+  EXPECT_EQ(fat->highestCluster(), 1u);
+}
+
 TEST(FatTableSteps, DamagedValuesEndTheChain) {
   FatBuilder b;
   b.setFat(3, 1);
