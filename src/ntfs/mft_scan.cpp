@@ -503,12 +503,18 @@ ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVo
   return report;
 }
 
-// A table that cannot have the memory for every kept record must not end the program (a scan
-// runs on a worker thread): the scan ends without a tree.
+// The frame of every scan: the counters start afresh and are marked finished on every way out,
+// the volume's disk is opened for reading and handed to scan (which closes it before the tree is
+// built). A table that cannot have the memory for every kept record must not end the program (a
+// scan runs on a worker thread): the scan then ends without a tree.
 template <class Scan>
-ScanReport withinMemory(Scan scan) {
+ScanReport runScan(disk::DiskProvider& disks, const NtfsVolumeParams& volume, ScanCounters& counters, Scan scan) {
   try {
-    return scan();
+    counters.reset();
+    FinishGuard guard{counters};
+    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
+    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+    return scan(opened.value());
   } catch (const std::bad_alloc&) {
     return refuse(ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
   }
@@ -537,12 +543,8 @@ ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolum
 
 ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  return withinMemory([&] {
-    counters.reset();
-    FinishGuard guard{counters};
-    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
-    disk::SectorDevice& device = *opened.value();
+  return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
+    disk::SectorDevice& device = *opened;
 
     std::array<std::uint8_t, kFileRecordSize> first{};
     const disk::Lba mftLba = volume.mftLcn * volume.sectorsPerCluster + volume.volumeStart;
@@ -565,7 +567,7 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
     ScannedTable table;
     scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
-    opened.value().reset();  // the disk is closed before the tree is built
+    opened.reset();  // the disk is closed before the tree is built
     return finishTable(table, volume, filter, counters, output);
   });
 }
@@ -573,11 +575,7 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
 ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                             const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
                             const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  return withinMemory([&] {
-    counters.reset();
-    FinishGuard guard{counters};
-    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
+  return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
     counters.setStage(ScanStage::ExtractingMft);
     std::vector<RecordRun> runs;
@@ -588,20 +586,16 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
       runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
     }
     ScannedTable table;
-    scanRecordRuns(*opened.value(), std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
-    opened.value().reset();
+    scanRecordRuns(*opened, std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
+    opened.reset();
     return finishTable(table, volume, filter, counters, output);
   });
 }
 
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  return withinMemory([&] {
-    counters.reset();
-    FinishGuard guard{counters};
-    auto opened = disks.open(volume.disk, disk::OpenMode::Read);
-    if (!opened) return refuse(ScanStatus::DiskUnavailable, opened.error().message);
-    disk::SectorDevice& device = *opened.value();
+  return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
+    disk::SectorDevice& device = *opened;
     std::uint64_t total = 0;
     for (const ChainRange& r : ranges) total += r.sectorCount;
     counters.recordsTotal.store(total, std::memory_order_relaxed);
@@ -646,7 +640,7 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     processor.processSplitRecords(device, split);
     addCounts(counters, processor.takeCounts(), lastMft);
     buffer = {};
-    opened.value().reset();
+    opened.reset();
     return finishNtfsScan(records, volume, filter, counters, output);
   });
 }
