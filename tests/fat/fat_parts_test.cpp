@@ -51,14 +51,20 @@ TEST(FatSectorCounter, WrapsFrom100000BackTo1) {
   EXPECT_EQ(counter.load(), 1u);
 }
 
-TEST(FatTableLoad, ReadsInTransfersOf128SectorsAndRefusesAFailedOne) {
-  FatBuilder b(40000);  // a FAT of 313 sectors
-  ASSERT_EQ(b.params().sectorsPerFat, 313u);
+// The layout of a builder's volume with the FAT size its boot sector claims.
+ntfs::Fat32Layout layoutOf(FatBuilder& b, std::uint32_t sectorsPerFat) {
   ntfs::Fat32Layout layout;
   layout.sectorsPerCluster = 1;
   layout.reservedSectors = 32;
-  layout.sectorsPerFat = 313;
+  layout.sectorsPerFat = sectorsPerFat;
   layout.volumeSectors = b.params().volumeSectors;
+  return layout;
+}
+
+TEST(FatTableLoad, ReadsInTransfersOf128SectorsAndRefusesAFailedOne) {
+  FatBuilder b(40000);  // a FAT of 313 sectors
+  ASSERT_EQ(b.params().sectorsPerFat, 313u);
+  const ntfs::Fat32Layout layout = layoutOf(b, 313);
   b.setFat(5, 77);
   FaultyDiskProvider disks(0, b.bytes());
   {
@@ -83,11 +89,7 @@ TEST(FatTableLoad, ReadsInTransfersOf128SectorsAndRefusesAFailedOne) {
 
 TEST(FatTableLoad, AClaimedFatOfTerabytesReadsOnlyTheEntriesOfTheVolume) {
   FatBuilder b(40000);
-  ntfs::Fat32Layout layout;
-  layout.sectorsPerCluster = 1;
-  layout.reservedSectors = 32;
-  layout.sectorsPerFat = 0xFFFFFFF0u;  // a damaged boot sector: 2 TiB of FAT
-  layout.volumeSectors = b.params().volumeSectors;
+  const ntfs::Fat32Layout layout = layoutOf(b, 0xFFFFFFF0u);  // a damaged boot sector: 2 TiB of FAT
   FaultyDiskProvider disks(0, b.bytes());
   auto device = disks.open(0, disk::OpenMode::Read);
   ASSERT_TRUE(device.ok());
