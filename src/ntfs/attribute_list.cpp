@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ntfs/attribute_types.h"
 #include "ntfs/run_list.h"
 
 namespace vartena::ntfs {
@@ -13,10 +14,6 @@ using disk::le32;
 using disk::le64;
 using disk::le8;
 
-constexpr std::uint32_t kTypeAttributeList = 0x20;
-constexpr std::uint32_t kTypeFileName = 0x30;
-constexpr std::uint32_t kTypeData = 0x80;
-constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
 constexpr std::size_t kEntryHeader = 0x1A;  // up to the name
 constexpr std::size_t kNonResidentHeader = 0x40;
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ntfs/attribute_list.h"
+#include "ntfs/attribute_types.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
 
@@ -16,8 +17,6 @@ using disk::le32;
 using disk::le64;
 using disk::le8;
 
-constexpr std::uint32_t kTypeData = 0x80;
-constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
 constexpr std::size_t kNonResidentHeader = 0x40;
 // A volume has at most 2^64 bytes; with clusters of 512 bytes, VCNs stay below 2^55.
 constexpr std::uint64_t kMaxVcn = std::uint64_t{1} << 55;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "disk/le_bytes.h"
+#include "ntfs/attribute_types.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
 
@@ -18,11 +19,6 @@ using disk::le32;
 using disk::le64;
 using disk::le8;
 
-constexpr std::uint32_t kTypeStandardInformation = 0x10;
-constexpr std::uint32_t kTypeAttributeList = 0x20;
-constexpr std::uint32_t kTypeFileName = 0x30;
-constexpr std::uint32_t kTypeData = 0x80;
-constexpr std::uint32_t kTypeEnd = 0xFFFFFFFF;
 
 constexpr std::size_t kAttrHeaderSize = 0x18;     // resident header; the value follows it
 constexpr std::size_t kNonResidentHeader = 0x38;  // up to and including the real size
