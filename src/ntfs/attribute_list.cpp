@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ntfs/attribute_types.h"
+#include "ntfs/attribute_walk.h"
 #include "ntfs/run_list.h"
 
 namespace vartena::ntfs {
@@ -19,51 +20,43 @@ constexpr std::size_t kNonResidentHeader = 0x40;
 
 }  // namespace
 
+namespace {
+
+// The list attribute found at pos of its record.
+AttributeListRef listAttribute(disk::ByteSpan attr, std::size_t pos) {
+  AttributeListRef ref;
+  ref.kind = AttributeListKind::Damaged;
+  if (le8(attr, 0x08) == 0) {
+    const std::uint32_t valueLength = le32(attr, 0x10);
+    const std::uint16_t valueOffset = le16(attr, 0x14);
+    if (!disk::inBounds(attr, valueOffset, valueLength)) return ref;
+    ref.kind = AttributeListKind::Resident;
+    ref.valueOffset = static_cast<std::uint32_t>(pos + valueOffset);
+    ref.valueLength = valueLength;
+    return ref;
+  }
+  ref.realSize = le64(attr, 0x30);
+  const std::uint16_t runsOffset = le16(attr, 0x20);
+  if (attr.size() < kNonResidentHeader || ref.realSize > kMaxAttributeListBytes || runsOffset >= attr.size()) return ref;
+  // A list of at most 256 KiB in runs of at least one cluster: a few runs at most in practice;
+  // the room here is what one attribute could hold.
+  std::array<DataRun, kMaxRuns + 1> runs{};
+  const RunListSummary summary = decodeRunList(attr, runsOffset, runs);
+  if (summary.errorCode != 0) return ref;
+  ref.runs.assign(runs.begin(), runs.begin() + summary.runCount);
+  ref.kind = AttributeListKind::NonResident;
+  return ref;
+}
+
+}  // namespace
+
 AttributeListRef findAttributeList(disk::ByteSpan record) {
   AttributeListRef ref;
-  if (record.size() < kFileRecordSize) return ref;
-  record = record.first(kFileRecordSize);
-  std::size_t end = le32(record, 0x18);
-  if (end > kFileRecordSize) end = kFileRecordSize;
-  std::size_t pos = le16(record, 0x14);
-  while (pos + 8 <= end) {
-    const std::uint32_t type = le32(record, pos);
-    const std::uint32_t length = le32(record, pos + 4);
-    if (type == kTypeEnd || length < 0x18 || length > end - pos) break;
-    if (type == kTypeAttributeList) {
-      const disk::ByteSpan attr = record.subspan(pos, length);
-      if (le8(attr, 0x08) == 0) {
-        const std::uint32_t valueLength = le32(attr, 0x10);
-        const std::uint16_t valueOffset = le16(attr, 0x14);
-        if (!disk::inBounds(attr, valueOffset, valueLength)) {
-          ref.kind = AttributeListKind::Damaged;
-          return ref;
-        }
-        ref.kind = AttributeListKind::Resident;
-        ref.valueOffset = static_cast<std::uint32_t>(pos + valueOffset);
-        ref.valueLength = valueLength;
-        return ref;
-      }
-      ref.realSize = le64(attr, 0x30);
-      const std::uint16_t runsOffset = le16(attr, 0x20);
-      if (length < kNonResidentHeader || ref.realSize > kMaxAttributeListBytes || runsOffset >= length) {
-        ref.kind = AttributeListKind::Damaged;
-        return ref;
-      }
-      // A list of at most 256 KiB in runs of at least one cluster: a few runs at most in
-      // practice; the room here is what one attribute could hold.
-      std::array<DataRun, kMaxRuns + 1> runs{};
-      const RunListSummary summary = decodeRunList(attr, runsOffset, runs);
-      if (summary.errorCode != 0) {
-        ref.kind = AttributeListKind::Damaged;
-        return ref;
-      }
-      ref.runs.assign(runs.begin(), runs.begin() + summary.runCount);
-      ref.kind = AttributeListKind::NonResident;
-      return ref;
-    }
-    pos += length;
-  }
+  walkAttributes(record, [&](std::size_t pos, std::uint32_t type, disk::ByteSpan attr) {
+    if (type != kTypeAttributeList) return false;
+    ref = listAttribute(attr, pos);
+    return true;
+  });
   return ref;
 }
 

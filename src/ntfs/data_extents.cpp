@@ -5,6 +5,7 @@
 
 #include "ntfs/attribute_list.h"
 #include "ntfs/attribute_types.h"
+#include "ntfs/attribute_walk.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
 
@@ -32,28 +33,18 @@ struct ExtentAt {
 
 RecordExtent findDataExtent(disk::ByteSpan record, std::uint64_t lowestVcn) {
   RecordExtent extent;
-  if (record.size() < kFileRecordSize) return extent;
-  record = record.first(kFileRecordSize);
-  std::size_t end = le32(record, 0x18);
-  if (end > kFileRecordSize) end = kFileRecordSize;
-  std::size_t pos = le16(record, 0x14);
-  while (pos + 8 <= end) {
-    const std::uint32_t type = le32(record, pos);
-    const std::uint32_t length = le32(record, pos + 4);
-    if (type == kTypeEnd || length < 0x18 || length > end - pos) break;
-    const disk::ByteSpan attr = record.subspan(pos, length);
-    pos += length;
-    if (type != kTypeData || le8(attr, 0x09) != 0 || le8(attr, 0x08) == 0 || length < kNonResidentHeader) continue;
-    if (le64(attr, 0x10) != lowestVcn) continue;
+  walkAttributes(record, [&](std::size_t, std::uint32_t type, disk::ByteSpan attr) {
+    if (type != kTypeData || le8(attr, 0x09) != 0 || le8(attr, 0x08) == 0 || attr.size() < kNonResidentHeader) return false;
+    if (le64(attr, 0x10) != lowestVcn) return false;
     extent.found = true;
     extent.highestVcn = le64(attr, 0x18);
     extent.allocatedSize = le64(attr, 0x28);
     extent.realSize = le64(attr, 0x30);
     const std::uint16_t runsOffset = le16(attr, 0x20);
     if (extent.highestVcn < lowestVcn || extent.highestVcn >= kMaxVcn || runsOffset < kNonResidentHeader ||
-        runsOffset >= length) {
+        runsOffset >= attr.size()) {
       extent.consistent = false;
-      return extent;
+      return true;
     }
     std::array<DataRun, kMaxRuns + 1> runs{};
     const RunListSummary summary = decodeRunList(attr, runsOffset, runs);
@@ -67,8 +58,8 @@ RecordExtent findDataExtent(disk::ByteSpan record, std::uint64_t lowestVcn) {
       vcn += clusters;
     }
     if (vcn != limit || summary.runCount != extent.runs.size()) extent.consistent = false;
-    return extent;
-  }
+    return true;
+  });
   return extent;
 }
 

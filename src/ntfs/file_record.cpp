@@ -6,6 +6,7 @@
 
 #include "disk/le_bytes.h"
 #include "ntfs/attribute_types.h"
+#include "ntfs/attribute_walk.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
 
@@ -326,18 +327,13 @@ std::uint64_t baseRecordReference(std::span<const std::uint8_t> record) {
 }
 
 std::size_t findFileNameAttribute(std::span<const std::uint8_t> record) {
-  if (record.size() < kFileRecordSize) return 0;
-  const ByteSpan rec(record.data(), kFileRecordSize);
-  std::size_t pos = le16(rec, 0x14);
-  // Every attribute takes at least 8 bytes, so the walk ends within the record.
-  while (disk::inBounds(rec, pos, 8)) {
-    const std::uint32_t type = le32(rec, pos);
-    const std::uint32_t length = le32(rec, pos + 4);
-    if (type == kTypeEnd || length < 8 || length >= kMaxAttrLength) return 0;
-    if (type == kTypeFileName) return pos;
-    pos += length;
-  }
-  return 0;
+  std::size_t found = 0;
+  walkAttributes(ByteSpan(record.data(), record.size()), [&](std::size_t pos, std::uint32_t type, ByteSpan) {
+    if (type != kTypeFileName) return false;
+    found = pos;
+    return true;
+  });
+  return found;
 }
 
 std::size_t findFreedFileNameAttribute(std::span<const std::uint8_t> record) {

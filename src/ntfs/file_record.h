@@ -103,7 +103,7 @@ std::uint8_t decodeFileRecordNamedBy(std::span<std::uint8_t> base, std::span<con
 std::uint64_t baseRecordReference(std::span<const std::uint8_t> record);
 
 // Offset of the first $FILE_NAME attribute of a record (fixup applied), or 0 when there is none
-// or the attribute walk leaves the first 1024 bytes.
+// inside its bytes in use (at most 1024) or the attribute walk ends before one.
 std::size_t findFileNameAttribute(std::span<const std::uint8_t> record);
 
 // The same for a freed extension record: ntfs-3g frees one by writing the end marker over its

@@ -840,6 +840,7 @@ TEST(SplitFileRecord, RefusesWhatIsNotThatLayout) {
          const std::size_t first = disk::le16(r, 0x14);
          std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(first), 0x68, r.begin() + 0x300);
          disk::put16(r, 0x14, 0x300);
+         disk::put32(r, 0x18, 0x400);  // bytes in use: the whole record
          disk::put8(r, 0x300 + 0x18 + 0x40, 255);
          return r;
        },
