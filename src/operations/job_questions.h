@@ -1,0 +1,33 @@
+// The questions a job may ask its front end while it runs. The GUI answers with its dialogs (a
+// blocking queued call from the worker to the main thread); the CLI answers from its options
+// (--yes) or gives up. A job never shows anything itself.
+#pragma once
+
+#include <string>
+
+#include "disk/disk_types.h"
+#include "disk/read_recovery.h"
+#include "texts/language.h"
+
+namespace vartena::operations {
+
+class JobQuestions {
+ public:
+  virtual ~JobQuestions() = default;
+  // The disk stopped answering while `lba` was being read: true to try again, false to stop.
+  virtual bool retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) = 0;
+  // A yes/no question (overwrite, resume, go on); detail is shown below the question's text.
+  virtual bool confirm(const texts::MessagePair& question, const std::string& detail) = 0;
+};
+
+// Gives up at once and answers every question with no: for tests and unattended runs.
+class NoQuestions final : public JobQuestions {
+ public:
+  bool retryLostDisk(disk::DiskNumber, disk::Lba, int) override { return false; }
+  bool confirm(const texts::MessagePair&, const std::string&) override { return false; }
+};
+
+// The read-recovery hooks that ask `questions` when a disk is lost (real sleeps between retries).
+disk::ReadRecoveryHooks recoveryHooksFor(JobQuestions& questions);
+
+}  // namespace vartena::operations
