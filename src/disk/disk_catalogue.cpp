@@ -27,9 +27,6 @@ constexpr std::array<IdentifyPath, 6> kBridgeProbes = {IdentifyPath::Sat12,   Id
                                                        IdentifyPath::IoData,  IdentifyPath::Logitec,
                                                        IdentifyPath::Jmicron, IdentifyPath::Cypress};
 
-constexpr char kWriteMark[] = "WRITING ENABLED ";
-constexpr std::size_t kWriteMarkLength = 16;
-constexpr Lba kWriteMarkSector = 62;
 constexpr std::uint32_t kLba28Saturated = 0x0FFFFFFF;
 
 std::string padded(std::string text, std::size_t width) {
@@ -123,7 +120,7 @@ std::string formatCapacityText(std::uint32_t capacityMb) {
   return text;
 }
 
-bool hasWriteMark(ByteSpan sector) { return bytesEqual(sector, 0, kWriteMark, kWriteMarkLength); }
+bool hasWriteMark(ByteSpan sector) { return bytesEqual(sector, 0, kWriteMarkText, kWriteMarkLength); }
 
 std::string imageSerial(std::string_view fullPath) {
   std::uint64_t hash = 0xCBF29CE484222325ULL;  // FNV-1a, 64 bits
@@ -154,7 +151,9 @@ std::string diskListHeader(UiLanguage lang, bool withWriteState) {
   return texts::utf8ToCp1251(texts::kDiskListHeader.in(lang));
 }
 
-DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
+namespace {
+
+DiskRecord blankRecord() {
   DiskRecord r;
   r.kindText.assign(kKindTextWidth, ' ');
   r.connectionIndex = kConnectionUnknownPort;
@@ -165,19 +164,29 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
   r.capacityText.assign(kCapacityTextWidth, ' ');
   r.writeText.assign(kWriteTextWidth, ' ');
   buildDiskRows(r);
-  if (!validDiskNumber(n)) return r;
+  return r;
+}
 
-  DiskChannel channel(provider);
-  if (!channel.open(n, OpenMode::Read)) return r;
-  SectorDevice& device = *channel.device();
+}  // namespace
+
+std::string trimmedSerial(const std::string& serial) {
+  const std::size_t end = serial.find_last_not_of(' ');
+  return end == std::string::npos ? std::string{} : serial.substr(0, end + 1);
+}
+
+DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
+  if (!validDiskNumber(n)) return blankRecord();
+  auto opened = provider.open(n, OpenMode::Read);
+  if (!opened) return blankRecord();
+  return identifyOpenDevice(*opened.value(), provider.pathOf(n), lang);
+}
+
+DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePath, UiLanguage lang) {
+  DiskRecord r = blankRecord();
   auto media = device.mediaInfo();
-  if (!media) {
-    channel.close();
-    return r;
-  }
+  if (!media) return r;
   const MediaInfo& info = media.value();
   const bool imageLike = device.kind() == DeviceKind::ImageFile || device.kind() == DeviceKind::Memory;
-
   IdentifyBlock block{};
   bool identityRead = false;
   if (info.removable) {
@@ -197,7 +206,7 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
       }
     } else if (imageLike) {
       r.connectionIndex = kConnectionDiskImage;
-      r.serial = padded(imageSerial(absolutePath(provider.pathOf(n))), kSerialWidth);
+      r.serial = padded(imageSerial(absolutePath(devicePath)), kSerialWidth);
     } else {
       r.connectionIndex = kConnectionUnknownPort;
     }
@@ -235,11 +244,10 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
 
   // The write mark lies at byte 62 × bytes-per-sector, whatever the sector size.
   std::array<std::uint8_t, kSectorSize> sector{};
-  channel.seekLba(kWriteMarkSector * bytesPerSector / kSectorSize);
-  const TransferResult read = channel.readSectors(sector, 1);
+  const TransferResult read = device.read(writeMarkLba(bytesPerSector), sector);
   r.writeAllowed = read.ok && read.bytes >= kWriteMarkLength && hasWriteMark(sector);
   r.writeText = writeText(r.writeAllowed, lang);
-  channel.close();
+  r.sizeBytes = device.sizeBytes();
 
   r.present = true;
   buildDiskRows(r);

@@ -1,6 +1,7 @@
 #include "disk/read_recovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstring>
@@ -105,8 +106,14 @@ bool RecoveringReader::waitForDisk(Lba lba, ErrorOperation operation, int system
   for (;;) {
     m_channel.close();
     Outcome reopened = m_channel.open(m_disk, m_mode);
-    if (reopened) return true;
-    logError(lba, operation, reopened.error().systemCode ? reopened.error().systemCode : systemCode);
+    if (reopened && (!m_hooks.acceptReopened || m_hooks.acceptReopened(*m_channel.device()))) return true;
+    int code = systemCode;
+    if (!reopened && reopened.error().systemCode != 0) code = reopened.error().systemCode;
+    if (reopened) {
+      m_channel.close();  // another disk answers under this number: never read from it
+      code = ENODEV;
+    }
+    logError(lba, operation, code);
     if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, systemCode)) return false;
   }
 }

@@ -7,9 +7,17 @@
 
 #include "disk/disk_types.h"
 #include "disk/read_recovery.h"
+#include "operations/job_message.h"
 #include "texts/language.h"
 
 namespace vartena::operations {
+
+// A question whose texts the job has filled in (a disk number or a serial in the middle of them).
+struct JobQuestion {
+  JobMessage message;
+  bool okCancel = false;  // OK and Cancel instead of Yes and No
+  bool defaultNo = false; // No (or Cancel) is the default button
+};
 
 class JobQuestions {
  public:
@@ -18,6 +26,11 @@ class JobQuestions {
   virtual bool retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) = 0;
   // A yes/no question (overwrite, resume, go on); detail is shown below the question's text.
   virtual bool confirm(const texts::MessagePair& question, const std::string& detail) = 0;
+  // A question with its texts filled in; true for Yes (OK). Unanswered means no.
+  virtual bool ask(const JobQuestion& question) {
+    (void)question;
+    return false;
+  }
 };
 
 // Gives up at once and answers every question with no: for tests and unattended runs.

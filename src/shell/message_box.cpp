@@ -13,9 +13,13 @@ MessageAnswer defaultPresenter(const MessageRequest& request) {
   // The system's texts keep their CR LF line ends; the box wants plain line feeds.
   QString text = QString::fromStdString(request.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(icon, QString::fromStdString(request.title), text,
-                  request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  const QMessageBox::StandardButtons buttons = request.okCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                               : request.yesNo  ? QMessageBox::Yes | QMessageBox::No
+                                                                : QMessageBox::Ok;
+  QMessageBox box(icon, QString::fromStdString(request.title), text, buttons);
+  if (request.defaultNo) box.setDefaultButton(request.okCancel ? QMessageBox::Cancel : QMessageBox::No);
   int answer = box.exec();
+  if (request.okCancel) return answer == QMessageBox::Ok ? MessageAnswer::Yes : MessageAnswer::No;
   if (!request.yesNo) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
