@@ -1,5 +1,9 @@
 #include "disk/read_recovery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -69,12 +73,21 @@ ErrorLog::~ErrorLog() {
 
 bool ErrorLog::logReadError(Lba lba, ErrorOperation operation, int systemCode) {
   if (!m_file) {
-    if (m_mode == Mode::Append) {
-      m_file = std::fopen(m_path.c_str(), "ab");
-    } else {
-      m_file = std::fopen(m_path.c_str(), "wb");
+    // Only ever a regular file: a link or a device node planted under the log's name is refused.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (m_mode == Mode::Append ? O_APPEND : 0);
+    const int fd = ::open(m_path.c_str(), flags, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (m_mode == Mode::CreateNew && ::ftruncate(fd, 0) != 0)) {
+      ::close(fd);
+      return false;
     }
-    if (!m_file) return false;
+    m_file = ::fdopen(fd, m_mode == Mode::Append ? "ab" : "wb");
+    if (!m_file) {
+      ::close(fd);
+      return false;
+    }
+    std::fseek(m_file, 0, SEEK_END);
     if (std::ftell(m_file) == 0) {
       const std::string header = errorLogHeader(m_lang);
       if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return false;

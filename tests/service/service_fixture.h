@@ -68,3 +68,20 @@ class ServiceTest : public ::testing::Test {
 };
 
 }  // namespace vartena::service_test
+
+namespace vartena::service_test {
+
+// An ATA IDENTIFY block whose serial (words 10-19) is the given 20 characters; written beside an
+// image as IMAGE.identify, it gives the image that serial.
+inline std::vector<std::uint8_t> identifyBlock(const std::string& serial) {
+  std::vector<std::uint8_t> block(512, 0);
+  std::string s = serial;
+  s.resize(20, ' ');
+  for (std::size_t i = 0; i < 20; i += 2) {
+    block[20 + i] = static_cast<std::uint8_t>(s[i + 1]);
+    block[20 + i + 1] = static_cast<std::uint8_t>(s[i]);
+  }
+  return block;
+}
+
+}  // namespace vartena::service_test
