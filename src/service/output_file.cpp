@@ -39,7 +39,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-disk::Result<OutputFile> OutputFile::open(const std::string& path, Mode mode) {
+disk::Result<OutputFile> OutputFile::open(const std::string& path, Mode mode,
+                                          const std::function<disk::Outcome(int fd)>& vet) {
   // O_NONBLOCK: a pipe put in the file's place must not hang the open; O_NOFOLLOW: a link is refused.
   int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   if (mode == Mode::CreateNew) flags |= O_EXCL;
@@ -54,6 +55,13 @@ disk::Result<OutputFile> OutputFile::open(const std::string& path, Mode mode) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return disk::makeError(disk::Status::NotADisk, path + ": is not a regular file", ENODEV);
+  }
+  if (vet) {
+    if (disk::Outcome vetted = vet(fd); !vetted) {
+      if (mode == Mode::CreateNew) ::unlink(path.c_str());  // made a moment ago by this open: still empty
+      ::close(fd);
+      return vetted.error();
+    }
   }
   // Only now that it is known to be a regular file may it be emptied.
   if (mode == Mode::Replace && ::ftruncate(fd, 0) != 0) {

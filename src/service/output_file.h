@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "disk/le_bytes.h"
@@ -28,7 +29,10 @@ class OutputFile {
 
   // Opens path. A path that exists and is not a regular file (a link, a device, a folder, a
   // pipe) is refused with NotADisk; CreateNew on an existing file fails with systemCode EEXIST.
-  static disk::Result<OutputFile> open(const std::string& path, Mode mode);
+  // vet, when given, looks at the opened descriptor before anything is emptied or written; its
+  // error refuses the file (a file made by this open is removed again).
+  static disk::Result<OutputFile> open(const std::string& path, Mode mode,
+                                       const std::function<disk::Outcome(int fd)>& vet = {});
 
   bool isOpen() const { return m_fd >= 0; }
   int descriptor() const { return m_fd; }
