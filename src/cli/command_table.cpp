@@ -9,6 +9,11 @@ const std::vector<CommandEntry>& commandTable() {
       {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"mark", runMark, "mark N (on|off) [--yes]                      set or remove the write permission of disk N"},
+      {"clone", runClone, "clone SRC DST --first LBA --last LBA [--target LBA] [--new-log] [--yes]\n"
+                          "                                               copy a sector range onto a marked disk"},
+      {"zero", runZero, "zero N [--first LBA] [--count S] [--yes]     zero disk N (or a range); zero N --resume [--yes]"},
+      {"dump", runDump, "dump N --first LBA --count S FILE [--yes]    write a sector range of disk N to FILE"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -90,18 +90,6 @@ std::optional<CloneOutcome> CloneJob::prepare() {
     }
   }
 
-  const std::string errorPath = pathIn(r.folder, service::kCloneErrorLogName);
-  if (r.newProtocol) {
-    struct stat st {};
-    if (::lstat(errorPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(errorPath.c_str());
-  }
-  auto protocol = service::OutputFile::open(pathIn(r.folder, service::kCloneProtocolName),
-                                            r.newProtocol ? service::OutputFile::Mode::Replace : service::OutputFile::Mode::Append);
-  if (!protocol) {
-    m_target.reset();
-    return outcomeOf(CloneStatus::ProtocolFailed, protocol.error().message);
-  }
-  m_protocol = std::move(protocol).value();
   return std::nullopt;
 }
 
@@ -110,6 +98,22 @@ CloneOutcome CloneJob::run(CloneCounters& counters, JobQuestions& questions) {
   const auto started = std::chrono::steady_clock::now();
   const std::string startTime = localClockText();
   CloneOutcome o;
+
+  // The protocol first: without it nothing is copied.
+  const std::string errorPath = pathIn(r.folder, service::kCloneErrorLogName);
+  if (r.newProtocol) {
+    struct stat st {};
+    if (::lstat(errorPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(errorPath.c_str());
+  }
+  auto protocol = service::OutputFile::open(pathIn(r.folder, service::kCloneProtocolName),
+                                            r.newProtocol ? service::OutputFile::Mode::Replace : service::OutputFile::Mode::Append);
+  if (!protocol) {
+    o.status = CloneStatus::ProtocolFailed;
+    o.detail = protocol.error().message;
+    m_target.reset();
+    return o;
+  }
+  m_protocol = std::move(protocol).value();
 
   service::CloneHeader h;
   h.sourceSerial = r.source.serial;
@@ -130,7 +134,7 @@ CloneOutcome CloneJob::run(CloneCounters& counters, JobQuestions& questions) {
 
   service::CopyResult copy;
   const std::uint64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
-  disk::ErrorLog errors(pathIn(r.folder, service::kCloneErrorLogName), disk::ErrorLog::Mode::Append, r.language);
+  disk::ErrorLog errors(errorPath, disk::ErrorLog::Mode::Append, r.language);
   disk::ReadRecoveryHooks hooks = recoveryHooksFor(questions);
   if (r.sleep) hooks.sleep = r.sleep;
   const std::string serial = r.source.serial;

@@ -73,10 +73,10 @@ class CloneJob {
   CloneJob& operator=(const CloneJob&) = delete;
 
   // Before the progress window, on the calling thread: opens the source, the target through the
-  // write guard, checks the range against both and opens the protocol. Nothing is written to a
-  // disk. Returns the refusal, or nothing when the copy may start.
+  // write guard and checks the range against both. Nothing is written anywhere. Returns the
+  // refusal, or nothing when the copy may start.
   std::optional<CloneOutcome> prepare();
-  // The worker: the header, the copy, the outcome line and statistics, the target flushed and
+  // The worker: the protocol opened (nothing is copied without it), the header, the copy, the outcome line and statistics, the target flushed and
   // its partition table re-read. Only after a prepare() that returned nothing.
   CloneOutcome run(CloneCounters& counters, JobQuestions& questions);
 
