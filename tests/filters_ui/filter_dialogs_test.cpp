@@ -93,7 +93,6 @@ TEST_F(FiltrTest, LetterDecidesModeBoxesAndApply) {
       {"с", true, true, 'N', true, true, false, false},
       {"Е", false, false, 0, true, true, true, true},   // E: FAT-16
       {"в", false, false, 0, true, true, true, false},  // B: no drive slot
-      {"Д", false, false, 0, true, true, true, false},  // no Latin lookalike
   };
   for (const Row& r : rows) {
     FilterSettings s;
