@@ -12,6 +12,7 @@
 #include "operations/dump_job.h"
 #include "operations/write_mark_job.h"
 #include "operations/zero_job.h"
+#include "service/zeroing.h"
 #include "state/operation.h"
 
 namespace vartena::cli {
