@@ -69,6 +69,12 @@ MarkSectorUse markSectorUse(ByteSpan head, std::uint32_t bps) {
   return MarkSectorUse::Free;
 }
 
+bool markOffered(bool allow, const disk::DiskRecord& record, bool systemDisk, bool programDisk) {
+  if (!record.present) return false;
+  if (!allow) return record.writeAllowed;
+  return !record.writeAllowed && !systemDisk && !programDisk;
+}
+
 bool MarkSector::marked() const { return disk::hasWriteMark(bytes); }
 
 bool MarkSector::empty() const {

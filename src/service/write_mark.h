@@ -45,6 +45,10 @@ struct MarkWriteResult {
   WriteFailure failure;
 };
 
+// Whether the disk-choice dialog offers a disk in its role: for allowing, a present disk that
+// is not marked and holds neither "/" nor the program folder; for removing, a marked disk.
+bool markOffered(bool allow, const disk::DiskRecord& record, bool systemDisk, bool programDisk);
+
 // Puts the mark over bytes 0-15 (set) or zeros there (clear), writes the sector, flushes it and
 // reads it back: Done only when the whole sector on the disk equals what was written.
 MarkWriteResult writeMark(GuardedDisk& disk, const MarkSector& sector, bool set);
