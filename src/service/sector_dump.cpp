@@ -1,5 +1,8 @@
 #include "service/sector_dump.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace vartena::service {
 
 DumpRange normaliseDumpRange(disk::Lba startField, disk::Lba endField, std::uint64_t countField, DumpRangeMode mode,
@@ -21,6 +24,25 @@ DumpRange normaliseDumpRange(disk::Lba startField, disk::Lba endField, std::uint
     r.end = r.start + r.count - 1;
   }
   return r;
+}
+
+std::string dumpRemainingText(std::uint64_t seconds) {
+  const std::uint64_t hours = std::min<std::uint64_t>(seconds / 3600, 99);
+  const unsigned minutes = static_cast<unsigned>(seconds / 60 % 60);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(hours), minutes, static_cast<unsigned>(seconds % 60));
+  std::string out = text;
+  if (hours == 0) {
+    out.replace(0, 3, "   ");
+    if (minutes == 0) {
+      out.replace(3, 3, "   ");
+    } else if (out[3] == '0') {
+      out[3] = ' ';
+    }
+  } else if (out[0] == '0') {
+    out[0] = ' ';
+  }
+  return out;
 }
 
 bool plainFileName(const std::string& name) {

@@ -30,6 +30,11 @@ struct DumpRange {
 DumpRange normaliseDumpRange(disk::Lba startField, disk::Lba endField, std::uint64_t countField, DumpRangeMode mode,
                              disk::Lba lastLba);
 
+// The remaining time of IND_WRIT, "hh:mm:ss": a zero first digit of the hours and then of the
+// minutes shows as a space, and a field that is wholly zero is blank together with its ':'
+// (3723 s is " 1:02:03", 125 s is "    2:05", 7 s is "      07").
+std::string dumpRemainingText(std::uint64_t seconds);
+
 // A plain file name: not empty, no '/', not "." or "..", no NUL, at most kDumpNameLength bytes.
 bool plainFileName(const std::string& name);
 

@@ -223,3 +223,19 @@ TEST_F(DumpTest, AnImageMountedThroughALoopDeviceCannotReceiveItsOwnDump) {
 
 }  // namespace
 }  // namespace vartena::service_test
+
+namespace vartena::service_test {
+namespace {
+
+TEST(DumpTimeTest, LeadingZerosBlankAsTheWindowShowsThem) {
+  struct Case {
+    std::uint64_t seconds;
+    const char* text;
+  };
+  for (const Case c : {Case{3723, " 1:02:03"}, Case{125, "    2:05"}, Case{7, "      07"}, Case{36000 + 600, "10:10:00"},
+                       Case{3600, " 1:00:00"}, Case{600, "   10:00"}, Case{0, "      00"}})
+    EXPECT_EQ(service::dumpRemainingText(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+}  // namespace vartena::service_test
