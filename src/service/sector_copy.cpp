@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "disk/transfer_buffer.h"
+
 namespace vartena::service {
 
 std::optional<SectorSink::PutFailure> DiskSink::put(std::uint64_t index, disk::ByteSpan data) {
@@ -14,7 +16,8 @@ std::optional<SectorSink::PutFailure> DiskSink::put(std::uint64_t index, disk::B
 CopyResult copySectors(disk::RecoveringReader& reader, disk::Lba first, std::uint64_t count, SectorSink& sink,
                        CopyProgress& progress, std::uint64_t outputFirst, std::uint32_t chunkSectors) {
   chunkSectors = std::max<std::uint32_t>(chunkSectors, 1);
-  std::vector<std::uint8_t> buffer(std::size_t{chunkSectors} * disk::kSectorSize);
+  disk::TransferBuffer transfer(std::size_t{chunkSectors} * disk::kSectorSize);
+  const disk::MutableByteSpan buffer = transfer.span();
   state::OperationCounters& op = progress.operation;
   op.firstLba.store(first, std::memory_order_relaxed);
   op.total.store(count, std::memory_order_relaxed);
@@ -31,7 +34,7 @@ CopyResult copySectors(disk::RecoveringReader& reader, disk::Lba first, std::uin
     }
     const disk::Lba lba = first + done;
     const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, count - done));
-    const auto chunk = disk::MutableByteSpan(buffer).first(std::size_t{n} * disk::kSectorSize);
+    const auto chunk = buffer.first(std::size_t{n} * disk::kSectorSize);
     // Unreadable sectors come back as zeros, so the chunk always has its full length.
     if (!reader.readWithRecovery(lba, n, chunk)) {
       result.end = CopyEnd::SourceLost;

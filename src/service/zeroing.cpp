@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "disk/le_bytes.h"
+#include "disk/transfer_buffer.h"
 #include "service/output_file.h"
 
 namespace vartena::service {
@@ -87,7 +88,8 @@ ResumeCheck checkZeroingResume(const std::string& folder, const std::vector<disk
 
 ZeroResult zeroRange(GuardedDisk& disk, disk::Lba first, std::uint64_t count, ZeroProgress& progress,
                      const std::function<bool(disk::Lba next)>& savePoint, std::uint64_t saveEvery) {
-  static const std::vector<std::uint8_t> zeros(std::size_t{kZeroBlockSectors} * disk::kSectorSize, 0);
+  static const disk::TransferBuffer zeroBlock(std::size_t{kZeroBlockSectors} * disk::kSectorSize);
+  const disk::ByteSpan zeros = zeroBlock.span();
   state::OperationCounters& op = progress.operation;
   op.firstLba.store(first, std::memory_order_relaxed);
   op.total.store(count, std::memory_order_relaxed);
@@ -101,7 +103,7 @@ ZeroResult zeroRange(GuardedDisk& disk, disk::Lba first, std::uint64_t count, Ze
     progress.bytesWritten.store(done * disk::kSectorSize, std::memory_order_relaxed);
   };
   auto writeOne = [&](std::uint64_t sectors) {
-    const auto data = disk::ByteSpan(zeros).first(static_cast<std::size_t>(sectors) * disk::kSectorSize);
+    const auto data = zeros.first(static_cast<std::size_t>(sectors) * disk::kSectorSize);
     if (auto failed = disk.write(first + done, data)) {
       result.end = ZeroEnd::WriteFailed;
       result.failure = *failed;

@@ -285,6 +285,48 @@ TEST_F(CloneTest, ASourceGivenUpStopsAtTheLbaItReached) {
   EXPECT_NE(operations::cloneMessage(outcome, texts::UiLanguage::English).text.find("LBA 256"), std::string::npos);
 }
 
+// Serves disk 0 from `first` until `switchAfter` opens were made, then from `second`: a drive
+// that dropped off the bus and another disk that came up under its number.
+class SwappingProvider final : public disk::DiskProvider {
+ public:
+  SwappingProvider(std::shared_ptr<disk::DiskProvider> first, std::shared_ptr<disk::DiskProvider> second, int switchAfter)
+      : m_first(std::move(first)), m_second(std::move(second)), m_left(switchAfter) {}
+  disk::Result<std::unique_ptr<disk::SectorDevice>> open(disk::DiskNumber n, disk::OpenMode mode) override {
+    if (n != 0) return m_rest->open(n, mode);
+    return (m_left-- > 0 ? m_first : m_second)->open(0, mode);
+  }
+  std::string pathOf(disk::DiskNumber n) const override { return n == 0 ? "swapping:0" : m_rest->pathOf(n); }
+  std::shared_ptr<disk::DiskProvider> m_rest;
+
+ private:
+  std::shared_ptr<disk::DiskProvider> m_first, m_second;
+  int m_left;
+};
+
+TEST_F(CloneTest, ADiskThatComesBackAsAnotherIsNeverReadFrom) {
+  const auto sourceBytes = seededBytes(1000 * 512, 67);
+  auto failing = std::make_shared<testing::FaultyDiskProvider>(0, sourceBytes);
+  failing->plan().unreadable = {300};
+  auto other = std::make_shared<testing::MemoryDiskProvider>();
+  other->add(0, std::vector<std::uint8_t>(2000 * 512, 0xAA));  // another disk, another size
+  auto targets = std::make_shared<testing::MemoryDiskProvider>();
+  std::vector<std::uint8_t> targetBytes(1000 * 512, 0);
+  putWriteMark(targetBytes);
+  auto target = targets->add(1, targetBytes);
+  // Identification, the job's own open and the guard's look take the first opens.
+  SwappingProvider disks(failing, other, 3);
+  disks.m_rest = targets;
+  auto r = request(disks, 0, 999, 0);
+  r.chunkSectors = 128;
+  const auto outcome = clone(disks, r);
+  ASSERT_EQ(outcome.status, CloneStatus::SourceLost) << static_cast<int>(outcome.status);
+  EXPECT_EQ(outcome.stoppedAt, 256u);
+  EXPECT_EQ(questions.lostDisk, 1);
+  EXPECT_TRUE(std::equal(sourceBytes.begin(), sourceBytes.begin() + 256 * 512, target->bytes.begin()));
+  EXPECT_TRUE(std::all_of(target->bytes.begin() + 256 * 512, target->bytes.end(), [](std::uint8_t b) { return b == 0; }))
+      << "nothing of the other disk was copied";
+}
+
 TEST_F(CloneTest, EveryRefusalComesBeforeAnythingIsWritten) {
   const auto sourceBytes = seededBytes(1000 * 512, 31);
   const std::string source = dir.write("source.img", sourceBytes);

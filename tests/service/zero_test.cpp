@@ -342,6 +342,28 @@ TEST_F(ZeroTest, EveryRefusalOfTheGuardHoldsForTheJob) {
     EXPECT_EQ(d->bytes, bytes) << c.name;
     EXPECT_TRUE(questions.asked.empty()) << "refused before the question: " << c.name;
   }
+  // An image file that backs a loop device.
+  {
+    testing::TempDir root;
+    testing::FakeSysfs fake(root.path());
+    service::MachineView view;
+    view.sysRoot = fake.sysRoot();
+    view.mountInfo = fake.mountInfo();
+    view.rootPath = "/proc";
+    view.programFolder = "/proc";
+    const auto bytes = seededBytes(1024 * 512, 60);
+    const std::string image = root.write("looped.img", bytes);
+    fake.addLoop("loop7", image);
+    disk::DiskMap map;
+    map[0] = image;
+    disk::PathDiskProvider paths(map);
+    questions.answer = true;
+    operations::ZeroJob job(request(paths, 0, 1024), paths, view);
+    const auto refused = job.prepare(questions);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->refusal, service::WriteRefusal::LoopBacking);
+    EXPECT_EQ(readFile(image), bytes);
+  }
   // Flash media and a range beyond the disk.
   testing::MemoryDiskProvider memory;
   auto flash = memory.add(0, seededBytes(1024 * 512, 61));
@@ -350,6 +372,23 @@ TEST_F(ZeroTest, EveryRefusalOfTheGuardHoldsForTheJob) {
   flash->media.removable = false;
   EXPECT_EQ(zero(memory, request(memory, 1, 1024)).status, ZeroStatus::RangePastDisk);
   EXPECT_EQ(zero(memory, request(memory, 0, 0)).status, ZeroStatus::RangePastDisk);
+}
+
+TEST_F(ZeroTest, AfterTheTableSectorsTheKernelIsAskedToRereadAndTheUserToldWhenItRefuses) {
+  testing::MemoryDiskProvider memory;
+  auto d = memory.add(0, seededBytes(2048 * 512, 63));
+  d->reread = disk::TableReread::Refused;
+  questions.answer = true;
+  const auto outcome = zero(memory, request(memory, 0, 2048));
+  ASSERT_EQ(outcome.status, ZeroStatus::Complete);
+  EXPECT_EQ(d->rereads, 1);
+  EXPECT_GE(d->flushes, 1);
+  const auto message = operations::zeroMessage(outcome, 0, texts::UiLanguage::English);
+  EXPECT_NE(message.text.find("Unplug the disk and plug it in again"), std::string::npos) << message.text;
+  EXPECT_EQ(message.text.find("RESTART"), std::string::npos) << "no restart is offered";
+  d->reread = disk::TableReread::Reread;
+  const auto beyond = zero(memory, request(memory, 100, 1000));
+  EXPECT_EQ(beyond.table, disk::TableReread::NotNeeded) << "the table sectors were not touched";
 }
 
 TEST(ZeroProgressTest, PercentSpeedAndRemainingTimeNeverDivideByZero) {

@@ -12,6 +12,10 @@ void registerServiceCommands(widgets::ShellServices& shell) { registerServiceCom
 
 void registerServiceCommands(widgets::ShellServices& shell, ServiceEnvironment env) {
   const ServiceEnvironment full = completed(std::move(env));
+  // Registering again (a test's surroundings) replaces the earlier command objects.
+  delete cloneCommandOf(shell);
+  delete zeroCommandOf(shell);
+  delete dumpCommandOf(shell);
   // The command objects belong to the main window and live as long as it does.
   auto* clone = new CloneCommand(shell, full);
   auto* zero = new ZeroCommand(shell, full);
