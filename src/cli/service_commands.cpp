@@ -1,12 +1,10 @@
 // The disk service commands: mark N (on|off), clone, zero and dump. Each builds the request of
 // its job from the options and prints the job's outcome; the jobs decide every refusal. Nothing is
 // written to a disk without --yes, which is the answer to the questions the GUI would ask.
-#include <charconv>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "cli/commands.h"
+#include "cli/service_support.h"
 #include "disk/disk_catalogue.h"
 #include "operations/clone_job.h"
 #include "operations/dump_job.h"
@@ -18,31 +16,6 @@
 namespace vartena::cli {
 namespace {
 
-// The CLI's answers: --yes to every question; a lost disk is waited for a few times.
-class CliQuestions final : public operations::JobQuestions {
- public:
-  CliQuestions(std::ostream& err, bool yes) : m_err(err), m_yes(yes) {}
-  bool retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) override {
-    m_err << "\nvartena-cli: disk " << d << " lost readiness at LBA " << lba << " (error " << code
-          << "); waiting for it to come back\n";
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    return ++m_tries <= 12;
-  }
-  bool confirm(const texts::MessagePair& question, const std::string&) override { return answer(question.title.en); }
-  bool ask(const operations::JobQuestion& question) override { return answer(question.message.title); }
-  const std::string& declined() const { return m_declined; }
-
- private:
-  bool answer(const std::string& title) {
-    if (!m_yes && m_declined.empty()) m_declined = title;
-    return m_yes;
-  }
-  std::ostream& m_err;
-  bool m_yes;
-  int m_tries = 0;
-  std::string m_declined;
-};
-
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::uint64_t> first, last, count, target;
@@ -51,11 +24,6 @@ struct Options {
   bool resume = false;
   bool bad = false;
 };
-
-bool parseNumber(const std::string& text, std::uint64_t& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
-}
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
@@ -81,63 +49,6 @@ Options parseOptions(const std::vector<std::string>& args) {
     else o.positional.push_back(a);
   }
   return o;
-}
-
-bool diskNumber(const std::string& text, disk::DiskNumber& n) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
-  n = text[0] - '0';
-  return true;
-}
-
-service::MachineView machineOf(const CliContext& ctx) {
-  service::MachineView m;
-  m.programFolder = ctx.app.programFolder;
-  return m;
-}
-
-std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumber n) {
-  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
-  if (!r.present) {
-    const std::string path = ctx.app.disks->pathOf(n);
-    ctx.err << "vartena-cli: disk " << n << (path.empty() ? " is not given" : " (" + path + ") cannot be opened") << "\n";
-    return std::nullopt;
-  }
-  return service::confirmedDisk(n, r);
-}
-
-// Prints a job's message: on stdout when it succeeded, as one line on stderr when it did not.
-int report(CliContext& ctx, const operations::JobMessage& message, bool ok) {
-  if (ok) {
-    ctx.out << operations::oneLine(message) << "\n";
-    return kExitOk;
-  }
-  ctx.err << "vartena-cli: " << operations::oneLine(message) << "\n";
-  return kExitRefused;
-}
-
-int needYes(CliContext& ctx, const std::string& what) {
-  ctx.err << "vartena-cli: " << what << " was not answered; nothing was written (answer with --yes)\n";
-  return kExitRefused;
-}
-
-// Runs routine on a worker thread and prints a progress line from the counters while it runs.
-template <typename Routine>
-void withProgress(CliContext& ctx, const state::OperationCounters& op, const char* verb, Routine routine) {
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    routine();
-    finished.store(true, std::memory_order_release);
-  });
-  for (int tick = 1; !finished.load(std::memory_order_acquire); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ctx.progress && tick % 20 == 0) {
-      ctx.err << "\r" << verb << ": LBA " << op.position.load(std::memory_order_relaxed) << ", "
-              << op.done.load(std::memory_order_relaxed) << " of " << op.total.load(std::memory_order_relaxed)
-              << " sectors   " << std::flush;
-    }
-  }
-  worker.join();
-  if (ctx.progress) ctx.err << "\n";
 }
 
 }  // namespace

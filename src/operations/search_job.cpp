@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "disk/disk_catalogue.h"
 #include "texts/search_texts.h"
@@ -75,6 +76,24 @@ std::optional<SearchOutcome> SearchJob::prepare() {
   return std::nullopt;
 }
 
+std::vector<std::unique_ptr<disk::SectorDevice>> SearchJob::sideReaders() {
+  std::vector<std::unique_ptr<disk::SectorDevice>> readers;
+  disk::SectorDevice* source = m_source.device();
+  const auto identity = source != nullptr ? source->identity() : std::nullopt;
+  if (!identity || (source->kind() != disk::DeviceKind::ImageFile && source->kind() != disk::DeviceKind::BlockDevice))
+    return readers;
+  // The page cache copies at the speed of the processors: a few readers side by side.
+  const unsigned wanted = std::min(4u, std::max(1u, std::thread::hardware_concurrency() / 2));
+  for (unsigned i = 0; i < wanted; ++i) {
+    auto opened = m_disks.open(m_request.disk.number, disk::OpenMode::Read);
+    if (!opened) break;
+    const auto id = opened.value()->identity();
+    if (!id || !disk::sameDevice(*id, *identity)) break;  // another device under the number: none of it
+    readers.push_back(std::move(opened).value());
+  }
+  return readers;
+}
+
 SearchOutcome SearchJob::run(SearchCounters& counters, JobQuestions& questions) {
   const SearchRequest& r = m_request;
   SearchOutcome o;
@@ -92,8 +111,8 @@ SearchOutcome SearchJob::run(SearchCounters& counters, JobQuestions& questions) 
   };
   disk::RecoveringReader reader(m_source, &errors, hooks);
   service::SearchResultWriter writer(m_file, m_geometry.heads, m_geometry.sectorsPerTrack);
-  const service::SearchResult result =
-      service::searchSectors(m_source, reader, r.engine, r.pattern, r.region, counters, writer, r.maxMatches, r.chunkSectors);
+  const service::SearchResult result = service::searchSectors(m_source, reader, r.engine, r.pattern, r.region, counters,
+                                                              writer, r.maxMatches, r.chunkSectors, sideReaders());
   m_source.close();
   o.matches = result.matches;
   o.examined = result.examined;

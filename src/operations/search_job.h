@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "disk/disk_channel.h"
 #include "disk/disk_provider.h"
@@ -76,6 +78,8 @@ class SearchJob {
   const std::string& resultFileName() const { return m_fileName; }
 
  private:
+  // More opens of the source for reading side by side (image files and block devices).
+  std::vector<std::unique_ptr<disk::SectorDevice>> sideReaders();
   SearchRequest m_request;
   disk::DiskProvider& m_disks;
   disk::DiskChannel m_source;

@@ -1,8 +1,15 @@
 #include "service/sector_search.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "disk/transfer_buffer.h"
 
 namespace vartena::service {
 namespace {
@@ -10,29 +17,52 @@ namespace {
 constexpr std::size_t kSector = disk::kSectorSize;
 constexpr std::size_t kWriterPiece = 64 * 1024;
 
-// The search state of one run over the region: the buffer with room for the carried tail before
-// each transfer, the matches taken, and why the run ended.
+// Room before every transfer for the tail carried over from the previous one (at most 511 bytes),
+// so that the transfer itself starts on a page.
+constexpr std::size_t kFront = disk::TransferBuffer::kAlignment;
+
+// The matches lying wholly inside one transfer read in full, as the sector index of each, in
+// order; at most `most` of them (no more can be taken). Runs on the thread that read it.
+void findInside(SearchEngine engine, const SearchPattern& pattern, const std::uint8_t* data, std::uint32_t count,
+                std::uint64_t most, std::vector<std::uint32_t>& found) {
+  found.clear();
+  const disk::ByteSpan string = pattern.string();
+  const std::size_t n = string.size();
+  if (engine == SearchEngine::FixedOffset) {
+    const std::uint8_t* want = pattern.block.data() + pattern.offset;
+    for (std::uint32_t s = 0; s < count && found.size() < most; ++s)
+      if (std::memcmp(data + std::size_t{s} * kSector + pattern.offset, want, n) == 0) found.push_back(s);
+    return;
+  }
+  const std::uint8_t* p = data;
+  const std::uint8_t* end = data + std::size_t{count} * kSector;
+  while (static_cast<std::size_t>(end - p) >= n && found.size() < most) {
+    const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), string.data(), n);
+    if (hit == nullptr) break;
+    const auto* at = static_cast<const std::uint8_t*>(hit);
+    found.push_back(static_cast<std::uint32_t>(static_cast<std::size_t>(at - data) / kSector));
+    p = at + 1;
+  }
+}
+
+// The matching of one run over the region: the tail carried from one transfer to the next, the
+// matches taken, and why the run ended.
 class Searcher {
  public:
   Searcher(SearchEngine engine, const SearchPattern& pattern, MatchSink& sink, SearchProgress& progress,
-           std::uint64_t maxMatches, std::uint32_t chunkSectors)
+           std::uint64_t maxMatches)
       : m_engine(engine),
         m_pattern(pattern),
         m_string(pattern.string()),
         m_sink(sink),
         m_progress(progress),
         m_maxMatches(maxMatches),
-        m_room(m_string.empty() ? 0 : m_string.size() - 1),
-        m_buffer(m_room + std::size_t{chunkSectors} * kSector) {}
+        m_room(m_string.empty() ? 0 : m_string.size() - 1) {}
 
-  // Where the next transfer goes.
-  disk::MutableByteSpan chunk(std::uint32_t sectors) {
-    return disk::MutableByteSpan(m_buffer.data() + m_room, std::size_t{sectors} * kSector);
-  }
-
-  // Searches the chunk just read (count sectors from lba); bad[i] marks sector i unreadable.
-  // False when the search must end (cap reached or the sink failed).
-  bool searchChunk(disk::Lba lba, std::uint32_t count, const std::vector<bool>& bad) {
+  // Searches the transfer at data (count sectors from lba, with kFront bytes of room before it);
+  // bad[i] marks sector i unreadable. False when the search must end (cap reached, sink failed).
+  bool searchChunk(disk::Lba lba, std::uint8_t* data, std::uint32_t count, const std::vector<bool>& bad) {
+    if (m_carry != 0) std::memcpy(data - m_carry, m_carryBytes.data(), m_carry);
     std::uint32_t i = 0;
     while (i < count) {
       if (bad[i]) {
@@ -42,8 +72,35 @@ class Searcher {
       }
       std::uint32_t j = i;
       while (j < count && !bad[j]) ++j;
-      if (!searchRun(lba, i, j, count)) return false;
+      if (!searchRun(lba, data, i, j, count)) return false;
       i = j;
+    }
+    return true;
+  }
+
+  // A transfer read in full whose inside matches were found already: first the matches that
+  // begin in the carried tail and end in this transfer, then those.
+  bool takeFound(disk::Lba lba, std::uint8_t* data, std::uint32_t count, const std::vector<std::uint32_t>& found) {
+    const std::size_t bytes = std::size_t{count} * kSector;
+    if (m_engine == SearchEngine::Anywhere && m_carry != 0) {
+      std::memcpy(data - m_carry, m_carryBytes.data(), m_carry);
+      const std::uint8_t* begin = data - m_carry;
+      const std::uint8_t* end = data + std::min(m_room, bytes);
+      const std::uint64_t beginByte = disk::lbaToByteOffset(lba) - m_carry;
+      const std::size_t n = m_string.size();
+      for (const std::uint8_t* p = begin; p < data && static_cast<std::size_t>(end - p) >= n;) {
+        const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), m_string.data(), n);
+        if (hit == nullptr || static_cast<const std::uint8_t*>(hit) >= data) break;
+        const auto* at = static_cast<const std::uint8_t*>(hit);
+        if (!take((beginByte + static_cast<std::uint64_t>(at - begin)) / kSector)) return false;
+        p = at + 1;
+      }
+    }
+    for (const std::uint32_t s : found)
+      if (!take(lba + s)) return false;
+    if (m_engine == SearchEngine::Anywhere) {
+      m_carry = std::min(m_room, bytes);
+      std::memcpy(m_carryBytes.data(), data + bytes - m_carry, m_carry);
     }
     return true;
   }
@@ -66,9 +123,8 @@ class Searcher {
     return true;
   }
 
-  // Sectors [first, last) of the chunk at lba, all readable. count: the chunk's sectors.
-  bool searchRun(disk::Lba lba, std::uint32_t first, std::uint32_t last, std::uint32_t count) {
-    std::uint8_t* const data = m_buffer.data() + m_room;
+  // Sectors [first, last) of the transfer at lba, all readable. count: the transfer's sectors.
+  bool searchRun(disk::Lba lba, std::uint8_t* data, std::uint32_t first, std::uint32_t last, std::uint32_t count) {
     if (m_engine == SearchEngine::FixedOffset) {
       const std::uint8_t* want = m_pattern.block.data() + m_pattern.offset;
       for (std::uint32_t s = first; s < last; ++s) {
@@ -78,11 +134,11 @@ class Searcher {
       return true;
     }
     // The carried tail (bytes of the previous readable sectors whose matches could not complete)
-    // lies right before the chunk; it belongs to this run only when the run starts the chunk.
+    // lies right before the transfer; it belongs to this run only when the run starts it.
     const std::size_t carry = first == 0 ? m_carry : 0;
     const std::uint8_t* begin = data + std::size_t{first} * kSector - carry;
     const std::uint8_t* end = data + std::size_t{last} * kSector;
-    // The byte of the disk at begin: the carried tail starts in the sectors before the chunk.
+    // The byte of the disk at begin: the carried tail starts in the sectors before the transfer.
     const std::uint64_t beginByte = disk::lbaToByteOffset(lba) + std::uint64_t{first} * kSector - carry;
     const std::size_t n = m_string.size();
     const std::uint8_t* p = begin;
@@ -93,14 +149,9 @@ class Searcher {
       if (!take((beginByte + static_cast<std::uint64_t>(at - begin)) / kSector)) return false;
       p = at + 1;
     }
-    // What can still begin a match that ends in the next chunk.
-    if (last == count) {
-      const std::size_t span = static_cast<std::size_t>(end - begin);
-      m_carry = std::min(m_room, span);
-      std::memmove(m_buffer.data() + m_room - m_carry, end - m_carry, m_carry);
-    } else {
-      m_carry = 0;
-    }
+    // What can still begin a match that ends in the next transfer.
+    m_carry = last == count ? std::min(m_room, static_cast<std::size_t>(end - begin)) : 0;
+    std::memcpy(m_carryBytes.data(), end - m_carry, m_carry);
     return true;
   }
 
@@ -110,18 +161,110 @@ class Searcher {
   MatchSink& m_sink;
   SearchProgress& m_progress;
   std::uint64_t m_maxMatches;
-  std::size_t m_room;   // L - 1: the most bytes carried from one chunk to the next
+  std::size_t m_room;  // L - 1: the most bytes carried from one transfer to the next
   std::size_t m_carry = 0;
-  std::vector<std::uint8_t> m_buffer;
+  std::array<std::uint8_t, kSearchBlockSize> m_carryBytes{};
   std::uint64_t m_matches = 0;
   SearchEnd m_end = SearchEnd::Complete;
+};
+
+// Transfers of the region read ahead by threads of their own, one device each, into a ring of
+// buffers; the search takes them in order. Transfer c goes to buffer c mod size and is read by
+// reader c mod readers; a buffer is read into again only once the search has let it go.
+class ReadAhead {
+ public:
+  struct Slot {
+    disk::TransferBuffer buffer;
+    std::uint8_t* data = nullptr;
+    std::uint64_t allowed = 0;     // the transfer that may be read into it next
+    std::uint64_t ready = kNone;   // the transfer it holds
+    disk::TransferResult result;
+    std::vector<std::uint32_t> found;  // the matches inside it, when it was read in full
+    explicit Slot(std::size_t bytes) : buffer(kFront + bytes), data(buffer.span().data() + kFront) {}
+  };
+  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+  ReadAhead(std::vector<std::unique_ptr<disk::SectorDevice>>& devices, const SearchRegion& region, std::uint32_t chunkSectors,
+            SearchEngine engine, const SearchPattern& pattern, std::uint64_t most)
+      : m_region(region), m_chunk(chunkSectors), m_engine(engine), m_pattern(pattern), m_most(most) {
+    const std::size_t slots = devices.size() * 2;
+    m_slots.reserve(slots);
+    for (std::size_t i = 0; i < slots; ++i) {
+      m_slots.push_back(std::make_unique<Slot>(std::size_t{chunkSectors} * kSector));
+      m_slots.back()->allowed = i;
+    }
+    m_chunks = (region.sectors() + chunkSectors - 1) / chunkSectors;
+    for (std::size_t r = 0; r < devices.size(); ++r)
+      m_threads.emplace_back([this, r, device = devices[r].get(), step = devices.size()] { read(*device, r, step); });
+  }
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& t : m_threads) t.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  Slot& wait(std::uint64_t chunk) {
+    Slot& slot = *m_slots[chunk % m_slots.size()];
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return slot.ready == chunk; });
+    return slot;
+  }
+  void release(std::uint64_t chunk) {
+    Slot& slot = *m_slots[chunk % m_slots.size()];
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      slot.ready = kNone;
+      slot.allowed = chunk + m_slots.size();
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  void read(disk::SectorDevice& device, std::size_t first, std::size_t step) {
+    for (std::uint64_t c = first; c < m_chunks; c += step) {
+      Slot& slot = *m_slots[c % m_slots.size()];
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stop || slot.allowed == c; });
+        if (m_stop) return;
+      }
+      const disk::Lba lba = m_region.start + c * m_chunk;
+      const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_chunk, m_region.end - lba));
+      slot.result = device.read(lba, disk::MutableByteSpan(slot.data, std::size_t{count} * kSector));
+      if (slot.result.ok && slot.result.bytes == std::size_t{count} * kSector)
+        findInside(m_engine, m_pattern, slot.data, count, m_most, slot.found);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        slot.ready = c;
+      }
+      m_changed.notify_all();
+    }
+  }
+
+  SearchRegion m_region;
+  std::uint32_t m_chunk;
+  SearchEngine m_engine;
+  const SearchPattern& m_pattern;
+  std::uint64_t m_most;
+  std::uint64_t m_chunks = 0;
+  std::vector<std::unique_ptr<Slot>> m_slots;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_stop = false;
+  std::vector<std::thread> m_threads;
 };
 
 }  // namespace
 
 SearchResult searchSectors(disk::DiskChannel& channel, disk::RecoveringReader& reader, SearchEngine engine,
                            const SearchPattern& pattern, const SearchRegion& region, SearchProgress& progress,
-                           MatchSink& sink, std::uint64_t maxMatches, std::uint32_t chunkSectors) {
+                           MatchSink& sink, std::uint64_t maxMatches, std::uint32_t chunkSectors,
+                           std::vector<std::unique_ptr<disk::SectorDevice>> readers) {
   SearchResult result;
   state::OperationCounters& op = progress.operation;
   op.total.store(region.sectors(), std::memory_order_relaxed);
@@ -129,38 +272,55 @@ SearchResult searchSectors(disk::DiskChannel& channel, disk::RecoveringReader& r
   op.position.store(region.start, std::memory_order_relaxed);
   if (chunkSectors == 0) chunkSectors = kSearchChunkSectors;
   if (maxMatches == 0) maxMatches = 1;
-  Searcher searcher(engine, pattern, sink, progress, maxMatches, chunkSectors);
+  Searcher searcher(engine, pattern, sink, progress, maxMatches);
   std::vector<bool> bad(chunkSectors, false);
   const std::uint64_t failuresBefore = reader.failures();
+  std::unique_ptr<ReadAhead> ahead;
+  std::unique_ptr<ReadAhead::Slot> own;
+  if (!readers.empty() && region.sectors() > chunkSectors) {
+    ahead = std::make_unique<ReadAhead>(readers, region, chunkSectors, engine, pattern, maxMatches);
+  } else {
+    own = std::make_unique<ReadAhead::Slot>(std::size_t{chunkSectors} * kSector);
+  }
 
   disk::Lba lba = region.start;
-  while (lba < region.end) {
+  for (std::uint64_t chunk = 0; lba < region.end; ++chunk) {
     if (op.stopRequested.load(std::memory_order_relaxed) != 0) {
       result.end = SearchEnd::Stopped;
       break;
     }
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, region.end - lba));
-    disk::MutableByteSpan buffer = searcher.chunk(count);
-    std::fill(bad.begin(), bad.begin() + count, false);
-    channel.seekLba(lba);
-    const disk::TransferResult r = channel.readSectors(buffer, count);
-    if (!r.ok) {
-      // Sector by sector, each failure logged and left out of the search.
-      bool lost = false;
-      for (std::uint32_t s = 0; s < count && !lost; ++s) {
-        const std::uint64_t failed = reader.failures();
-        lost = !reader.rereadSectors(lba + s, 1, buffer.subspan(std::size_t{s} * kSector, kSector));
-        bad[s] = reader.failures() != failed;
-      }
-      if (lost) {
-        result.end = SearchEnd::DiskLost;
-        break;
-      }
-    } else if (r.bytes < buffer.size()) {
-      // Past the end of the device nothing is read, and nothing can match there.
-      for (std::uint32_t s = static_cast<std::uint32_t>((r.bytes + kSector - 1) / kSector); s < count; ++s) bad[s] = true;
+    ReadAhead::Slot& slot = ahead ? ahead->wait(chunk) : *own;
+    const disk::MutableByteSpan buffer(slot.data, std::size_t{count} * kSector);
+    if (!ahead) {
+      channel.seekLba(lba);
+      slot.result = channel.readSectors(buffer, count);
     }
-    const bool goOn = searcher.searchChunk(lba, count, bad);
+    const disk::TransferResult& r = slot.result;
+    bool goOn = true;
+    if (ahead && r.ok && r.bytes == buffer.size()) {
+      goOn = searcher.takeFound(lba, slot.data, count, slot.found);  // searched inside by its reader
+    } else {
+      std::fill(bad.begin(), bad.begin() + count, false);
+      if (!r.ok) {
+        // Sector by sector, each failure logged and left out of the search.
+        bool lost = false;
+        for (std::uint32_t s = 0; s < count && !lost; ++s) {
+          const std::uint64_t failed = reader.failures();
+          lost = !reader.rereadSectors(lba + s, 1, buffer.subspan(std::size_t{s} * kSector, kSector));
+          bad[s] = reader.failures() != failed;
+        }
+        if (lost) {
+          result.end = SearchEnd::DiskLost;
+          break;
+        }
+      } else if (r.bytes < buffer.size()) {
+        // Past the end of the device nothing is read, and nothing can match there.
+        for (auto s = static_cast<std::uint32_t>((r.bytes + kSector - 1) / kSector); s < count; ++s) bad[s] = true;
+      }
+      goOn = searcher.searchChunk(lba, slot.data, count, bad);
+    }
+    if (ahead) ahead->release(chunk);
     lba += count;
     result.examined += count;
     op.done.fetch_add(count, std::memory_order_relaxed);

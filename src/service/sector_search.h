@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,16 @@ struct SearchResult {
   disk::Lba stoppedAt = 0;       // the first LBA not examined (Stopped, SinkFailed, DiskLost)
 };
 
-// Searches the region of the disk that channel has open (reads through it; reader is the same
-// channel's read-error handling). maxMatches: the search ends (MatchCap) once this many were taken.
+// Searches the region of the disk that channel has open (reader is the same channel's read-error
+// handling). maxMatches: the search ends (MatchCap) once this many were taken. readers: further
+// opens of the same device, each read on a thread of its own so that the transfers come in side
+// by side (only for devices read with pread); without them the channel is read on the calling
+// thread. A transfer that fails is read again sector by sector through reader.
 SearchResult searchSectors(disk::DiskChannel& channel, disk::RecoveringReader& reader, SearchEngine engine,
                            const SearchPattern& pattern, const SearchRegion& region, SearchProgress& progress,
                            MatchSink& sink, std::uint64_t maxMatches = kDefaultMaxMatches,
-                           std::uint32_t chunkSectors = kSearchChunkSectors);
+                           std::uint32_t chunkSectors = kSearchChunkSectors,
+                           std::vector<std::unique_ptr<disk::SectorDevice>> readers = {});
 
 // One line of the result file: the LBA ("%13u", more digits where needed), a space, the cylinder
 // ("%7u"), "-", the head (at least three digits), "-", the sector (at least two digits), a space,

@@ -17,6 +17,7 @@
 #include "operations/search_job.h"
 #include "service/search_pattern.h"
 #include "service/sector_search.h"
+#include "fuse_image.h"
 #include "service_fixture.h"
 #include "tool_support.h"
 
@@ -201,6 +202,41 @@ TEST_F(SearchTest, BothEnginesFindWhatTheReferenceFinds) {
   EXPECT_NE(std::find(hits.begin(), hits.end(), 127u), hits.end()) << "a hit across the transfer end, listed under 127";
   EXPECT_NE(std::find(hits.begin(), hits.end(), 129u), hits.end()) << "the region's last sector";
   EXPECT_EQ(std::find(hits.begin(), hits.end(), 130u), hits.end()) << "nothing past the region";
+}
+
+TEST_F(SearchTest, AnImageFileIsReadSideBySideWithTheSameResult) {
+  std::vector<std::uint8_t> bytes = seededBytes(3000 * kSector, 11);
+  for (std::uint64_t b = 100; b + 8 < bytes.size(); b += 6151) std::copy_n("FINDME!!", 8, bytes.begin() + static_cast<long>(b));
+  for (std::uint64_t lba = 3; lba < 3000; lba += 97) std::copy_n("\x55\xAA", 2, bytes.begin() + static_cast<long>(lba * kSector + 510));
+  disk::DiskMap map;
+  map[0] = dir.write("disk.img", bytes);
+  disk::PathDiskProvider disks(map);
+  auto at = [&](std::uint64_t b) { return bytes[b]; };
+  service::SearchPattern bootEnd;
+  bootEnd.block[510] = 0x55;
+  bootEnd.block[511] = 0xAA;
+  bootEnd.offset = 510;
+  bootEnd.length = 2;
+  for (const std::uint32_t chunk : {7u, 128u, 2048u}) {
+    SCOPED_TRACE(chunk);
+    const auto anywhere = search(disks, SearchEngine::Anywhere, textAt("FINDME!!"), 1, 2999, chunk);
+    EXPECT_EQ(found(anywhere), bruteForce(at, SearchEngine::Anywhere, textAt("FINDME!!"), 1, 2999));
+    const auto fixed = search(disks, SearchEngine::FixedOffset, bootEnd, 0, 3000, chunk);
+    EXPECT_EQ(found(fixed), bruteForce(at, SearchEngine::FixedOffset, bootEnd, 0, 3000));
+  }
+#ifdef VARTENA_EIO_FUSE
+  // The same over a disk whose sectors 7, 1000 and 1001 fail: left out, logged, the rest found.
+  if (::access("/dev/fuse", R_OK | W_OK) != 0 || !haveTool("fusermount3")) GTEST_SKIP() << "FUSE cannot be used here";
+  ASSERT_EQ(::mkdir(dir.file("mnt").c_str(), 0700), 0);
+  FuseImage fuse(*map[0], "7,1000,1001", dir.file("mnt"));
+  if (!fuse.mounted()) GTEST_SKIP() << "the FUSE image could not be mounted here";
+  disk::DiskMap failing;
+  failing[0] = fuse.image();
+  disk::PathDiskProvider failingDisks(failing);
+  const auto o = search(failingDisks, SearchEngine::Anywhere, textAt("FINDME!!"), 0, 3000, 128);
+  EXPECT_EQ(o.badSectors, 3u);
+  EXPECT_EQ(found(o), bruteForce(at, SearchEngine::Anywhere, textAt("FINDME!!"), 0, 3000, {7, 1000, 1001}));
+#endif
 }
 
 TEST_F(SearchTest, LbasAboveFourGigaSectorsAreSearchedAndWrittenWhole) {
