@@ -19,6 +19,7 @@ const std::vector<CommandEntry>& commandTable() {
       {"search", runSearch, "search N (--mask FILE | --context FILE | --text TEXT) [--section K] [--offset O]\n"
                             "         [--length L] [--anywhere] [--first LBA] [--end LBA] [--max-matches K]\n"
                             "                                               find a string in the sectors of disk N"},
+      {"clean", runClean, "clean LETTER [--free-space] [--yes]          clean logical disk LETTER of the traces of deleted files"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -28,6 +28,7 @@ int runDump(CliContext& ctx, const std::vector<std::string>& args);
 int runHide(CliContext& ctx, const std::vector<std::string>& args);
 int runRestore(CliContext& ctx, const std::vector<std::string>& args);
 int runSearch(CliContext& ctx, const std::vector<std::string>& args);
+int runClean(CliContext& ctx, const std::vector<std::string>& args);
 
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);

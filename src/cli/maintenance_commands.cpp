@@ -7,9 +7,11 @@
 #include "cli/commands.h"
 #include "cli/service_support.h"
 #include "disk/disk_catalogue.h"
+#include "operations/clean_job.h"
 #include "operations/hide_job.h"
 #include "operations/restore_job.h"
 #include "operations/search_job.h"
+#include "texts/cp1251.h"
 
 namespace vartena::cli {
 namespace {
@@ -102,6 +104,16 @@ int patternRefused(CliContext& ctx, service::PatternCheck check, const std::stri
   return kExitRefused;
 }
 
+// One drive letter as typed, a Cyrillic letter that looks like a Latin one taken as that letter.
+std::optional<char> driveLetter(const std::string& typed) {
+  const std::string cp1251 = texts::utf8ToCp1251(typed);
+  if (cp1251.size() != 1) return std::nullopt;
+  const char32_t cp = texts::latinLookalike(texts::cp1251ToUnicode(static_cast<std::uint8_t>(cp1251[0])));
+  if (cp >= U'a' && cp <= U'z') return static_cast<char>(cp - U'a' + U'A');
+  if (cp >= U'A' && cp <= U'Z') return static_cast<char>(cp);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runHide(CliContext& ctx, const std::vector<std::string>& args) { return runHiding(ctx, args, operations::HidingAction::Hide); }
@@ -166,6 +178,57 @@ int runSearch(CliContext& ctx, const std::vector<std::string>& args) {
   if (!operations::searchRan(outcome)) return report(ctx, message, false);
   (ok ? ctx.out : ctx.err) << plainText(message.text) << "\n";
   return ok ? kExitOk : kExitRefused;
+}
+
+int runClean(CliContext& ctx, const std::vector<std::string>& args) {
+  std::vector<std::string> positional;
+  bool freeSpace = false, yes = false, bad = false;
+  for (const std::string& a : args) {
+    if (a == "--free-space") freeSpace = true;
+    else if (a == "--yes") yes = true;
+    else if (a.rfind("--", 0) == 0) bad = true;
+    else positional.push_back(a);
+  }
+  const std::optional<char> letter = positional.size() == 1 ? driveLetter(positional[0]) : std::nullopt;
+  if (bad || !letter) {
+    ctx.err << "usage: vartena-cli [--disk ...] clean LETTER [--free-space] [--yes]\n"
+               "  without --free-space: the MFT records not in use (NTFS) or the deleted directory entries (FAT-32)\n"
+               "  of a volume that is not mounted; with it: the free space of the mounted volume\n";
+    return kExitUsage;
+  }
+  const texts::UiLanguage lang = ctx.app.language;
+  operations::CleanRequest request;
+  request.letter = *letter;
+  request.language = lang;
+  operations::CleanJob job(request, *ctx.app.disks, machineOf(ctx));
+  if (auto refused = job.prepare()) return report(ctx, operations::cleanMessage(*refused, lang), false);
+  operations::CleanCounters counters;
+  operations::CleanOutcome outcome;
+  if (!freeSpace) {
+    if (auto refused = job.prepareRecords()) {
+      if (refused->status == operations::CleanStatus::MountedForRecords)
+        ctx.err << "vartena-cli: the free space of the mounted volume can be zeroed with --free-space\n";
+      return report(ctx, operations::cleanMessage(*refused, lang), false);
+    }
+    if (!yes) return needYes(ctx, std::string("cleaning the file system records of ") + *letter + ":");
+    withProgressLine(
+        ctx, [&] { outcome = job.runRecords(counters); },
+        [&] {
+          return std::string("cleaning ") + *letter + ": " + std::to_string(counters.operation.done.load(std::memory_order_relaxed)) +
+                 " sectors, " + std::to_string(counters.cleaned.load(std::memory_order_relaxed)) + " cleaned";
+        });
+  } else {
+    if (auto refused = job.prepareFreeSpace()) return report(ctx, operations::cleanMessage(*refused, lang), false);
+    if (!yes) return needYes(ctx, std::string("filling the free space of ") + *letter + ":");
+    withProgressLine(
+        ctx, [&] { outcome = job.runFreeSpace(counters); },
+        [&] {
+          return std::string("filling the free space of ") + *letter + ": " +
+                 std::to_string(counters.bytesWritten.load(std::memory_order_relaxed) / 1000000) + " of " +
+                 std::to_string(counters.operation.total.load(std::memory_order_relaxed) * 512 / 1000000) + " MB";
+        });
+  }
+  return report(ctx, operations::cleanMessage(outcome, lang), operations::cleanSucceeded(outcome));
 }
 
 }  // namespace vartena::cli

@@ -2,6 +2,7 @@
 // (/sys/block and /proc/self/mountinfo on a live system, a temporary folder in tests).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,5 +32,11 @@ struct MountedDevice {
   std::string mountPoint;
 };
 std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, const std::vector<std::string>& majorMinors);
+
+// The first line of a mountinfo table whose mount source is the regular file with this st_dev and
+// st_ino: an image file that a FUSE file system (ntfs-3g, for one) has mounted itself, with no
+// block device between it and the mount. Nothing when there is none.
+std::optional<MountedDevice> firstMountOfFile(const std::string& mountInfoPath, std::uint64_t fileSystem,
+                                              std::uint64_t inode);
 
 }  // namespace vartena::disk

@@ -19,7 +19,7 @@ constexpr std::uint32_t kFatEndOfChain = 0x0FFFFFF8u;   // this value and above 
 using tree::kBrokenChainFragments;
 constexpr std::uint32_t kFatReadSectors = 128;           // sectors per transfer when loading the table
 
-// The layout of a FAT-32 volume (two FATs assumed).
+// The layout of a FAT-32 volume (two FATs unless the boot sector's count at 0x10 is taken).
 struct Fat32Layout {
   disk::Lba volumeStart = 0;  // 0 for a whole-disk volume
   std::uint32_t sectorsPerCluster = 0;
@@ -27,10 +27,11 @@ struct Fat32Layout {
   std::uint32_t sectorsPerFat = 0;
   std::uint32_t rootCluster = 0;
   std::uint64_t volumeSectors = 0;  // 0 when unknown: the table's size alone bounds the clusters
+  std::uint32_t fatCount = 2;       // the FATs before the data area
 
   disk::Lba firstFatLba() const { return volumeStart + reservedSectors; }
   disk::Lba secondFatLba() const { return firstFatLba() + sectorsPerFat; }
-  disk::Lba dataLba() const { return secondFatLba() + sectorsPerFat; }
+  disk::Lba dataLba() const { return firstFatLba() + std::uint64_t{fatCount} * sectorsPerFat; }
   disk::Lba clusterLba(std::uint32_t cluster) const {
     return (static_cast<disk::Lba>(cluster) - 2) * sectorsPerCluster + dataLba();
   }
