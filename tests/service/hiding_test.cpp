@@ -39,7 +39,7 @@ class HidingTest : public ServiceTest {
   std::string sfdiskImage(const std::string& layout) {
     if (!haveTool("sfdisk")) return {};
     const std::string path = image("mbr.img");
-    const ToolRun run = runTool("printf '" + layout + "' | sfdisk --no-reread --no-tell-kernel " + quoted(path));
+    const ToolRun run = runTool("printf '" + layout + "' | sfdisk --no-reread --no-tell-kernel " + shellQuoted(path));
     EXPECT_EQ(run.status, 0) << run.output;
     return path;
   }
@@ -47,7 +47,7 @@ class HidingTest : public ServiceTest {
   std::string sgdiskImage(const std::string& partitions) {
     if (!haveTool("sgdisk")) return {};
     const std::string path = image("gpt.img");
-    const ToolRun run = runTool("sgdisk -U 6E2C7A41-3D1B-4C55-9A0E-0F5C8A1B2C3D " + partitions + " " + quoted(path));
+    const ToolRun run = runTool("sgdisk -U 6E2C7A41-3D1B-4C55-9A0E-0F5C8A1B2C3D " + partitions + " " + shellQuoted(path));
     EXPECT_EQ(run.status, 0) << run.output;
     return path;
   }
@@ -88,7 +88,7 @@ TEST_F(HidingTest, AnMbrDiskIsHiddenOnceAndRestoredToTheSameBytes) {
   const std::vector<std::uint8_t> afterHide = readFile(path);
   expectHiddenLayout(original, afterHide);
   // sfdisk sees the protective entry alone, no longer the partition at 2048.
-  const ToolRun dumped = runTool("sfdisk -d " + quoted(path));
+  const ToolRun dumped = runTool("sfdisk -d " + shellQuoted(path));
   EXPECT_NE(dumped.output.find("type=ee"), std::string::npos) << dumped.output;
   EXPECT_EQ(dumped.output.find("2048"), std::string::npos) << dumped.output;
 
@@ -109,7 +109,7 @@ TEST_F(HidingTest, AGptDiskKeepsItsBackupTableWhichToolsStillRead) {
   ASSERT_EQ(run(path, operations::HidingAction::Hide).status, HidingStatus::Hidden);
   expectHiddenLayout(original, readFile(path));
   // What the dialog warns about: the backup GPT at the end still names the partition.
-  const ToolRun listed = runTool("sgdisk -p " + quoted(path));
+  const ToolRun listed = runTool("sgdisk -p " + shellQuoted(path));
   EXPECT_NE(listed.output.find("2048"), std::string::npos) << listed.output;
 
   ASSERT_EQ(run(path, operations::HidingAction::Restore).status, HidingStatus::Restored);

@@ -32,7 +32,7 @@ inline ToolRun runTool(const std::string& command) {
 inline bool haveTool(const std::string& name) { return runTool("command -v " + name).status == 0; }
 
 // Single quotes around a path for the shell.
-inline std::string quoted(const std::string& path) {
+inline std::string shellQuoted(const std::string& path) {
   std::string out = "'";
   for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
