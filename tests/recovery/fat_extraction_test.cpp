@@ -80,7 +80,7 @@ TEST(FatExtraction, FullLongNamesAndWholeData) {
   EXPECT_TRUE(summary.failed.empty());
   EXPECT_TRUE(summary.incomplete.empty());
 
-  const std::filesystem::path root(out);
+  const std::filesystem::path root = std::filesystem::path(out) / "Razd0";  // the volume root, as on NTFS
   EXPECT_EQ(readAll(root / (longLatin + ".bin")), a);
   EXPECT_EQ(readAll(root / cjk), c);
   EXPECT_EQ(readAll(root / longFolder / deepName), d);
