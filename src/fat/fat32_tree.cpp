@@ -1,6 +1,7 @@
 #include "fat/fat32_tree.h"
 
 #include <algorithm>
+#include <new>
 
 #include "filters/filter.h"
 #include "fat/fat_directory.h"
@@ -100,17 +101,25 @@ Fat32ScanReport Fat32TreeScan::run() {
     return failure(Fat32ScanStatus::BadVolume, "the scan was not prepared");
   }
   m_prepared = false;
-  m_counters.setStage(tree::ScanStage::ExtractingMft);
-  Fat32ScanReport walked;
-  walkTree(walked);
-  m_device.reset();
-  m_listing->close();
+  Fat32ScanReport report;
+  try {
+    m_counters.setStage(tree::ScanStage::ExtractingMft);
+    Fat32ScanReport walked;
+    walkTree(walked);
+    m_device.reset();
+    m_listing->close();
 
-  m_counters.setStage(tree::ScanStage::CreatingTree);
-  Fat32ScanReport report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
-  report.listingPath = m_listing->path();
-  report.directoriesWalked = walked.directoriesWalked;
-  report.unreadableDirectorySectors = walked.unreadableDirectorySectors;
+    m_counters.setStage(tree::ScanStage::CreatingTree);
+    report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
+    report.listingPath = m_listing->path();
+    report.directoriesWalked = walked.directoriesWalked;
+    report.unreadableDirectorySectors = walked.unreadableDirectorySectors;
+  } catch (const std::bad_alloc&) {
+    // The worker thread ends with a message, never with an exception.
+    m_device.reset();
+    m_listing->close();
+    report = failure(Fat32ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
+  }
   m_records.clear();
   m_records.shrink_to_fit();
   m_counters.markFinished();
