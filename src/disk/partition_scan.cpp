@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "disk/boot_sector.h"
-#include "disk/disk_table_text.h"
 #include "disk/gpt.h"
 #include "disk/mbr.h"
 #include "disk/volume_scan.h"
@@ -175,10 +174,9 @@ void decodeSlotFileSystem(LogicalDisk& slot, ByteSpan bootSector) {
   }
 }
 
-DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLanguage lang) {
+DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n) {
   DiskPartitions out;
-  out.tableLines.fill(std::string(kDiskTableWidth, ' '));
-  out.record = identifyDisk(provider, n, lang);
+  out.record = identifyDisk(provider, n);
   if (!out.record.present) return out;
   out.devicePath = provider.pathOf(n);
   auto opened = provider.open(n, OpenMode::Read);
@@ -189,14 +187,10 @@ DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLangu
   return out;
 }
 
-PartitionTables discoverPartitions(DiskProvider& provider, texts::UiLanguage lang, const SystemRoots& roots) {
+PartitionTables discoverPartitions(DiskProvider& provider, const SystemRoots& roots) {
   PartitionTables tables;
-  for (DiskNumber n = 0; n < kMaxDisks; ++n) tables.disks[static_cast<std::size_t>(n)] = discoverDisk(provider, n, lang);
+  for (DiskNumber n = 0; n < kMaxDisks; ++n) tables.disks[static_cast<std::size_t>(n)] = discoverDisk(provider, n);
   scanVolumes(tables, roots);
-  for (DiskNumber n = 0; n < kMaxDisks; ++n) {
-    DiskPartitions& d = tables.disks[static_cast<std::size_t>(n)];
-    if (d.record.present) d.tableLines = diskTableLines(d, n);
-  }
   return tables;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/partition_scan.h"
+#include "disktexts/disk_table.h"
 #include "fixtures/memory_disk.h"
 #include "partitions/disk_image.h"
 
@@ -12,7 +13,6 @@ namespace vartena::partitions_test {
 namespace {
 
 using disk::FsKind;
-using texts::UiLanguage;
 
 struct ExpectedSlot {
   disk::Lba start;
@@ -190,7 +190,7 @@ TEST_P(DiscoveryTable, SlotsSchemeAndHiddenState) {
   const DiscoveryCase& c = GetParam();
   testing::MemoryDiskProvider provider;
   provider.add(0, c.build().bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_TRUE(d.record.present);
   EXPECT_EQ(d.scheme, c.scheme);
   EXPECT_EQ(d.hiddenState, c.hidden);
@@ -214,7 +214,7 @@ TEST(Discovery, DecodesEveryFieldOfEachFileSystem) {
   img.entry(0, 2, 0x0E, 2000).fat16(2000, 0, 700, 3, 256, 6, 2);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_EQ(d.slotCount, 3);
 
   const disk::LogicalDisk& n = d.slots[0];
@@ -249,7 +249,7 @@ TEST(Discovery, SmallFat16TotalComesFromTheSixteenBitField) {
   img.entry(0, 0, 0x04, 100).fat16(100, 500, 0);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_EQ(d.slotCount, 1);
   EXPECT_EQ(d.slots[0].endLba, 599u);
   EXPECT_EQ(d.slots[0].sizeSectors, 499u);
@@ -261,7 +261,7 @@ TEST(Discovery, GptSlotEndsAtTheEntrysLastLba) {
   img.gptEntry(0, 0xEBD0A0A2, 100, 899, "Basic data partition").ntfs(100, 799, 33, 44, 2);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_EQ(d.slotCount, 1);
   EXPECT_EQ(d.slots[0].endLba, 899u);
   EXPECT_EQ(d.slots[0].sizeSectors, 799u);
@@ -277,7 +277,7 @@ TEST(Discovery, HostileEntriesPointingPastTheDiskYieldNothing) {
   img.entry(0, 2, 0x07, 0);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   EXPECT_EQ(d.scheme, "MBR ");
   EXPECT_EQ(d.slotCount, 0);
 }
@@ -285,9 +285,9 @@ TEST(Discovery, HostileEntriesPointingPastTheDiskYieldNothing) {
 TEST(Discovery, AbsentAndTinyDisks) {
   testing::MemoryDiskProvider provider;
   provider.add(1, std::vector<std::uint8_t>(100, 0));  // shorter than one sector
-  const disk::PartitionTables t = disk::discoverPartitions(provider, UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   EXPECT_FALSE(t.disks[0].record.present);
-  for (const std::string& line : t.disks[0].tableLines) EXPECT_EQ(line, std::string(124, ' '));
+  for (const std::string& line : disktexts::diskTableLines(t.disks[0], 0)) EXPECT_EQ(line, std::string(124, ' '));
   EXPECT_EQ(t.disks[1].slotCount, 0);
   EXPECT_EQ(t.logicalDiskOf(1, 0), nullptr);
 }

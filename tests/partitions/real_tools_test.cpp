@@ -114,7 +114,7 @@ TEST_F(RealTools, MbrWithExtendedChainFormattedByTheTools) {
   ASSERT_TRUE(putNtfs(img, parts[5]));
 
   disk::PathDiskProvider provider(disk::diskMapFromArguments({img}).value());
-  const disk::PartitionTables t = disk::discoverPartitions(provider, texts::UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   const disk::DiskPartitions& d = t.disks[0];
   EXPECT_EQ(d.scheme, "MBR ");
   ASSERT_EQ(d.slotCount, 4);
@@ -154,7 +154,7 @@ TEST_F(RealTools, GptWithBasicDataNtfs) {
   ASSERT_TRUE(putFat(img, parts[1], 32));  // a GPT FAT partition is not listed
 
   disk::PathDiskProvider provider(disk::diskMapFromArguments({img}).value());
-  const disk::PartitionTables t = disk::discoverPartitions(provider, texts::UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   const disk::DiskPartitions& d = t.disks[0];
   EXPECT_EQ(d.scheme, "GPT ");
   ASSERT_EQ(d.slotCount, 1);

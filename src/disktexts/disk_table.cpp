@@ -1,10 +1,13 @@
-#include "disk/disk_table_text.h"
+#include "disktexts/disk_table.h"
 
-#include "disk/partition_scan.h"
 #include "texts/cp1251.h"
 
-namespace vartena::disk {
+namespace vartena::disktexts {
 namespace {
+
+using disk::ByteSpan;
+using disk::FsKind;
+using disk::LogicalDisk;
 
 // Writes text at column col of line, clipped to the line.
 void place(std::string& line, std::size_t col, const std::string& text) {
@@ -26,8 +29,8 @@ std::string fixed(const std::string& text, std::size_t width) {
 
 std::uint64_t fatTotal(const LogicalDisk& slot) {
   const ByteSpan b(slot.bootSector);
-  const std::uint16_t small = le16(b, 0x13);
-  return small != 0 ? small : le32(b, 0x20);
+  const std::uint16_t small = disk::le16(b, 0x13);
+  return small != 0 ? small : disk::le32(b, 0x20);
 }
 
 const char* fsName(FsKind kind) {
@@ -53,7 +56,7 @@ std::string formatPartitionCapacity(std::uint64_t totalSectors, bool fat16Units)
   return std::string(8 - digits.size(), ' ') + digits;
 }
 
-std::string formatStartLba(Lba lba) {
+std::string formatStartLba(disk::Lba lba) {
   const std::string digits = std::to_string(lba);
   if (digits.size() > 13) return "? ??? ??? ???";
   std::string grouped;
@@ -71,28 +74,28 @@ DiskTableLines diskTableHeading(texts::UiLanguage lang) {
   return lines;
 }
 
-DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
+DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n) {
   DiskTableLines lines;
   lines.fill(std::string(kDiskTableWidth, ' '));
-  if (!disk.record.present) return lines;
+  if (!partitions.record.present) return lines;
   std::string& fsLine = lines[0];
   std::string& letterLine = lines[1];
   std::string& startLine = lines[2];
 
-  place(fsLine, 1, fixed(disk.record.connectionText, 44));
-  place(fsLine, 37, fixed(disk.hiddenState, 4));
-  place(fsLine, 42, fixed(disk.scheme, 4));
+  place(fsLine, 1, fixed(partitions.record.connectionText, 44));
+  place(fsLine, 37, fixed(partitions.hiddenState, 4));
+  place(fsLine, 42, fixed(partitions.scheme, 4));
   place(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
-  place(letterLine, 5, fixed(disk.record.capacityText, 8));
-  place(letterLine, 15, fixed(disk.record.serial, 20));
-  place(startLine, 5, fixed(disk.record.model, 40));
+  place(letterLine, 5, fixed(partitions.record.capacityText, 8));
+  place(letterLine, 15, fixed(partitions.record.serial, 20));
+  place(startLine, 5, fixed(partitions.record.model, 40));
 
   // The slot columns end at column 122; the last column of the line stays blank.
   std::string right0(kDiskTableWidth - 1, ' ');
   std::string right1 = right0;
   std::string right2 = right0;
-  for (int s = 0; s < disk.slotCount; ++s) {
-    const LogicalDisk& slot = disk.slots[static_cast<std::size_t>(s)];
+  for (int s = 0; s < partitions.slotCount; ++s) {
+    const LogicalDisk& slot = partitions.slots[static_cast<std::size_t>(s)];
     const std::size_t col = kSlotColumnsStart + kSlotColumnWidth * static_cast<std::size_t>(s);
     place(right0, col + 5, fsName(slot.fsKind));
     if (slot.driveLetter != 0) {
@@ -117,4 +120,4 @@ DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
   return lines;
 }
 
-}  // namespace vartena::disk
+}  // namespace vartena::disktexts
