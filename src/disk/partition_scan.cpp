@@ -55,17 +55,22 @@ class DiskScan {
     return r.ok && r.bytes >= buffer.size();
   }
 
+  // Entries are taken by their type and their boot sector, never by their name: Linux tools name
+  // them "Data", "ESP" or nothing at all.
   void walkGpt(ByteSpan table) {
     for (int i = 0; i < kGptMaxEntries && !full(); ++i) {
       const GptEntry e = gptEntry(table, i);
+      // A free entry between partitions (a partition number left unused) does not end the table.
+      if (isUnusedGptEntry(e)) continue;
       if (e.firstLba == 0) break;
-      if (!e.nameBeginsBa) continue;
+      if (!holdsReadableVolume(e) || e.lastLba < e.firstLba) continue;
       Sector sector{};
-      if (!readFull(e.firstLba, sector) || !bytesEqual(sector, 3, "NTFS", 4)) continue;
+      if (!readFull(e.firstLba, sector)) continue;
       LogicalDisk& slot = m_out.slots[static_cast<std::size_t>(m_out.slotCount)];
+      slot = LogicalDisk{};
       slot.startLba = e.firstLba;
       decodeSlotFileSystem(slot, sector);
-      if (slot.fsKind != FsKind::Ntfs) {
+      if (!isRecognised(slot.fsKind)) {
         slot = LogicalDisk{};
         continue;
       }
