@@ -178,8 +178,12 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
     g.cylinders = info.cylinders;
     g.heads = info.heads;
     g.sectorsPerTrack = info.sectorsPerTrack;
-    g.totalSectors = std::uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack;
-    capacityMb = g.totalSectors / 1000 * bytesPerSector / 1000;
+    // The real size, not cylinders x heads x sectors: whole cylinders leave out up to a
+    // cylinder's worth of sectors at the end (all of a disk smaller than one cylinder). A partial
+    // last sector of an image reads as a whole one, so it counts.
+    g.totalSectors = (device.sizeBytes() + bytesPerSector - 1) / bytesPerSector;
+    // total × bytes per sector div 1,000,000, without the product overflowing.
+    capacityMb = g.totalSectors / 1'000'000 * bytesPerSector + g.totalSectors % 1'000'000 * bytesPerSector / 1'000'000;
   }
   r.capacityMb = static_cast<std::uint32_t>(std::min<std::uint64_t>(capacityMb, UINT32_MAX));
 

@@ -61,9 +61,10 @@ TEST_F(CatalogueTest, ImageWithoutSidecar) {
   EXPECT_EQ(r.geometry.heads, 255u);
   EXPECT_EQ(r.geometry.sectorsPerTrack, 63u);
   EXPECT_EQ(r.geometry.cylinders, 3u);
-  EXPECT_EQ(r.geometry.totalSectors, 3u * 16065);
+  // The whole image, its last partial cylinder included (the 100 sectors past three cylinders).
+  EXPECT_EQ(r.geometry.totalSectors, 48295u);
   EXPECT_EQ(r.geometry.bytesPerSector, 512u);
-  EXPECT_EQ(r.capacityMb, 3u * 16065 * 512 / 1000000);
+  EXPECT_EQ(r.capacityMb, 24u);  // 24,727,040 bytes
   EXPECT_EQ(r.capacityText, "   0,024");
   EXPECT_FALSE(r.writeAllowed);
 }
@@ -78,8 +79,8 @@ TEST_F(CatalogueTest, SidecarGivesTheIdentityWithSwappedBytesAndNulsAsSpaces) {
   EXPECT_EQ(r.serial, "WD-12345            ");
   EXPECT_EQ(r.model, "WDC WD5000AAKS-00V1A0" + std::string(19, ' '));
   EXPECT_EQ(r.firmware, "01.03B01");
-  // Not 0x0FFFFFFF in words 60-61: the geometry stays the image's.
-  EXPECT_EQ(r.geometry.totalSectors, 3u * 16065);
+  // Not 0x0FFFFFFF in words 60-61: the size stays the image's.
+  EXPECT_EQ(r.geometry.totalSectors, 48295u);
 }
 
 TEST_F(CatalogueTest, ByteSwapOfOneWord) {
