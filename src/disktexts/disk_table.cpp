@@ -1,5 +1,6 @@
 #include "disktexts/disk_table.h"
 
+#include "disktexts/columns.h"
 #include "texts/cp1251.h"
 
 namespace vartena::disktexts {
@@ -8,24 +9,6 @@ namespace {
 using disk::ByteSpan;
 using disk::FsKind;
 using disk::LogicalDisk;
-
-// Writes text at column col of line, clipped to the line.
-void place(std::string& line, std::size_t col, const std::string& text) {
-  for (std::size_t i = 0; i < text.size() && col + i < line.size(); ++i) line[col + i] = text[i];
-}
-
-// Text placed so that its last character is at column lastCol (clipped at the line's start).
-void placeEndingAt(std::string& line, std::size_t lastCol, const std::string& text) {
-  const std::size_t end = lastCol + 1;
-  const std::size_t skip = text.size() > end ? text.size() - end : 0;
-  place(line, end - (text.size() - skip), text.substr(skip));
-}
-
-std::string fixed(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
 
 std::uint64_t fatTotal(const LogicalDisk& slot) {
   const ByteSpan b(slot.bootSector);
@@ -70,7 +53,7 @@ std::string formatStartLba(disk::Lba lba) {
 DiskTableLines diskTableHeading(texts::UiLanguage lang) {
   DiskTableLines lines;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    lines[i] = fixed(texts::utf8ToCp1251(texts::kDiskTableHeading[i].in(lang)), kDiskTableWidth);
+    lines[i] = fixedWidth(texts::utf8ToCp1251(texts::kDiskTableHeading[i].in(lang)), kDiskTableWidth);
   return lines;
 }
 
@@ -82,13 +65,13 @@ DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::Disk
   std::string& letterLine = lines[1];
   std::string& startLine = lines[2];
 
-  place(fsLine, 1, fixed(partitions.record.connectionText, 44));
-  place(fsLine, 37, fixed(partitions.hiddenState, 4));
-  place(fsLine, 42, fixed(partitions.scheme, 4));
-  place(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
-  place(letterLine, 5, fixed(partitions.record.capacityText, 8));
-  place(letterLine, 15, fixed(partitions.record.serial, 20));
-  place(startLine, 5, fixed(partitions.record.model, 40));
+  placeAt(fsLine, 1, fixedWidth(partitions.record.connectionText, 44));
+  placeAt(fsLine, 37, fixedWidth(partitions.hiddenState, 4));
+  placeAt(fsLine, 42, fixedWidth(partitions.scheme, 4));
+  placeAt(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
+  placeAt(letterLine, 5, fixedWidth(partitions.record.capacityText, 8));
+  placeAt(letterLine, 15, fixedWidth(partitions.record.serial, 20));
+  placeAt(startLine, 5, fixedWidth(partitions.record.model, 40));
 
   // The slot columns end at column 122; the last column of the line stays blank.
   std::string right0(kDiskTableWidth - 1, ' ');
@@ -97,11 +80,11 @@ DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::Disk
   for (int s = 0; s < partitions.slotCount; ++s) {
     const LogicalDisk& slot = partitions.slots[static_cast<std::size_t>(s)];
     const std::size_t col = kSlotColumnsStart + kSlotColumnWidth * static_cast<std::size_t>(s);
-    place(right0, col + 5, fsName(slot.fsKind));
+    placeAt(right0, col + 5, fsName(slot.fsKind));
     if (slot.driveLetter != 0) {
-      place(right1, col, std::string{slot.driveLetter, ':'});
+      placeAt(right1, col, std::string{slot.driveLetter, ':'});
     } else {
-      place(right1, col, std::string(1, static_cast<char>('1' + s)));
+      placeAt(right1, col, std::string(1, static_cast<char>('1' + s)));
     }
     std::string capacity = "????????";
     if (slot.fsKind == FsKind::Ntfs) {
@@ -109,7 +92,7 @@ DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::Disk
     } else if (slot.fsKind == FsKind::Fat32 || slot.fsKind == FsKind::Fat16) {
       capacity = formatPartitionCapacity(fatTotal(slot), slot.fsKind == FsKind::Fat16 && slot.driveLetter == 0);
     }
-    place(right1, col + 3, capacity);
+    placeAt(right1, col + 3, capacity);
     placeEndingAt(right2, col + 10, formatStartLba(slot.wholeDisk ? 0 : slot.startLba));
   }
   for (std::size_t c = kSlotColumnsStart - 2; c < right0.size(); ++c) {
