@@ -73,7 +73,7 @@ TEST(BrowserPicture, DemoFatBrowserShowsDeletedEntries) {
   ASSERT_TRUE(image.ok()) << image.error().message;
   testing::MemoryDiskProvider disks;
   disks.add(0, std::move(image.value()));
-  const disk::PartitionTables tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+  const disk::PartitionTables tables = disk::discoverPartitions(disks);
   const disk::MountedVolume* fatVolume = nullptr;
   for (const disk::MountedVolume& v : tables.volumes)
     if (v.diskNumber == 0 && v.fsKind == disk::FsKind::Fat32) fatVolume = &v;
