@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "browser/output_tree.h"
+#include "recovery/output_tree.h"
 #include "disk/number_text.h"
 #include "photo/jpeg_extent.h"
 #include "photo/photo_classifier.h"
@@ -77,7 +77,7 @@ PhotoExtractionSummary extractPhotos(disk::RecoveringReader& reader, std::span<c
   const std::size_t count = std::min(settings.count, records.size() - first);
   progress.toExtract.store(count, relaxed);
 
-  browser::OutputTree tree(settings.folder);
+  recovery::OutputTree tree(settings.folder);
   std::string unusedPath;
   auto root = tree.openFolder({}, unusedPath);
   if (!root) {

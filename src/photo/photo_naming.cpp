@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "browser/safe_path.h"
+#include "recovery/safe_path.h"
 #include "disk/number_text.h"
 #include "texts/cp1251.h"
 
@@ -15,7 +15,7 @@ std::string modelFolderName(std::string_view model) {
     if (c == '<' || c == '>') c = ' ';
   }
   if (cut.empty()) return {};
-  return browser::safeName(texts::cp1251ToUtf8(cut));
+  return recovery::safeName(texts::cp1251ToUtf8(cut));
 }
 
 std::string PhotoNamer::firstName(const PhotoInfo& info, disk::Lba lba) {

@@ -11,7 +11,8 @@
 #include <algorithm>
 
 #include "shell/accelerator_table.h"
-#include "shell/command_ids.h"
+#include "shell/command_registrars.h"
+#include "widgets/command_ids.h"
 #include "shell/startup.h"
 #include "texts/menu_texts.h"
 #include "texts/working_texts.h"
@@ -22,7 +23,7 @@ namespace {
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 bool isRecoveryCommand(int id) {
-  return std::find(cmd::kRecoveryCommands.begin(), cmd::kRecoveryCommands.end(), id) != cmd::kRecoveryCommands.end();
+  return std::find(widgets::cmd::kRecoveryCommands.begin(), widgets::cmd::kRecoveryCommands.end(), id) != widgets::cmd::kRecoveryCommands.end();
 }
 
 KeyModifier modifierOf(Qt::KeyboardModifiers mods) {
@@ -79,9 +80,10 @@ MainWindow::MainWindow(state::AppState& app, MainWindowEnvironment env)
   chooseInitialDisk(m_app);
 
   addOwnCommands();
-  for (CommandRegistrar registrar : commandRegistrars()) registrar(*this);
+  for (widgets::CommandRegistrar registrar : commandRegistrars()) registrar(*this);
+  for (widgets::CommandRegistrar registrar : m_env.extraRegistrars) registrar(*this);
 
-  applySize(ScreenSize::Start);
+  applySize(widgets::ScreenSize::Start);
   move(200, 50);
   syncStatusBar();
   refreshCommandStates();
@@ -143,31 +145,31 @@ std::vector<QMenu*> MainWindow::popups() const {
 }
 
 void MainWindow::addOwnCommands() {
-  m_commands.add(cmd::kDiskTable, [this] {
+  m_commands.add(widgets::cmd::kDiskTable, [this] {
     rebuildCatalogue();
-    changeScreen(0, ScreenSize::Table, true);
+    changeScreen(0, widgets::ScreenSize::Table, true);
   });
-  m_commands.add(cmd::kRestart, [this] { m_env.power->restart(); });
-  m_commands.add(cmd::kPowerOff, [this] { m_env.power->powerOff(); });
+  m_commands.add(widgets::cmd::kRestart, [this] { m_env.power->restart(); });
+  m_commands.add(widgets::cmd::kPowerOff, [this] { m_env.power->powerOff(); });
 
-  m_commands.add(cmd::kHelpDescription, [this] { openHelpPage(QStringLiteral("/VartenaDataRecovery.html")); });
-  m_commands.add(cmd::kHelpRemoteSession, [this] { openHelpPage(QStringLiteral("/Ksp.html#M_04")); });
-  m_commands.add(cmd::kHelpTechnology, [this] { openHelpPage(QStringLiteral("/Okno7.html")); });
-  m_commands.add(cmd::kHelpFreeAnalysis, [this] {
+  m_commands.add(widgets::cmd::kHelpDescription, [this] { openHelpPage(QStringLiteral("/VartenaDataRecovery.html")); });
+  m_commands.add(widgets::cmd::kHelpRemoteSession, [this] { openHelpPage(QStringLiteral("/Ksp.html#M_04")); });
+  m_commands.add(widgets::cmd::kHelpTechnology, [this] { openHelpPage(QStringLiteral("/Okno7.html")); });
+  m_commands.add(widgets::cmd::kHelpFreeAnalysis, [this] {
     openHelpPage(m_app.language == texts::UiLanguage::Russian ? QStringLiteral("/Ksp.html") : QStringLiteral("/KspEng.html"));
   });
 
-  m_commands.add(cmd::kEnglish, [this] { switchLanguage(texts::UiLanguage::English); });
-  m_commands.add(cmd::kRussian, [this] { switchLanguage(texts::UiLanguage::Russian); });
+  m_commands.add(widgets::cmd::kEnglish, [this] { switchLanguage(texts::UiLanguage::English); });
+  m_commands.add(widgets::cmd::kRussian, [this] { switchLanguage(texts::UiLanguage::Russian); });
 
   // The presentation keys change the screen; the views themselves are painted by their painters.
-  m_commands.add(cmd::kViewHex, [this] { changeScreen('H', ScreenSize::Sector605, false); });
-  m_commands.add(cmd::kViewFileRecord, [this] { changeScreen('M', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatDirectory, [this] { changeScreen('D', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatTable, [this] { changeScreen(m_app.viewMode == 'F' ? 'f' : 'F', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatBoot, [this] { changeScreen('B', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewPartitionTable, [this] { changeScreen('P', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewNtfsBoot, [this] { changeScreen('N', ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewHex, [this] { changeScreen('H', widgets::ScreenSize::Sector605, false); });
+  m_commands.add(widgets::cmd::kViewFileRecord, [this] { changeScreen('M', widgets::ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewFatDirectory, [this] { changeScreen('D', widgets::ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewFatTable, [this] { changeScreen(m_app.viewMode == 'F' ? 'f' : 'F', widgets::ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewFatBoot, [this] { changeScreen('B', widgets::ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewPartitionTable, [this] { changeScreen('P', widgets::ScreenSize::Sector595, false); });
+  m_commands.add(widgets::cmd::kViewNtfsBoot, [this] { changeScreen('N', widgets::ScreenSize::Sector595, false); });
 }
 
 void MainWindow::openHelpPage(const QString& path) {
@@ -193,7 +195,7 @@ bool MainWindow::dispatchCommand(int id) {
 
 void MainWindow::postCommand(int id) { m_poster->post(id); }
 
-void MainWindow::changeScreen(char viewMode, ScreenSize size, bool restoreTitle) {
+void MainWindow::changeScreen(char viewMode, widgets::ScreenSize size, bool restoreTitle) {
   m_app.viewMode = viewMode;
   if (restoreTitle) setWindowTitle(fromUtf8(m_app.texts.windowTitle));
   applySize(size);
@@ -201,7 +203,7 @@ void MainWindow::changeScreen(char viewMode, ScreenSize size, bool restoreTitle)
   repaint();
 }
 
-void MainWindow::applySize(ScreenSize size) {
+void MainWindow::applySize(widgets::ScreenSize size) {
   m_size = size;
   Size client = clientSize(size);
   m_screen->setFixedSize(client.width, client.height);
@@ -239,11 +241,11 @@ void MainWindow::refreshCommandStates() {
 void MainWindow::updateLanguageItems() {
   // The item of the language in use stays grey; the other one is offered.
   const bool russian = m_app.language == texts::UiLanguage::Russian;
-  if (QAction* english = action(cmd::kEnglish)) english->setEnabled(russian);
-  if (QAction* russianItem = action(cmd::kRussian)) russianItem->setEnabled(!russian);
+  if (QAction* english = action(widgets::cmd::kEnglish)) english->setEnabled(russian);
+  if (QAction* russianItem = action(widgets::cmd::kRussian)) russianItem->setEnabled(!russian);
 }
 
-void MainWindow::setViewPainter(char viewMode, ViewPainter painter) { m_screen->setViewPainter(viewMode, std::move(painter)); }
+void MainWindow::setViewPainter(char viewMode, widgets::ViewPainter painter) { m_screen->setViewPainter(viewMode, std::move(painter)); }
 
 void MainWindow::switchLanguage(texts::UiLanguage lang) {
   m_app.language = lang;

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "shell_fixture.h"
 #include "texts/menu_texts.h"
 
@@ -41,8 +41,8 @@ class MenuLanguageTest : public ShellFixture {
   }
 
   void expectLangItems(UiLanguage current) {
-    EXPECT_EQ(window->action(shell::cmd::kEnglish)->isEnabled(), current == UiLanguage::Russian);
-    EXPECT_EQ(window->action(shell::cmd::kRussian)->isEnabled(), current == UiLanguage::English);
+    EXPECT_EQ(window->action(widgets::cmd::kEnglish)->isEnabled(), current == UiLanguage::Russian);
+    EXPECT_EQ(window->action(widgets::cmd::kRussian)->isEnabled(), current == UiLanguage::English);
   }
 };
 
@@ -75,7 +75,7 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   expectLangItems(UiLanguage::Russian);
   EXPECT_EQ(window->windowTitle().toStdString(), app.texts.windowTitle);
 
-  window->dispatchCommand(shell::cmd::kEnglish);
+  window->dispatchCommand(widgets::cmd::kEnglish);
   expectMenuIn(UiLanguage::English);
   expectLangItems(UiLanguage::English);
   EXPECT_EQ(window->action(2204)->text(), QStringLiteral("Number record MFT  Alt+N"));
@@ -85,7 +85,7 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   EXPECT_EQ(app.texts.buffer(texts::WorkingText::NavigationHeading), " NAVIGATION:");
   EXPECT_EQ(window->statusBarWidget()->currentMessage().toStdString(), "  Program  folder - " + app.programFolder);
 
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   expectMenuIn(UiLanguage::Russian);
   expectLangItems(UiLanguage::Russian);
   EXPECT_TRUE(window->action(2204)->text().startsWith(QStringLiteral("№ записи MFT ")));
@@ -99,9 +99,9 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
 TEST_F(MenuLanguageTest, TheGreyLanguageItemCannotSwitchAgain) {
   setUp(UiLanguage::English);
   expectLangItems(UiLanguage::English);
-  window->action(shell::cmd::kEnglish)->trigger();  // disabled: nothing happens
+  window->action(widgets::cmd::kEnglish)->trigger();  // disabled: nothing happens
   EXPECT_EQ(app.language, UiLanguage::English);
-  window->action(shell::cmd::kRussian)->trigger();
+  window->action(widgets::cmd::kRussian)->trigger();
   EXPECT_EQ(app.language, UiLanguage::Russian);
   expectLangItems(UiLanguage::Russian);
 }
