@@ -17,6 +17,8 @@
 namespace vartena::photo {
 
 inline constexpr const char* kPhotoResultFileName = "VartenaPhotoRecovery.bin";
+// The log of the sectors the scan and the extraction could not read, beside the result file.
+inline constexpr const char* kPhotoErrorLogName = "VartenaPhotoRecoveryERROR.txt";
 constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kRecordsOffset = 1024;
 
