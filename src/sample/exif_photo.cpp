@@ -135,6 +135,19 @@ void fillPseudoRandom(std::uint8_t* data, std::size_t size, std::uint64_t seed) 
   }
 }
 
+ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoSpec& spec) {
+  std::size_t at = 2;
+  const bool jfif = jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0;
+  if (jfif) at = 4 + ((std::size_t{jpeg[4]} << 8) | jpeg[5]);
+  ImageBytes out(jpeg.begin(), jpeg.begin() + static_cast<long>(std::min(at, jpeg.size())));
+  ImageBytes app1 = {'E', 'x', 'i', 'f', 0, 0};
+  const ImageBytes tiff = tiffBlock(spec, out.size() + 10);
+  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  segment(out, 0xE1, app1);
+  out.insert(out.end(), jpeg.begin() + static_cast<long>(std::min(at, jpeg.size())), jpeg.end());
+  return out;
+}
+
 ImageBytes makeExifPhoto(const ExifPhotoSpec& spec) {
   ImageBytes out = {0xFF, 0xD8};
   if (spec.jfif) segment(out, 0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});

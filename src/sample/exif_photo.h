@@ -31,6 +31,11 @@ struct ExifPhotoSpec {
 // noiseBytes is 0.
 ImageBytes makeExifPhoto(const ExifPhotoSpec& spec);
 
+// A JPEG made elsewhere (starting with its start-of-image marker, and perhaps a JFIF header) with
+// the spec's Exif block put in behind those: model, time, byte order and thumbnail are taken from
+// the spec, its picture fields are not used.
+ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoSpec& spec);
+
 // Pseudo-random bytes (the same for the same seed), for fillers between files.
 void fillPseudoRandom(std::uint8_t* data, std::size_t size, std::uint64_t seed);
 
