@@ -115,6 +115,7 @@ void SearchDialog::build() {
   dateGrid->addWidget(new QLabel(qtext(texts::kDateToLabel, m_lang), this), 2, 4);
   for (int k = 0; k < 6; ++k) {
     m_date[static_cast<std::size_t>(k)] = numberEdit(this, k % 3 == 0 ? 4 : 2, k % 3 == 0 ? 60 : 40);
+    m_date[static_cast<std::size_t>(k)]->setMaximumWidth(k % 3 == 0 ? 70 : 50);
     dateGrid->addWidget(m_date[static_cast<std::size_t>(k)], 2, k < 3 ? 1 + k : 2 + k);
   }
   dateGrid->setColumnMinimumWidth(4, 40);
