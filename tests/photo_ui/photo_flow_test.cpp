@@ -177,5 +177,16 @@ TEST_F(PhotoFlow, NothingFoundEndsTheRun) {
   EXPECT_FALSE(fs::exists(resultPath()));
 }
 
+TEST_F(PhotoFlow, ViewerInRussian) {
+  start(texts::UiLanguage::Russian);
+  photo::ui::PhotoViewer* viewer = searchToViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("ПРОСМОТР НАЙДЕННЫХ ФОТОГРАФИЙ"));
+  EXPECT_EQ(viewer->downButton()->text(), QStringLiteral("Вперед"));
+  EXPECT_EQ(viewer->upButton()->text(), QStringLiteral("Назад"));
+  EXPECT_EQ(viewer->restoreButton()->text(), QStringLiteral("ВОССТАНОВИТЬ"));
+  EXPECT_TRUE(viewer->grab().save(QDir(grabFolder()).filePath(QStringLiteral("photo_viewer_ru.png"))));
+}
+
 }  // namespace
 }  // namespace vartena::photo_ui_test

@@ -170,6 +170,13 @@ TEST_F(SearchDialogTest, CloseBoxEndsTheRun) {
 
 TEST_F(SearchDialogTest, PicturesInBothLanguages) {
   dialog->identifierEdit()->setText(QStringLiteral("1"));
+  answer = [](const widgets::MessageRequest&) { return widgets::MessageAnswer::Yes; };
+  dialog->dateBox()->click();
+  sample::ExifPhotoSpec spec;
+  spec.model = "NIKON D810";
+  const QString sample = QString::fromStdString(folder.write("sample.jpg", sample::makeExifPhoto(spec)));
+  dialog->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return sample; });
+  dialog->templateButton()->click();
   dialog->show();
   const QImage english = dialog->grab().toImage();
   EXPECT_TRUE(english.save(QDir(grabFolder()).filePath(QStringLiteral("photo_search.png"))));

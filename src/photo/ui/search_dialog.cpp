@@ -119,6 +119,7 @@ void SearchDialog::build() {
     dateGrid->addWidget(m_date[static_cast<std::size_t>(k)], 2, k < 3 ? 1 + k : 2 + k);
   }
   dateGrid->setColumnMinimumWidth(4, 40);
+  dateGrid->setColumnStretch(8, 1);
   layout->addWidget(dates);
 
   auto* sample = new QGroupBox(this);
