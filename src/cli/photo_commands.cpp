@@ -192,7 +192,7 @@ int runPhotos(CliContext& ctx, const std::vector<std::string>& args) {
       return refuse(ctx, operations::messageFor(operations::photoScanMessages(), operations::PhotoScanStatus::DiskUnavailable, lang));
     regionEnd = channel.sizeBytes() / disk::kSectorSize;
   } else if (source.size() == 1) {
-    ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, lang);
+    ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
     const disk::MountedVolume* volume = ctx.app.partitions.volumeOf(source[0]);
     if (volume == nullptr || volume->diskNumber < 0) {
       const texts::MessagePair& m = texts::kLogicalDriveMissingMessage;

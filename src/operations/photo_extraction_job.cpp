@@ -1,6 +1,7 @@
 #include "operations/photo_extraction_job.h"
 
 #include "disk/disk_channel.h"
+#include "disktexts/read_texts.h"
 #include "disk/number_text.h"
 #include "photo/earlier_result.h"
 #include "photo/folder_guard.h"
@@ -76,7 +77,7 @@ PhotoExtractionOutcome runPhotoExtraction(disk::DiskProvider& disks, const Photo
   settings.diskSectors = channel.sizeBytes() / disk::kSectorSize;
 
   const std::string logPath = request.folder + "/" + photo::kPhotoErrorLogName;
-  disk::ErrorLog log(logPath, disk::ErrorLog::Mode::Append, request.language);
+  disk::ErrorLog log(logPath, disk::ErrorLog::Mode::Append, disktexts::errorLogHeader(request.language));
   disk::RecoveringReader reader(channel, &log, recoveryHooksFor(questions));
   PhotoExtractionOutcome out;
   out.folder = request.folder;

@@ -7,6 +7,7 @@
 
 #include "disk/disk_catalogue.h"
 #include "disk/disk_channel.h"
+#include "disktexts/read_texts.h"
 #include "photo/folder_guard.h"
 #include "photo/photo_result_file.h"
 #include "texts/photo_texts.h"
@@ -62,7 +63,7 @@ PhotoScanOutcome runPhotoScan(disk::DiskProvider& disks, const PhotoScanRequest&
                               JobQuestions& questions) {
   const photo::PhotoScanSettings& settings = request.settings;
   if (!disk::validDiskNumber(request.disk)) return refused(Status::DiskUnavailable);
-  const disk::DiskRecord identity = disk::identifyDisk(disks, request.disk, texts::UiLanguage::English);
+  const disk::DiskRecord identity = disk::identifyDisk(disks, request.disk);
   disk::DiskChannel channel(disks);
   if (disk::Outcome opened = channel.open(request.disk); !opened) return refused(Status::DiskUnavailable, opened.error().message);
   const std::uint64_t diskSectors = channel.sizeBytes() / disk::kSectorSize;
@@ -94,7 +95,7 @@ PhotoScanOutcome runPhotoScan(disk::DiskProvider& disks, const PhotoScanRequest&
   // A new log per scan: the lines of an earlier one would be taken for this disk's.
   const std::string logPath = joinPath(request.folder, photo::kPhotoErrorLogName);
   ::unlink(logPath.c_str());
-  disk::ErrorLog log(logPath, disk::ErrorLog::Mode::CreateNew, request.language);
+  disk::ErrorLog log(logPath, disk::ErrorLog::Mode::CreateNew, disktexts::errorLogHeader(request.language));
   disk::RecoveringReader reader(channel, &log, recoveryHooksFor(questions));
   std::string sinkError;
   const photo::PhotoSink sink = [&](const photo::PhotoRecord& record) {

@@ -8,7 +8,7 @@ namespace vartena::photo {
 
 bool isSourceDisk(disk::DiskProvider& disks, disk::DiskNumber n, const PhotoResult& result) {
   if (!disk::validDiskNumber(n)) return false;
-  const disk::DiskRecord record = disk::identifyDisk(disks, n, texts::UiLanguage::English);
+  const disk::DiskRecord record = disk::identifyDisk(disks, n);
   if (!record.present) return false;
   std::string serial = record.serial;
   serial.resize(20, ' ');

@@ -105,7 +105,7 @@ class EarlierResult : public ::testing::Test {
     ASSERT_TRUE(w->finish(1, 10).ok());
   }
   std::string serialOf(disk::DiskNumber n) {
-    std::string s = disk::identifyDisk(disks, n, texts::UiLanguage::English).serial;
+    std::string s = disk::identifyDisk(disks, n).serial;
     s.resize(20, ' ');
     return s;
   }

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QThread>
 
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 #include "photo/ui/ui_text.h"
 
 namespace vartena::photo::ui {
 
 DialogQuestions::DialogQuestions(QWidget* owner, texts::UiLanguage lang)
-    : m_hooks(disk::ui::makeDialogRecoveryHooks(owner, lang)), m_owner(owner), m_lang(lang) {}
+    : m_hooks(widgets::makeDialogRecoveryHooks(owner, lang)), m_owner(owner), m_lang(lang) {}
 
 bool DialogQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
   return m_hooks.lostReadiness(disk, lba, systemCode);
