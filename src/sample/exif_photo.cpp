@@ -66,20 +66,20 @@ ImageBytes asciiValue(const std::string& text) {
 
 // The TIFF block: header, IFD0 (Model, Software, DateTime), IFD1 for the thumbnail, the values,
 // and the thumbnail placed so that it begins at a sector boundary of the photo when asked.
-ImageBytes tiffBlock(const ExifPhotoSpec& spec, std::size_t tiffStartInPhoto) {
-  const TiffWriter w(spec.bigEndian);
+ImageBytes tiffBlock(const ExifPhotoParams& params, std::size_t tiffStartInPhoto) {
+  const TiffWriter w(params.bigEndian);
   std::vector<Entry> ifd0;
-  if (!spec.model.empty()) ifd0.push_back({0x0110, kAscii, asciiValue(spec.model)});
-  if (!spec.software.empty()) ifd0.push_back({0x0131, kAscii, asciiValue(spec.software)});
-  if (!spec.dateTime.empty()) ifd0.push_back({0x0132, kAscii, asciiValue(spec.dateTime)});
+  if (!params.model.empty()) ifd0.push_back({0x0110, kAscii, asciiValue(params.model)});
+  if (!params.software.empty()) ifd0.push_back({0x0131, kAscii, asciiValue(params.software)});
+  if (!params.dateTime.empty()) ifd0.push_back({0x0132, kAscii, asciiValue(params.dateTime)});
   if (ifd0.empty()) ifd0.push_back({0x0112, 3, {}, 1});  // Orientation: IFD0 is never empty
-  const bool thumb = !spec.thumbnail.empty();
+  const bool thumb = !params.thumbnail.empty();
 
   const std::size_t ifd0At = 8;
   const std::size_t ifd1At = ifd0At + 2 + ifd0.size() * 12 + 4;
   std::size_t valuesAt = ifd1At + (thumb ? 2 + 2 * 12 + 4 : 0);
   ImageBytes t(valuesAt, 0);
-  t[0] = t[1] = spec.bigEndian ? 'M' : 'I';
+  t[0] = t[1] = params.bigEndian ? 'M' : 'I';
   w.u16(t, 2, 42);
   w.u32(t, 4, static_cast<std::uint32_t>(ifd0At));
   w.u16(t, ifd0At, static_cast<std::uint32_t>(ifd0.size()));
@@ -104,15 +104,15 @@ ImageBytes tiffBlock(const ExifPhotoSpec& spec, std::size_t tiffStartInPhoto) {
   w.u32(t, ifd0At + 2 + ifd0.size() * 12, thumb ? static_cast<std::uint32_t>(ifd1At) : 0);
   if (thumb) {
     std::size_t at = t.size();
-    if (spec.alignThumbnail) {
+    if (params.alignThumbnail) {
       const std::size_t inPhoto = tiffStartInPhoto + at;
       at += (512 - inPhoto % 512) % 512;
     }
     t.resize(at, 0);
-    t.insert(t.end(), spec.thumbnail.begin(), spec.thumbnail.end());
+    t.insert(t.end(), params.thumbnail.begin(), params.thumbnail.end());
     w.u16(t, ifd1At, 2);
     const std::uint32_t entries[2][2] = {{0x0201, static_cast<std::uint32_t>(at)},
-                                         {0x0202, static_cast<std::uint32_t>(spec.thumbnail.size())}};
+                                         {0x0202, static_cast<std::uint32_t>(params.thumbnail.size())}};
     for (std::size_t k = 0; k < 2; ++k) {
       const std::size_t e = ifd1At + 2 + k * 12;
       w.u16(t, e, entries[k][0]);
@@ -135,37 +135,37 @@ void fillPseudoRandom(std::uint8_t* data, std::size_t size, std::uint64_t seed) 
   }
 }
 
-ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoSpec& spec) {
+ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoParams& params) {
   std::size_t at = 2;
   const bool jfif = jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0;
   if (jfif) at = 4 + ((std::size_t{jpeg[4]} << 8) | jpeg[5]);
   ImageBytes out(jpeg.begin(), jpeg.begin() + static_cast<long>(std::min(at, jpeg.size())));
   ImageBytes app1 = {'E', 'x', 'i', 'f', 0, 0};
-  const ImageBytes tiff = tiffBlock(spec, out.size() + 10);
+  const ImageBytes tiff = tiffBlock(params, out.size() + 10);
   app1.insert(app1.end(), tiff.begin(), tiff.end());
   segment(out, 0xE1, app1);
   out.insert(out.end(), jpeg.begin() + static_cast<long>(std::min(at, jpeg.size())), jpeg.end());
   return out;
 }
 
-ImageBytes makeExifPhoto(const ExifPhotoSpec& spec) {
+ImageBytes makeExifPhoto(const ExifPhotoParams& params) {
   ImageBytes out = {0xFF, 0xD8};
-  if (spec.jfif) segment(out, 0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+  if (params.jfif) segment(out, 0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
   // FF E1, length, "Exif" 0 0: the TIFF block begins 10 bytes behind the APP1 marker.
   const std::size_t tiffStart = out.size() + 10;
   ImageBytes app1 = {'E', 'x', 'i', 'f', 0, 0};
-  const ImageBytes tiff = tiffBlock(spec, tiffStart);
+  const ImageBytes tiff = tiffBlock(params, tiffStart);
   app1.insert(app1.end(), tiff.begin(), tiff.end());
   segment(out, 0xE1, app1);
-  if (spec.photoshop) {
+  if (params.photoshop) {
     ImageBytes app13(std::begin("Photoshop 3.0"), std::end("Photoshop 3.0"));
     const char block[] = "8BIM\x04\x04";
     app13.insert(app13.end(), block, block + 6);
     app13.resize(app13.size() + 8, 0);
     segment(out, 0xED, app13);
   }
-  std::uint64_t state = spec.seed * 7919ull + 17;
-  for (std::size_t left = spec.paddingBytes; left > 0;) {
+  std::uint64_t state = params.seed * 7919ull + 17;
+  for (std::size_t left = params.paddingBytes; left > 0;) {
     const std::size_t n = std::min(left, kMaxSegmentBody);
     ImageBytes body(n);
     fillPseudoRandom(body.data(), n, nextRandom(state));
@@ -173,10 +173,10 @@ ImageBytes makeExifPhoto(const ExifPhotoSpec& spec) {
     left -= n;
   }
   // The picture itself: the plain sample without its start marker and JFIF header.
-  const ImageBytes picture = makeJpeg(spec.width, spec.height, spec.seed);
+  const ImageBytes picture = makeJpeg(params.width, params.height, params.seed);
   out.insert(out.end(), picture.begin() + 20, picture.end() - 2);
   std::size_t noise = 0;
-  while (noise < spec.noiseBytes) {
+  while (noise < params.noiseBytes) {
     auto byte = static_cast<std::uint8_t>(nextRandom(state));
     out.push_back(byte);
     ++noise;

@@ -11,7 +11,7 @@
 
 namespace vartena::sample {
 
-struct ExifPhotoSpec {
+struct ExifPhotoParams {
   bool bigEndian = false;      // "MM" instead of "II"
   std::string model;           // empty: no Model tag
   std::string software;        // empty: no Software tag
@@ -29,12 +29,12 @@ struct ExifPhotoSpec {
 
 // The photograph's bytes, from its start-of-image to its end-of-image marker. Decodable as long as
 // noiseBytes is 0.
-ImageBytes makeExifPhoto(const ExifPhotoSpec& spec);
+ImageBytes makeExifPhoto(const ExifPhotoParams& params);
 
 // A JPEG made elsewhere (starting with its start-of-image marker, and perhaps a JFIF header) with
-// the spec's Exif block put in behind those: model, time, byte order and thumbnail are taken from
-// the spec, its picture fields are not used.
-ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoSpec& spec);
+// the Exif block of params put in behind those: model, time, byte order and thumbnail are taken from
+// params, its picture fields are not used.
+ImageBytes withExifBlock(const ImageBytes& jpeg, const ExifPhotoParams& params);
 
 // Pseudo-random bytes (the same for the same seed), for fillers between files.
 void fillPseudoRandom(std::uint8_t* data, std::size_t size, std::uint64_t seed);

@@ -50,62 +50,62 @@ PhotoDisk buildPhotoScanDisk() {
   PhotoDisk disk;
   disk.image = fillerImage(kDiskSectors, 0x5EED);
 
-  ExifPhotoSpec thumbnailSpec;
-  thumbnailSpec.model = "Thumbnail Camera";
-  thumbnailSpec.dateTime = "2001:01:01 01:01:01";
-  thumbnailSpec.width = 16;
-  thumbnailSpec.height = 16;
+  ExifPhotoParams thumbnailParams;
+  thumbnailParams.model = "Thumbnail Camera";
+  thumbnailParams.dateTime = "2001:01:01 01:01:01";
+  thumbnailParams.width = 16;
+  thumbnailParams.height = 16;
 
-  std::vector<ExifPhotoSpec> specs(12);
-  specs[0].model = "NIKON D50";
-  specs[0].dateTime = "2011:09:05 14:33:20";
-  specs[1].model = "Canon EOS 5D";
-  specs[1].bigEndian = true;
-  specs[1].dateTime = "2012:03:04 05:06:07";
-  specs[1].noiseBytes = 300'000;
-  specs[2].model = "NIKON D50";
-  specs[2].dateTime = "2011:09:05 14:33:20";  // the same second as the first
-  specs[2].jfif = true;
-  specs[3].photoshop = true;  // a smartphone picture
-  specs[3].software = "Phone OS";
-  specs[4].model = "Canon EOS 5D";
-  specs[4].bigEndian = true;
-  specs[4].dateTime = "2013:12:31 23:59:59";
-  specs[4].thumbnail = makeExifPhoto(thumbnailSpec);
-  specs[4].alignThumbnail = true;
-  specs[4].noiseBytes = 40'000;
-  specs[5].model = "FinePix S5";
-  specs[5].dateTime = "2015:07:01 12:00:00";
-  specs[5].paddingBytes = 200'000;
-  specs[5].noiseBytes = 150'000;
-  specs[6].model = "PENTAX K-5";
-  specs[6].dateTime = "2016:02:29 10:10:10";
-  specs[6].noiseBytes = 70'000;
-  specs[7].model = "NIKON D50";
-  specs[7].dateTime = "2011:09:06 08:00:00";
-  specs[7].noiseBytes = 90'000;
-  specs[8].model = "DMC-FZ50";
-  specs[8].dateTime = "2018:05:05 05:05:05";
-  specs[8].noiseBytes = 120'000;
-  specs[9].model = "Canon EOS 5D";
-  specs[9].dateTime = "2020:10:10 10:10:10";
-  specs[9].width = 200;
-  specs[9].height = 120;
-  specs[10].model = "SONY DSC-RX100";
-  specs[10].dateTime = "2023:01:02 03:04:05";
-  specs[10].noiseBytes = 60'000;
-  specs[11].model = "OLYMPUS E-M5";
-  specs[11].dateTime = "2024:06:30 18:30:00";
-  specs[11].noiseBytes = 30'000;
-  for (std::size_t k = 0; k < specs.size(); ++k) specs[k].seed = static_cast<std::uint32_t>(k + 3);
+  std::vector<ExifPhotoParams> made(12);
+  made[0].model = "NIKON D50";
+  made[0].dateTime = "2011:09:05 14:33:20";
+  made[1].model = "Canon EOS 5D";
+  made[1].bigEndian = true;
+  made[1].dateTime = "2012:03:04 05:06:07";
+  made[1].noiseBytes = 300'000;
+  made[2].model = "NIKON D50";
+  made[2].dateTime = "2011:09:05 14:33:20";  // the same second as the first
+  made[2].jfif = true;
+  made[3].photoshop = true;  // a smartphone picture
+  made[3].software = "Phone OS";
+  made[4].model = "Canon EOS 5D";
+  made[4].bigEndian = true;
+  made[4].dateTime = "2013:12:31 23:59:59";
+  made[4].thumbnail = makeExifPhoto(thumbnailParams);
+  made[4].alignThumbnail = true;
+  made[4].noiseBytes = 40'000;
+  made[5].model = "FinePix S5";
+  made[5].dateTime = "2015:07:01 12:00:00";
+  made[5].paddingBytes = 200'000;
+  made[5].noiseBytes = 150'000;
+  made[6].model = "PENTAX K-5";
+  made[6].dateTime = "2016:02:29 10:10:10";
+  made[6].noiseBytes = 70'000;
+  made[7].model = "NIKON D50";
+  made[7].dateTime = "2011:09:06 08:00:00";
+  made[7].noiseBytes = 90'000;
+  made[8].model = "DMC-FZ50";
+  made[8].dateTime = "2018:05:05 05:05:05";
+  made[8].noiseBytes = 120'000;
+  made[9].model = "Canon EOS 5D";
+  made[9].dateTime = "2020:10:10 10:10:10";
+  made[9].width = 200;
+  made[9].height = 120;
+  made[10].model = "SONY DSC-RX100";
+  made[10].dateTime = "2023:01:02 03:04:05";
+  made[10].noiseBytes = 60'000;
+  made[11].model = "OLYMPUS E-M5";
+  made[11].dateTime = "2024:06:30 18:30:00";
+  made[11].noiseBytes = 30'000;
+  for (std::size_t k = 0; k < made.size(); ++k) made[k].seed = static_cast<std::uint32_t>(k + 3);
 
   std::uint64_t lba = kFirstPhotoLba;
-  for (const ExifPhotoSpec& spec : specs) {
+  for (const ExifPhotoParams& params : made) {
     PlacedPhoto photo;
     photo.lba = lba;
-    photo.bytes = makeExifPhoto(spec);
-    photo.model = spec.photoshop ? "Smartphone" : spec.model;
-    photo.time = spec.photoshop ? std::string() : normalisedTime(spec.dateTime);
+    photo.bytes = makeExifPhoto(params);
+    photo.model = params.photoshop ? "Smartphone" : params.model;
+    photo.time = params.photoshop ? std::string() : normalisedTime(params.dateTime);
     placeBytes(disk.image, lba, photo.bytes);
     lba += photo.sectors();
     disk.photos.push_back(std::move(photo));
@@ -119,7 +119,7 @@ PhotoDisk buildPhotoScanDisk() {
   }
 
   // The last photograph ends in the disk's last sector.
-  ExifPhotoSpec last;
+  ExifPhotoParams last;
   last.model = "NIKON D50";
   last.dateTime = "2019:12:31 23:59:59";
   last.noiseBytes = 20'000;

@@ -129,11 +129,11 @@ TEST(PhotoExtraction, ModelsFromTheDiskStayInsideTheFolder) {
   sample::ImageBytes image = sample::fillerImage(2048, 21);
   std::vector<photo::PhotoRecord> records;
   for (std::size_t k = 0; k < cases.size(); ++k) {
-    sample::ExifPhotoSpec spec;
-    spec.model = cases[k].model;
-    spec.dateTime = "2010:10:10 10:10:1" + std::to_string(k);
-    spec.seed = static_cast<std::uint32_t>(k + 1);
-    const sample::ImageBytes bytes = sample::makeExifPhoto(spec);
+    sample::ExifPhotoParams params;
+    params.model = cases[k].model;
+    params.dateTime = "2010:10:10 10:10:1" + std::to_string(k);
+    params.seed = static_cast<std::uint32_t>(k + 1);
+    const sample::ImageBytes bytes = sample::makeExifPhoto(params);
     sample::placeBytes(image, 100 + 50 * k, bytes);
     records.push_back({100 + 50 * k, static_cast<std::uint32_t>((bytes.size() + 511) / 512)});
   }
@@ -154,10 +154,10 @@ TEST(PhotoExtraction, ModelsFromTheDiskStayInsideTheFolder) {
 
 TEST(PhotoExtraction, PhotoWithoutATimeIsNamedByItsStartSector) {
   sample::ImageBytes image = sample::fillerImage(1024, 22);
-  sample::ExifPhotoSpec spec;
-  spec.model = "NIKON D50";
-  spec.dateTime = "2011:00:05 14:33:20";  // no such month: no time
-  const sample::ImageBytes bytes = sample::makeExifPhoto(spec);
+  sample::ExifPhotoParams params;
+  params.model = "NIKON D50";
+  params.dateTime = "2011:00:05 14:33:20";  // no such month: no time
+  const sample::ImageBytes bytes = sample::makeExifPhoto(params);
   sample::placeBytes(image, 300, bytes);
   testing::FaultyDiskProvider disks(0, image);
   testing::TempDir out;

@@ -13,7 +13,7 @@ namespace vartena::photo_test {
 namespace {
 
 using photo::PhotoRecord;
-using sample::ExifPhotoSpec;
+using sample::ExifPhotoParams;
 
 std::vector<PhotoRecord> placements(const sample::PhotoDisk& disk) {
   std::vector<PhotoRecord> out;
@@ -21,8 +21,8 @@ std::vector<PhotoRecord> placements(const sample::PhotoDisk& disk) {
   return out;
 }
 
-ExifPhotoSpec camera(const std::string& model, std::size_t noise, std::uint32_t seed) {
-  ExifPhotoSpec s;
+ExifPhotoParams camera(const std::string& model, std::size_t noise, std::uint32_t seed) {
+  ExifPhotoParams s;
   s.model = model;
   s.dateTime = "2014:04:04 04:04:04";
   s.noiseBytes = noise;
@@ -126,13 +126,13 @@ TEST(PhotoScan, LengthLimits) {
   std::vector<std::uint64_t> lbas = {100, 400, 700};
   std::vector<std::size_t> sectors = {99, 100, 300};
   for (std::size_t k = 0; k < 3; ++k) {
-    ExifPhotoSpec spec = camera("NIKON D50", 0, static_cast<std::uint32_t>(k + 20));
-    const std::size_t base = sample::makeExifPhoto(spec).size();
-    spec.paddingBytes = sectors[k] * 512 - base - 4 * ((sectors[k] * 512 - base) / 65533 + 1);
-    sample::ImageBytes photo = sample::makeExifPhoto(spec);
+    ExifPhotoParams params = camera("NIKON D50", 0, static_cast<std::uint32_t>(k + 20));
+    const std::size_t base = sample::makeExifPhoto(params).size();
+    params.paddingBytes = sectors[k] * 512 - base - 4 * ((sectors[k] * 512 - base) / 65533 + 1);
+    sample::ImageBytes photo = sample::makeExifPhoto(params);
     while ((photo.size() + 511) / 512 < sectors[k]) {
-      ++spec.paddingBytes;
-      photo = sample::makeExifPhoto(spec);
+      ++params.paddingBytes;
+      photo = sample::makeExifPhoto(params);
     }
     ASSERT_EQ((photo.size() + 511) / 512, sectors[k]);
     sample::placeBytes(image, lbas[k], photo);

@@ -54,11 +54,11 @@ sample::ImageBytes drawnPhoto(int width, int height, int variant) {
 }
 
 PlacedPicture picture(sample::ImageBytes jpeg, const std::string& model, const std::string& exifTime, int w, int h) {
-  sample::ExifPhotoSpec spec;
-  spec.model = model;
-  spec.dateTime = exifTime;
+  sample::ExifPhotoParams params;
+  params.model = model;
+  params.dateTime = exifTime;
   PlacedPicture p;
-  p.bytes = sample::withExifBlock(jpeg, spec);
+  p.bytes = sample::withExifBlock(jpeg, params);
   p.model = model;
   p.time = exifTime;
   p.time[4] = p.time[7] = '-';
@@ -80,7 +80,7 @@ const PictureDisk& pictureDisk() {
     d.pictures.push_back(picture(drawnPhoto(480, 640, 1), "NIKON D50", "2011:09:05 14:33:20", 480, 640));
     d.pictures.push_back(picture(drawnPhoto(800, 600, 2), "NIKON D50", "2011:09:05 14:33:20", 800, 600));
     // 12,000 × 12,000 pixels: more than the JPEG reader decodes whole.
-    sample::ExifPhotoSpec big;
+    sample::ExifPhotoParams big;
     big.width = 12000;
     big.height = 12000;
     big.model = "PENTAX 645Z";
@@ -93,7 +93,7 @@ const PictureDisk& pictureDisk() {
     large.sectors = (large.bytes.size() + 511) / 512;
     d.pictures.push_back(std::move(large));
     // Exif and a walkable structure, but entropy data no decoder accepts.
-    sample::ExifPhotoSpec broken;
+    sample::ExifPhotoParams broken;
     broken.model = "SONY DSC-RX100";
     broken.dateTime = "2023:01:02 03:04:05";
     broken.noiseBytes = 20'000;

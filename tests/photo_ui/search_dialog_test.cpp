@@ -117,11 +117,11 @@ TEST_F(SearchDialogTest, AllJpegAsksFirst) {
 }
 
 TEST_F(SearchDialogTest, TemplateTakesTheModelOfASamplePhoto) {
-  sample::ExifPhotoSpec withModel;
+  sample::ExifPhotoParams withModel;
   withModel.model = "NIKON D50";
   withModel.dateTime = "2011:09:05 14:33:20";
   const std::string sample = folder.write("sample.jpg", sample::makeExifPhoto(withModel));
-  sample::ExifPhotoSpec withoutModel;
+  sample::ExifPhotoParams withoutModel;
   withoutModel.dateTime = "2011:09:05 14:33:20";
   const std::string anonymous = folder.write("anonymous.jpg", sample::makeExifPhoto(withoutModel));
   QString offered = QString::fromStdString(sample);
@@ -172,9 +172,9 @@ TEST_F(SearchDialogTest, PicturesInBothLanguages) {
   dialog->identifierEdit()->setText(QStringLiteral("1"));
   answer = [](const widgets::MessageRequest&) { return widgets::MessageAnswer::Yes; };
   dialog->dateBox()->click();
-  sample::ExifPhotoSpec spec;
-  spec.model = "NIKON D810";
-  const QString sample = QString::fromStdString(folder.write("sample.jpg", sample::makeExifPhoto(spec)));
+  sample::ExifPhotoParams params;
+  params.model = "NIKON D810";
+  const QString sample = QString::fromStdString(folder.write("sample.jpg", sample::makeExifPhoto(params)));
   dialog->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return sample; });
   dialog->templateButton()->click();
   dialog->show();

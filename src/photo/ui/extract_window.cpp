@@ -15,7 +15,7 @@
 namespace vartena::photo::ui {
 namespace {
 
-widgets::ProgressWindowSpec spec(texts::UiLanguage lang) {
+widgets::ProgressWindowSpec windowSettings(texts::UiLanguage lang) {
   widgets::ProgressWindowSpec s;
   s.title = qtext(texts::kExtractTitle, lang);
   s.periodMs = state::progressPeriodMs(state::ProgressKind::Extract);
@@ -29,7 +29,7 @@ widgets::ProgressWindowSpec spec(texts::UiLanguage lang) {
 }  // namespace
 
 ExtractWindow::ExtractWindow(QWidget* owner, const operations::PhotoExtractionCounters& counters, texts::UiLanguage lang)
-    : ProgressWindow(owner, counters.operation, spec(lang)), m_counters(counters) {
+    : ProgressWindow(owner, counters.operation, windowSettings(lang)), m_counters(counters) {
   auto started = std::make_shared<QElapsedTimer>();
   started->start();
   m_clock = [started] { return started->elapsed(); };

@@ -19,7 +19,7 @@
 namespace vartena::photo::ui {
 namespace {
 
-widgets::ProgressWindowSpec spec(texts::UiLanguage lang) {
+widgets::ProgressWindowSpec windowSettings(texts::UiLanguage lang) {
   widgets::ProgressWindowSpec s;
   s.title = qtext(texts::kWaitFotoTitle, lang);
   s.periodMs = state::progressPeriodMs(state::ProgressKind::WaitFoto);
@@ -42,7 +42,7 @@ QLabel* value(QWidget* parent, int width = 110) {
 
 WaitFotoWindow::WaitFotoWindow(QWidget* owner, operations::PhotoScanCounters& counters, disk::Lba firstLba,
                                std::uint64_t total, texts::UiLanguage lang)
-    : ProgressWindow(owner, counters.operation, spec(lang)), m_counters(counters), m_first(firstLba), m_total(total),
+    : ProgressWindow(owner, counters.operation, windowSettings(lang)), m_counters(counters), m_first(firstLba), m_total(total),
       m_lang(lang) {
   auto started = std::make_shared<QElapsedTimer>();
   started->start();
