@@ -119,6 +119,8 @@ TEST_F(ProgressWindows, ExtractShowsNothingBeforeTheFirstPhotoThenTheCountsAndTi
   EXPECT_EQ(extract->barValue(), 25);
   // 2 seconds a photograph, 15 to go.
   EXPECT_EQ(extract->timeText(), QString::fromStdString(state::formatRemainingTime(30)));
+  extract->show();
+  extract->grab().save(QDir(grabFolder()).filePath(QStringLiteral("photo_extract_ru.png")));
   extract->stopButton()->click();
   EXPECT_EQ(terminations.size(), 1u) << "stop ends the run at once";
   EXPECT_TRUE(messages.empty());
