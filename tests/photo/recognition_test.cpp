@@ -192,6 +192,14 @@ const std::vector<Case>& cases() {
        noSettings, true, false, "NIKON D50", ""},
       {"TimeOnFebruary29OfALeapYear", [] { return cameraWindow(false, "NIKON D50", "2012:02:29 10:00:00").w; },
        noSettings, true, false, "NIKON D50", "2012-02-29_10-00-00"},
+      // A date that starts with a zero byte: the photograph is kept, without a time.
+      {"TimeStartingWithAZeroByte",
+       [] {
+         ExifWindow x = cameraWindow(false, "NIKON D50", "2011:09:05 14:33:20");
+         x.w[x.tiff() + 200] = 0;
+         return x.w;
+       },
+       noSettings, true, false, "NIKON D50", ""},
       {"TimeThatIsBlank", [] { return cameraWindow(false, "NIKON D50", "    :  :     :  :  ").w; }, noSettings, true,
        false, "NIKON D50", ""},
       {"LastSecondOfTheDateRange", [] { return cameraWindow(false, "NIKON D50", "2011:09:05 23:59:59").w; },
