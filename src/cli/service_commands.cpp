@@ -96,7 +96,7 @@ service::MachineView machineOf(const CliContext& ctx) {
 }
 
 std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumber n) {
-  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
+  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n);
   if (!r.present) {
     const std::string path = ctx.app.disks->pathOf(n);
     ctx.err << "vartena-cli: disk " << n << (path.empty() ? " is not given" : " (" + path + ") cannot be opened") << "\n";
@@ -215,7 +215,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
   request.language = ctx.app.language;
   const std::uint64_t sectors = disk->sizeBytes / disk::kSectorSize;
   if (o.resume) {
-    disk::DiskRecord record = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
+    disk::DiskRecord record = disk::identifyDisk(*ctx.app.disks, n);
     std::vector<disk::DiskRecord> records(disk::kMaxDisks);
     records[static_cast<std::size_t>(n)] = record;
     const service::ResumeCheck check = service::checkZeroingResume(ctx.app.programFolder, records);
