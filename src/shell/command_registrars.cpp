@@ -3,14 +3,14 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
-#include "ntfs/ui/tree_command.h"
+#include "operations/ui/tree_scan_command.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
   static constexpr std::array<widgets::CommandRegistrar, 2> kRegistrars = {
-      &ntfs::ui::registerTreeCommands,
+      &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
   };
   return kRegistrars;
