@@ -30,6 +30,8 @@ MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang
 // A job's message as a box: its kind gives the icon.
 MessageRequest messageRequestOf(const operations::JobMessage& message);
 MessageAnswer showMessage(const operations::JobMessage& message);
+// A Yes/No question whose default button (Enter) is No: for a Yes that cannot be undone.
+MessageAnswer askDefaultNo(const MessageRequest& question);
 
 // Installs a presenter and returns the previous one; an empty function restores the default.
 MessagePresenter setMessagePresenter(MessagePresenter presenter);
