@@ -9,9 +9,8 @@
 #include "cli/job_runner.h"
 #include "disk/partition_scan.h"
 #include "ntfs/tree_messages.h"
+#include "operations/result_opening.h"
 #include "operations/tree_scan_job.h"
-#include "tree/result_file.h"
-#include "texts/tree_texts.h"
 
 namespace vartena::cli {
 namespace {
@@ -72,16 +71,11 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
       return kExitUsage;
     }
   }
-  auto read = tree::readResultFile(tree::programFilePath(ctx.app.programFolder, tree::kResultFileName));
-  if (!read) {
-    const bool missing = read.error().status == disk::Status::NotFound;
-    const texts::MessagePair& m = missing ? texts::kResultMissingMessage : texts::kResultDamagedMessage;
-    const texts::UiLanguage lang = ctx.app.language;
-    operations::JobMessage message{operations::MessageKind::Error, m.title.in(lang), m.text.in(lang)};
-    if (!missing) message.text += "\n\n" + read.error().message;
-    return refuse(ctx, message);
-  }
-  tree::TreeTable table(std::move(read.value()));
+  // The listing needs no disk: the source disk is not looked up.
+  operations::ResultOpening opened = operations::openResult(ctx.app.programFolder, disk::PartitionTables{});
+  if (opened.status != operations::ResultOpenStatus::Opened)
+    return refuse(ctx, operations::resultOpenMessage(opened, ctx.app.language));
+  tree::TreeTable table(std::move(opened.file));
   tree::EntryPaths paths(table);
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (table.isRoot(i)) continue;  // the volume root itself

@@ -87,8 +87,7 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
   disk::Outcome opened = disk.open();
   if (opened) opened = source->open();
   if (!opened) {
-    summary.failed.push_back({"", opened.error().message});
-    summary.diskLost = true;
+    summary.sourceError = opened.error().message;
     progress.finished.store(true, std::memory_order_release);
     return summary;
   }

@@ -53,7 +53,8 @@ struct ExtractionSummary {
   std::vector<ExtractionProblem> incomplete;  // written, but with zeros for unreadable sectors or short
   std::vector<ExtractionProblem> failed;      // could not be created or written
   std::uint64_t bytesWritten = 0;
-  bool diskLost = false;  // the source disk stopped answering and the user gave up
+  bool diskLost = false;    // the source disk stopped answering and the user gave up
+  std::string sourceError;  // the source could not be opened (or its FAT read): nothing was written
 };
 
 // True for the entries an extraction never writes: folders, files of size 0, "$I…" and "$MFT…"

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "browser/ui/browser_window.h"
 #include "cli/job_reports.h"
 #include "operations/ui/tree_scan_command.h"
 #include "state/termination.h"
@@ -113,6 +114,103 @@ TEST_F(FrontEnds, TreeScanStatusesReadTheSameInTheGuiAndTheCli) {
         EXPECT_EQ(status, cli::kExitRefused);
         EXPECT_EQ(err.str(), lineOf(box));
         EXPECT_TRUE(out.str().empty());
+      }
+    }
+  }
+}
+
+TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
+  using operations::ExtractionStatus;
+  recovery::ExtractionSummary written;
+  written.written = {{"Razd0/a.doc", 10}, {"Razd0/b.doc", 20}};
+  written.bytesWritten = 30;
+  recovery::ExtractionSummary incomplete = written;
+  incomplete.incomplete = {{"Razd0/b.doc", "1 unreadable sectors written as zeros"}};
+  recovery::ExtractionSummary failed = written;
+  failed.failed = {{"Razd0/c.doc", "No space left on device"}};
+  recovery::ExtractionSummary lost = written;
+  lost.diskLost = true;
+  const struct {
+    ExtractionStatus status;
+    bool single;
+    const recovery::ExtractionSummary* summary;
+    const char* englishTitle;
+    const char* englishText;  // the start of the text
+    widgets::MessageIcon icon;
+    int cliStatus;
+  } cases[] = {
+      {ExtractionStatus::Written, false, &written, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2",
+       widgets::MessageIcon::Information, cli::kExitOk},
+      {ExtractionStatus::Incomplete, false, &incomplete, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "Written incompletely (unreadable sectors written as zeros): 1\n    Razd0/b.doc: 1 unreadable sectors",
+       widgets::MessageIcon::Warning, cli::kExitOk},
+      {ExtractionStatus::SomeFailed, false, &failed, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "Could not be written: 1\n    Razd0/c.doc: No space left on device",
+       widgets::MessageIcon::Warning, cli::kExitRefused},
+      {ExtractionStatus::DiskLost, false, &lost, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "The source disk stopped answering; the extraction was cut short.",
+       widgets::MessageIcon::Warning, cli::kExitRefused},
+      {ExtractionStatus::Written, true, &written, "The marked file is extracted.", "The file marked with the right button",
+       widgets::MessageIcon::Information, cli::kExitOk},
+      {ExtractionStatus::SomeFailed, true, &written, "The file is not extracted.", "photo.jpg: Permission denied",
+       widgets::MessageIcon::Error, cli::kExitRefused},
+      {ExtractionStatus::NothingChosen, false, &written, "ERROR", "You do not select any file to restore.",
+       widgets::MessageIcon::Warning, cli::kExitRefused},
+      {ExtractionStatus::NoSourceDisk, false, &written, "The source disk is not found", "There is no disk with the serial",
+       widgets::MessageIcon::Error, cli::kExitRefused},
+      {ExtractionStatus::OutputOnSource, false, &written, "INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!",
+       "You select a folder, which is located on the logical", widgets::MessageIcon::Error, cli::kExitRefused},
+      {ExtractionStatus::OutputUnusable, false, &written, "INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!",
+       "The folder cannot be used for recording:\n\n/srv/out: No such file", widgets::MessageIcon::Error, cli::kExitRefused},
+      {ExtractionStatus::DiskUnavailable, false, &written, "The disk is not available",
+       "The source disk could not be opened for reading.\r\nNo file has been extracted.\n\nopen: No such device",
+       widgets::MessageIcon::Error, cli::kExitRefused},
+  };
+  for (const auto& c : cases) {
+    for (const UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+      SCOPED_TRACE(std::string(c.englishText) + (lang == UiLanguage::Russian ? " (ru)" : " (en)"));
+      operations::ExtractionOutcome outcome;
+      outcome.status = c.status;
+      outcome.single = c.single;
+      outcome.folder = "/srv/out";
+      outcome.summary = *c.summary;
+      if (c.status == ExtractionStatus::SomeFailed && c.single) outcome.detail = "photo.jpg: Permission denied";
+      if (c.status == ExtractionStatus::OutputUnusable) outcome.detail = "/srv/out: No such file or directory";
+      if (c.status == ExtractionStatus::DiskUnavailable) outcome.detail = "open: No such device";
+      if (c.status == ExtractionStatus::NoSourceDisk) outcome.detail = "SERIAL 42";
+      boxes.clear();
+      browser::ui::showExtractionOutcome(outcome, lang);
+      ASSERT_EQ(boxes.size(), 1u);
+      const widgets::MessageRequest& box = boxes.front();
+      EXPECT_EQ(box.icon, c.icon);
+      if (lang == UiLanguage::English) {
+        EXPECT_EQ(box.title, c.englishTitle);
+        EXPECT_EQ(box.text.substr(0, std::string(c.englishText).size()), c.englishText);
+      } else {
+        EXPECT_NE(box.title, c.englishTitle);
+      }
+      if (!outcome.detail.empty()) {
+        EXPECT_NE(box.text.find(outcome.detail), std::string::npos) << box.text;
+      }
+
+      state::AppState app;
+      app.language = lang;
+      std::ostringstream out, err;
+      cli::CliContext ctx{app, out, err};
+      EXPECT_EQ(cli::reportExtraction(ctx, outcome), c.cliStatus);
+      // The end of an extraction that wrote files is a page on stdout; everything else one line.
+      const bool page = c.englishTitle == std::string("Extract files completed    ") ||
+                        (c.single && c.status == ExtractionStatus::Written);
+      if (!page) {
+        EXPECT_EQ(err.str(), lineOf(box));
+        EXPECT_TRUE(out.str().empty());
+      } else {
+        EXPECT_EQ(out.str().substr(0, pageOf(box).size()), pageOf(box));
+        EXPECT_TRUE(err.str().empty()) << err.str();
       }
     }
   }
