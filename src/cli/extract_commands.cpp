@@ -45,7 +45,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   request.choice = all ? operations::ExtractionChoice::All : operations::ExtractionChoice::Paths;
   request.makeOutFolder = true;
 
-  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, ctx.app.language);
+  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
   operations::ResultOpening opened = operations::openResult(ctx.app.programFolder, ctx.app.partitions);
   if (opened.status != operations::ResultOpenStatus::Opened)
     return refuse(ctx, operations::resultOpenMessage(opened, ctx.app.language));

@@ -34,7 +34,7 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "vartena-cli: usage: tree LETTER [filter options] [--log]\n";
     return kExitUsage;
   }
-  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, ctx.app.language);
+  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
   ctx.app.filter = request.filter;
   request.letter = rest->front()[0];
   request.output = tree::ScanOutput{ctx.app.programFolder, ctx.app.language};

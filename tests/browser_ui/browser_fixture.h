@@ -168,7 +168,7 @@ class FakeShell final : public widgets::ShellServices {
   void changeScreen(char, widgets::ScreenSize, bool) override {}
   void repaint() override {}
   void rebuildCatalogue() override {
-    if (m_app.disks) m_app.partitions = disk::discoverPartitions(*m_app.disks, m_app.language);
+    if (m_app.disks) m_app.partitions = disk::discoverPartitions(*m_app.disks);
   }
   void greyRecoveryCommands() override { m_app.recoveryCommandsGreyed = true; }
   void refreshCommandStates() override {}

@@ -25,7 +25,7 @@ class ExtractionJobTest : public ::testing::Test {
     auto image = sample::buildDemoImage();
     ASSERT_TRUE(image.ok());
     disks = std::make_unique<testing::FaultyDiskProvider>(0, std::move(image).value());
-    tables = disk::discoverPartitions(*disks, texts::UiLanguage::English);
+    tables = disk::discoverPartitions(*disks);
     operations::TreeScanRequest scan;
     scan.letter = 'C';
     scan.filter.noExtensionFilter = true;

@@ -21,7 +21,7 @@ class TreeScanJobTest : public ::testing::Test {
     auto image = sample::buildDemoImage();
     ASSERT_TRUE(image.ok());
     disks.add(0, std::move(image).value());
-    tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+    tables = disk::discoverPartitions(disks);
   }
 
   operations::TreeScanRequest request(char letter) const {

@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <utility>
 
-#include "disk/ui/lost_readiness_dialog.h"
 #include "filters/ui/filtr_dialog.h"
 #include "state/termination.h"
 #include "widgets/command_ids.h"
+#include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/progress_window.h"
 #include "widgets/shell_services.h"
@@ -58,7 +58,7 @@ void TreeScanCommand::run() {
   request.filter = app.filter;
   request.output = tree::ScanOutput{app.programFolder, app.language};
   request.listing = app.filter.analyticTextFile;
-  m_questions = std::make_unique<HookQuestions>(disk::ui::makeDialogRecoveryHooks(m_shell.mainWindow(), app.language));
+  m_questions = std::make_unique<HookQuestions>(widgets::makeDialogRecoveryHooks(m_shell.mainWindow(), app.language));
   m_job = std::make_unique<TreeScanJob>(*app.disks, app.partitions, std::move(request), m_scan, *m_questions);
   const TreeScanOutcome prepared = m_job->prepare();
   if (prepared.status != TreeScanStatus::Done) {
