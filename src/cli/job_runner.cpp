@@ -1,24 +1,36 @@
 #include "cli/job_runner.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 #include <thread>
 
 namespace vartena::cli {
 
 void runWithProgress(CliContext& ctx, const std::function<void()>& work, const std::function<std::string()>& line) {
-  std::atomic<bool> done{false};
+  if (!ctx.progress) {
+    work();
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
   std::thread worker([&] {
     work();
-    done.store(true, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ended.notify_one();
   });
-  for (int tick = 1; !done.load(std::memory_order_acquire); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ctx.progress && tick % 50 == 0) ctx.err << "\r" << line() << "   " << std::flush;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    // The line is redrawn twice a second; the end is noticed at once.
+    while (!ended.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+      ctx.err << "\r" << line() << "   " << std::flush;
+    }
   }
   worker.join();
-  if (ctx.progress) ctx.err << "\n";
+  ctx.err << "\n";
 }
 
 bool CliQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {

@@ -11,8 +11,8 @@
 
 namespace vartena::cli {
 
-// Runs work on a worker thread while this thread, when ctx.progress is set, redraws line() on
-// stderr about twice a second; returns once work has returned (its end is noticed within 10 ms).
+// Runs work to its end. When ctx.progress is set, work runs on a worker thread while this one
+// redraws line() on stderr twice a second; otherwise it runs on this thread.
 void runWithProgress(CliContext& ctx, const std::function<void()>& work, const std::function<std::string()>& line);
 
 // A job's questions answered without a dialog: a lost disk is waited for five seconds at a time,
