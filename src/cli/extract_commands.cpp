@@ -83,6 +83,7 @@ int reportExtraction(CliContext& ctx, const operations::ExtractionOutcome& outco
   ctx.out << "files written: " << s.written.size() << "\n";
   ctx.out << "bytes written: " << s.bytesWritten << "\n";
   printProblems(ctx.out, "incomplete:    ", s.incomplete);
+  printProblems(ctx.out, "guessed:       ", s.guessed);
   printProblems(ctx.out, "failures:      ", s.failed);
   if (outcome.status == ExtractionStatus::DiskLost || outcome.status == ExtractionStatus::SomeFailed) return kExitRefused;
   return kExitOk;

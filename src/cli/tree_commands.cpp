@@ -54,7 +54,9 @@ int reportTreeScan(CliContext& ctx, const operations::TreeScanOutcome& outcome, 
   const operations::JobMessage message = operations::treeScanMessage(outcome, counters, ctx.app.language);
   if (outcome.status != operations::TreeScanStatus::Done) return refuse(ctx, message);
   printMessage(ctx.out, message);
-  ctx.out << "records written: " << outcome.recordsWritten << "\tlost folders: " << outcome.lostFolders << "\n";
+  ctx.out << "records written: " << outcome.recordsWritten << "\tlost folders: " << outcome.lostFolders;
+  if (outcome.unreadableSectors != 0) ctx.out << "\t" << outcome.unreadableSectors << " unreadable directory sectors left out";
+  ctx.out << "\n";
   return kExitOk;
 }
 

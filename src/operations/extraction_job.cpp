@@ -136,7 +136,7 @@ ExtractionOutcome ExtractionJob::run() {
     o.status = ExtractionStatus::DiskLost;
   } else if (!s.failed.empty()) {
     o.status = ExtractionStatus::SomeFailed;
-  } else if (!s.incomplete.empty()) {
+  } else if (!s.incomplete.empty() || !s.guessed.empty()) {
     o.status = ExtractionStatus::Incomplete;
   }
   return o;
@@ -168,6 +168,7 @@ JobMessage extractionMessage(const ExtractionOutcome& outcome, texts::UiLanguage
   std::string text = std::string(texts::kExtractDone.text.in(lang)) + "\n\n" + folderLines(outcome.folder);
   text += "\n\n" + std::string(texts::kSummaryWritten.in(lang)) + std::to_string(s.written.size());
   listProblems(text, texts::kSummaryIncomplete, s.incomplete, lang);
+  listProblems(text, texts::kSummaryGuessed, s.guessed, lang);
   listProblems(text, texts::kSummaryFailed, s.failed, lang);
   if (s.diskLost) text += "\n" + std::string(texts::kSummaryDiskLost.in(lang));
   const MessageKind kind =

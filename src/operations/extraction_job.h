@@ -37,7 +37,7 @@ struct ExtractionRequest {
 enum class ExtractionStatus {
   Ready,            // prepared: run() may follow
   Written,          // every chosen file written whole
-  Incomplete,       // written, but some with zeros for unreadable sectors or short
+  Incomplete,       // written, but some with zeros for unreadable sectors, short, or guessed
   SomeFailed,       // some files could not be created or written
   DiskLost,         // the source disk stopped answering and was given up
   NothingChosen,    // no file marked, matching or with data

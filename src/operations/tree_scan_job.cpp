@@ -75,25 +75,18 @@ ntfs::NtfsVolumeParams ntfsParams(const disk::VolumeGeometry& v) {
   return p;
 }
 
-fat::Fat32VolumeParams fat32Params(const disk::VolumeGeometry& v) {
-  fat::Fat32VolumeParams p;
-  p.disk = v.disk;
-  p.volumeStart = v.startLba;
-  p.sectorsPerCluster = v.sectorsPerCluster;
-  p.reservedSectors = v.reservedSectors;
-  p.sectorsPerFat = v.fatSectors;
-  p.rootCluster = v.rootCluster;
-  p.volumeSectors = v.sectorCount;
-  p.serial = v.serial;
-  return p;
-}
-
 template <typename Report>
 TreeScanOutcome outcomeOfReport(const Report& report, FsKind fileSystem) {
   TreeScanOutcome o = outcomeOf(statusOf(report.status), fileSystem, report.detail);
   o.resultPath = report.resultPath;
   o.recordsWritten = report.recordsWritten;
   o.lostFolders = report.lostFolders;
+  return o;
+}
+
+TreeScanOutcome outcomeOfReport(const fat::Fat32ScanReport& report) {
+  TreeScanOutcome o = outcomeOfReport(report, FsKind::Fat32);
+  o.unreadableSectors = report.unreadableDirectorySectors;
   return o;
 }
 
@@ -137,12 +130,12 @@ TreeScanOutcome TreeScanJob::prepare() {
   m_prepared = outcomeOf(TreeScanStatus::Done, kind, {});
   if (kind == FsKind::Ntfs) m_counters.reset();  // the FAT-32 preparation resets them itself
   if (kind == FsKind::Fat32) {
-    m_fat = std::make_unique<fat::Fat32TreeScan>(m_disks, fat32Params(m_volume), m_request.filter, m_counters,
+    m_fat = std::make_unique<fat::Fat32TreeScan>(m_disks, fat::fat32VolumeParams(m_volume), m_request.filter, m_counters,
                                                  m_request.output);
     const fat::Fat32ScanReport report = m_fat->prepare();
     if (report.status != fat::Fat32ScanStatus::Done) {
       m_fat.reset();
-      m_prepared = outcomeOfReport(report, kind);
+      m_prepared = outcomeOfReport(report);
       return m_prepared;
     }
   }
@@ -159,7 +152,7 @@ TreeScanOutcome TreeScanJob::run() {
   if (m_fat) {
     const fat::Fat32ScanReport report = m_fat->run();
     m_fat.reset();  // the FAT in memory goes with the walk
-    return outcomeOfReport(report, FsKind::Fat32);
+    return outcomeOfReport(report);
   }
   const ntfs::ScanReport report =
       ntfs::scanLogicalDisk(m_disks, ntfsParams(m_volume), m_request.filter, m_counters, m_request.output);

@@ -52,6 +52,7 @@ struct TreeScanOutcome {
   std::string resultPath;                        // set when Done
   std::size_t recordsWritten = 0;
   std::size_t lostFolders = 0;
+  std::uint64_t unreadableSectors = 0;  // FAT-32: directory sectors left out of the walk
   std::string detail;  // the system's error text, for the statuses whose message carries it
 };
 

@@ -69,6 +69,10 @@ void writeEntry(FileSource& source, std::size_t i, OutputTree& out, int folderFd
   } else if (data.shortData) {
     summary.incomplete.push_back({relative, "its data ends before its size"});
   }
+  if (data.guessed) {
+    summary.guessed.push_back({relative, "deleted; its clusters are now allocated to other files, so the data written "
+                                         "may not be its own"});
+  }
 }
 
 }  // namespace
@@ -105,30 +109,40 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     // Every visited mark is cleared, also of the entries that are not written.
     table.setMarked(i, false);
     if (skippedForExtraction(table, i)) continue;
-    if (!source->resolve(i, folder, name)) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
-      continue;
-    }
-    if (openFd < 0 || folder != openSegments) {
-      if (openFd >= 0) ::close(openFd);
-      openFd = -1;
-      auto dir = out.openFolder(folder, openPath);
-      if (!dir) {
-        summary.failed.push_back({joinPath(openPath, name), dir.error().message});
-        continue;
+    const auto extractOne = [&] {
+      if (!source->resolve(i, folder, name)) {
+        summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
+        return;
       }
-      openFd = dir.value();
-      openSegments = folder;
-      // Every segment is already safe; this is the last line of defence.
-      if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
-        ::close(openFd);
+      if (openFd < 0 || folder != openSegments) {
+        if (openFd >= 0) ::close(openFd);
         openFd = -1;
-        summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
-        continue;
+        auto dir = out.openFolder(folder, openPath);
+        if (!dir) {
+          summary.failed.push_back({joinPath(openPath, name), dir.error().message});
+          return;
+        }
+        openFd = dir.value();
+        openSegments = folder;
+        // Every segment is already safe; this is the last line of defence.
+        if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
+          ::close(openFd);
+          openFd = -1;
+          summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
+          return;
+        }
       }
+      progress.setCurrent(openPath, name);
+      writeEntry(*source, i, out, openFd, openPath, name, &progress.bytesWritten, summary, nullptr);
+    };
+    // A fault in one file's data or names costs that file only, never the worker thread.
+    try {
+      extractOne();
+    } catch (const std::exception& e) {
+      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), std::string("internal error: ") + e.what()});
+    } catch (...) {
+      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "internal error"});
     }
-    progress.setCurrent(openPath, name);
-    writeEntry(*source, i, out, openFd, openPath, name, &progress.bytesWritten, summary, nullptr);
   }
   if (openFd >= 0) ::close(openFd);
   summary.diskLost = disk.lost();

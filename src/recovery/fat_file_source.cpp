@@ -5,8 +5,10 @@
 #include <ctime>
 #include <optional>
 
+#include "fat/fat_entry_name.h"
 #include "recovery/safe_path.h"
 #include "texts/cp1251.h"
+#include "tree/tree_record.h"
 #include "tree/folder_tree.h"
 
 namespace vartena::recovery {
@@ -38,6 +40,12 @@ std::optional<timespec> parseRecordTime(std::string_view text) {
   return ts;
 }
 
+// The copies of the FAT a result's header implies: its data area follows the last one.
+std::uint32_t fatCopiesOf(const tree::ResultHeader& h) {
+  if (h.fatSectorsPerFat == 0 || h.fatDataLba <= h.fatFirstFatLba) return 1;
+  return std::max<std::uint32_t>(1, (h.fatDataLba - h.fatFirstFatLba) / h.fatSectorsPerFat);
+}
+
 }  // namespace
 
 FatFileSource::FatFileSource(tree::TreeTable& table, SourceDisk& disk) : m_table(table), m_disk(disk) {}
@@ -51,6 +59,7 @@ disk::Outcome FatFileSource::open() {
   // The header gives the FAT and data LBAs directly; the layout is rebuilt around them.
   layout.volumeStart = h.fatFirstFatLba;
   layout.reservedSectors = 0;
+  layout.fatCount = fatCopiesOf(h);
   m_fatDataLba = h.fatDataLba;
   auto fat = fat::FatTable::load(m_disk.device(), layout);
   if (!fat) return fat.error();
@@ -64,15 +73,29 @@ bool FatFileSource::resolve(std::size_t i, std::vector<std::string>& folder, std
   return true;
 }
 
-// The name a FAT entry is written under (UTF-8): its long name rebuilt from the long-name
-// entries on the disk, or, without one, its short name in its stored case.
+// The name a FAT entry is written under (UTF-8): read again from its directory entries, since
+// the tree table keeps only 62 single-byte characters of it.
 std::string FatFileSource::fatEntryName(std::size_t i) {
-  std::string longName = fatLongName(i);
-  return longName.empty() ? texts::cp1251ToUtf8(fatShortNameCase(i)) : longName;
+  const std::uint64_t first = m_table.recordLba(i);
+  const std::uint32_t offset = m_table.entryOffset(i);
+  if (first != 0 && offset % fat::kFatEntrySize == 0 && offset < kSectorSize) {
+    // At most 20 long-name entries and the short entry: three sectors hold them from any offset.
+    std::array<std::uint8_t, 3 * kSectorSize> bytes{};
+    std::size_t have = 0;
+    for (std::uint64_t lba = first; have < 3 && lba != 0; ++have, lba = nextDirectorySector(lba)) {
+      if (!m_disk.readSector(lba, std::span(bytes).subspan(have * kSectorSize, kSectorSize))) break;
+    }
+    // Only while the entry is still the one the scan found there.
+    if (fat::nameOfEntryAt(std::span(bytes).first(have * kSectorSize), offset, m_name) &&
+        m_name.local().substr(0, tree::fat_offset::kNameLength) == m_table.name(i))
+      return std::string(m_name.utf8());
+  }
+  return texts::cp1251ToUtf8(m_table.name(i));
 }
 
 // The sector after `lba` in its directory: the next one of the cluster, or the first of the
-// chain's next cluster (0 when the chain ends there).
+// chain's next cluster (0 when the chain ends there). A free entry (a deleted directory, or a
+// gap in a live one) goes on with the next cluster, as the walk does.
 std::uint64_t FatFileSource::nextDirectorySector(std::uint64_t lba) const {
   const std::uint32_t spc = m_table.header().sectorsPerCluster;
   if (spc == 0 || lba < m_fatDataLba) return 0;
@@ -80,79 +103,19 @@ std::uint64_t FatFileSource::nextDirectorySector(std::uint64_t lba) const {
   if ((rel + 1) % spc != 0) return lba + 1;
   std::uint32_t next = 0;
   const auto cluster = static_cast<std::uint32_t>(rel / spc + 2);
-  if (!m_fat.isCluster(cluster) || m_fat.step(cluster, next) != fat::ChainStep::Next) return 0;
+  if (!m_fat.isCluster(cluster)) return 0;
+  switch (m_fat.step(cluster, next)) {
+    case fat::ChainStep::Next: break;
+    case fat::ChainStep::Free: next = cluster + 1; break;
+    case fat::ChainStep::End:
+    case fat::ChainStep::Invalid: return 0;
+  }
+  if (!m_fat.isCluster(next)) return 0;
   return (static_cast<std::uint64_t>(next) - 2) * spc + m_fatDataLba;
 }
 
-std::string FatFileSource::fatLongName(std::size_t i) {
-  const std::uint64_t first = m_table.recordLba(i);
-  const std::uint32_t offset = m_table.entryOffset(i);
-  if (first == 0 || offset % 32 != 0 || offset >= kSectorSize) return {};
-  // At most 20 long-name entries and the short entry: three sectors hold them from any offset.
-  std::array<std::uint8_t, 3 * kSectorSize> bytes{};
-  std::uint64_t lba = first;
-  std::size_t have = 0;
-  for (; have < 3 && lba != 0; ++have, lba = nextDirectorySector(lba)) {
-    if (!m_disk.readSector(lba, std::span(bytes).subspan(have * kSectorSize, kSectorSize))) break;
-  }
-  std::vector<std::u16string> slots;
-  std::uint8_t checksum = 0;
-  for (std::size_t at = offset; at + 32 <= have * kSectorSize; at += 32) {
-    const disk::ByteSpan e = disk::ByteSpan(bytes).subspan(at, 32);
-    if (e[0x0B] != 0x0F) {
-      // The short entry: the long name holds only when every slot carries its checksum.
-      if (slots.empty() || e[0] == 0 || e[0] == 0xE5) return {};
-      std::uint8_t sum = 0;
-      for (std::size_t k = 0; k < 11; ++k) sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + e[k]);
-      if (sum != checksum) return {};
-      std::u16string name;
-      for (auto it = slots.rbegin(); it != slots.rend(); ++it) name += *it;
-      return texts::utf16ToUtf8(name);
-    }
-    if (e[0] == 0xE5 || slots.size() >= 20) return {};
-    if (!slots.empty() && e[0x0D] != checksum) return {};
-    checksum = e[0x0D];
-    std::u16string slot;
-    for (std::size_t off : {1u, 3u, 5u, 7u, 9u, 14u, 16u, 18u, 20u, 22u, 24u, 28u, 30u}) {
-      const char16_t u = disk::le16(e, off);
-      if (u == 0 || u == 0xFFFF) break;
-      slot.push_back(u);
-    }
-    slots.push_back(std::move(slot));
-  }
-  return {};
-}
-
-// A FAT entry without a long name keeps its letter case in the entry's byte 12 (bit 3: the
-// base in lower case, bit 4: the extension), as the systems that write such entries show it.
-std::string FatFileSource::fatShortNameCase(std::size_t i) {
-  std::string name(m_table.name(i));
-  const std::uint64_t lba = m_table.recordLba(i);
-  const std::uint32_t offset = m_table.entryOffset(i);
-  if (lba == 0 || offset + 32 > kSectorSize || name.size() > 12) return name;
-  std::array<std::uint8_t, kSectorSize> sector{};
-  if (!m_disk.readSector(lba, sector)) return name;
-  // Only when the table name is the entry's own 8.3 name.
-  std::string shortName;
-  for (std::size_t k = 0; k < 8 && sector[offset + k] != ' '; ++k) shortName.push_back(static_cast<char>(sector[offset + k]));
-  if (!shortName.empty() && static_cast<std::uint8_t>(shortName[0]) == 0x05) shortName[0] = static_cast<char>(0xE5);
-  std::string ext;
-  for (std::size_t k = 8; k < 11 && sector[offset + k] != ' '; ++k) ext.push_back(static_cast<char>(sector[offset + k]));
-  const std::string full = ext.empty() ? shortName : shortName + "." + ext;
-  const std::uint8_t flags = sector[offset + 12];
-  if (full.size() < 2 || name.substr(1) != full.substr(1) || (flags & 0x18) == 0) return name;
-  auto lower = [](std::string& text) {
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  };
-  std::string base = name.substr(0, std::min(name.size(), shortName.size()));
-  std::string tail = name.substr(base.size());
-  if (flags & 0x08) lower(base);
-  if (flags & 0x10) lower(tail);
-  return base + tail;
-}
-
-// The names of the ancestor folders, without the root folder.
+// The names of the ancestor folders, the volume root as "Razd0" (as on NTFS), a lost folder at
+// the top.
 std::vector<std::string> FatFileSource::fatFolderPath(std::size_t folder, std::uint32_t parentCluster) {
   std::vector<std::size_t> chain;
   std::vector<std::string> base;
@@ -164,7 +127,11 @@ std::vector<std::string> FatFileSource::fatFolderPath(std::size_t folder, std::u
       base = it->second;
       break;
     }
-    if (seen[f] || m_table.isRoot(f)) break;
+    if (m_table.isRoot(f)) {
+      base = {"Razd0"};
+      break;
+    }
+    if (seen[f]) break;
     seen[f] = true;
     chain.push_back(f);
     if (tree::isLostFolderName(m_table.name(f))) break;
@@ -188,16 +155,8 @@ DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {
   const std::uint64_t clusterBytes = std::uint64_t{spc} * kSectorSize;
   const std::uint64_t size = m_table.sizeBytes(i);
   std::uint32_t cluster = static_cast<std::uint32_t>(m_table.dataLba(i));
-  // Deleting a file frees its chain in the FAT; its clusters are then taken as consecutive,
-  // which is where the file system most often put them.
-  std::uint32_t ignored = 0;
-  const bool consecutive =
-      m_table.isDeleted(i) && m_fat.isCluster(cluster) && m_fat.step(cluster, ignored) == fat::ChainStep::Free;
-  auto stepFrom = [&](std::uint32_t c, std::uint32_t& next) {
-    if (!consecutive) return m_fat.step(c, next);
-    next = c + 1;
-    return m_fat.isCluster(next) ? fat::ChainStep::Next : fat::ChainStep::End;
-  };
+  if (m_table.isDeleted(i)) return writeDeletedData(cluster, size, out);
+  auto stepFrom = [&](std::uint32_t c, std::uint32_t& next) { return m_fat.step(c, next); };
   std::uint64_t steps = 0;
   const std::uint64_t maxSteps = clusterBytes ? size / clusterBytes + 1 : 0;
   const std::uint64_t maxRun = clusterBytes ? std::max<std::uint64_t>(1, m_disk.piece().size() / clusterBytes) : 1;
@@ -223,6 +182,37 @@ DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {
     if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(bytes))) return result;
     if (step != fat::ChainStep::Next) break;
     cluster = next;
+  }
+  result.shortData = out.length() < size;
+  return result;
+}
+
+// A deleted file's chain is freed in the FAT: its data is read as consecutive clusters from its
+// first cluster for its size, where the file system most often put them. When any of those
+// clusters is allocated now, the data may be another file's: the result is a guess.
+DataResult FatFileSource::writeDeletedData(std::uint32_t first, std::uint64_t size, OutputFile& out) {
+  DataResult result;
+  const std::uint64_t clusterBytes = std::uint64_t{m_table.header().sectorsPerCluster} * kSectorSize;
+  if (clusterBytes == 0 || clusterBytes > m_disk.piece().size() || !m_fat.isCluster(first)) {
+    result.shortData = true;
+    return result;
+  }
+  // Clusters past the volume's last one are not read: the file ends there, short.
+  const std::uint64_t wanted = (size + clusterBytes - 1) / clusterBytes;
+  const std::uint64_t clusters = std::min<std::uint64_t>(wanted, std::uint64_t{m_fat.highestCluster()} - first + 1);
+  for (std::uint64_t k = 0; k < clusters && !result.guessed; ++k)
+    result.guessed = m_fat.entry(static_cast<std::uint32_t>(first + k)) != 0;
+  const std::uint64_t total = std::min(size, clusters * clusterBytes);
+  std::uint64_t lba = (static_cast<std::uint64_t>(first) - 2) * m_table.header().sectorsPerCluster + m_fatDataLba;
+  while (out.length() < total) {
+    const std::uint64_t bytes = std::min<std::uint64_t>(total - out.length(), m_disk.piece().size());
+    const auto sectors = static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize);
+    if (!m_disk.readPiece(lba, sectors, result.unreadableSectors)) {
+      result.diskLost = true;
+      return result;
+    }
+    if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(bytes))) return result;
+    lba += sectors;
   }
   result.shortData = out.length() < size;
   return result;

@@ -23,6 +23,7 @@ struct DataResult {
   bool outsideDisk = false;     // a run or a cluster lies past the end of the disk (a damaged record)
   bool missingExtents = false;  // extents named by the attribute list were missing or damaged
   bool diskLost = false;        // the source disk stopped answering and the user gave up
+  bool guessed = false;         // a deleted FAT file read from clusters that are allocated now
 };
 
 class FileSource {

@@ -100,7 +100,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   m_tree->setIconSize(QSize(16, 16));
 
   m_list = new QTableWidget(this);
-  m_list->setColumnCount(kListColumns);
+  m_list->setColumnCount(listColumnCount(form));
   m_list->setShowGrid(true);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -115,7 +115,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   const auto& columns = listColumns(form);
-  for (int c = 0; c < kListColumns; ++c) {
+  for (int c = 0; c < listColumnCount(form); ++c) {
     const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
     auto* header = new QTableWidgetItem(QString::fromUtf8(lang == texts::UiLanguage::Russian ? spec.ru : spec.en));
     header->setTextAlignment(alignmentOf(spec.align));
@@ -323,7 +323,7 @@ void BrowserWindow::fillList() {
   m_list->setRowCount(static_cast<int>(m_rows.size()));
   for (std::size_t r = 0; r < m_rows.size(); ++r) {
     const ListRow& row = m_rows[r];
-    for (int c = 0; c < kListColumns; ++c) {
+    for (int c = 0; c < listColumnCount(m_table.form()); ++c) {
       auto* item = new QTableWidgetItem(fromCp1251(row.columns[static_cast<std::size_t>(c)]));
       item->setTextAlignment(alignmentOf(columns[static_cast<std::size_t>(c)].align));
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
