@@ -168,6 +168,40 @@ TEST(ExtractionMessage, FolderInLinesOf56CharactersAtMostSix) {
   EXPECT_EQ(split.substr(56u * 2 + 1), "ж");
 }
 
+TEST(ResultOpening, TheResultsDiskIsFoundByItsSerialAndAMissingFileIsTold) {
+  testing::TempDir folder;
+  testing::FaultyDiskProvider disks(2, std::vector<std::uint8_t>(512 * 8192, 0));
+  const disk::PartitionTables tables = disk::discoverPartitions(disks);
+  const std::string serial = tables.disks[2].record.serial;
+  ASSERT_TRUE(tables.disks[2].record.present);
+  const std::string path = tree::programFilePath(folder.path(), tree::kResultFileName);
+  tree::ResultHeader h;
+  h.serial = serial;
+  ASSERT_TRUE(tree::writeResultFile(path, h, {}).ok());
+  operations::ResultOpening opened = operations::openResult(folder.path(), tables);
+  EXPECT_EQ(opened.status, operations::ResultOpenStatus::Opened);
+  EXPECT_EQ(opened.sourceDisk, 2);
+
+  h.serial = "NO SUCH SERIAL 12345";
+  ASSERT_TRUE(tree::writeResultFile(path, h, {}).ok());
+  EXPECT_EQ(operations::openResult(folder.path(), tables).sourceDisk, -1);
+
+  std::ofstream(path, std::ios::trunc) << "not a result";
+  opened = operations::openResult(folder.path(), tables);
+  EXPECT_EQ(opened.status, operations::ResultOpenStatus::Damaged);
+  EXPECT_FALSE(opened.detail.empty());
+  EXPECT_FALSE(operations::endsRun(opened.status));
+  EXPECT_EQ(operations::resultOpenMessage(opened, texts::UiLanguage::English).title,
+            "File VartenaDataRecoverySAVE.bin is damaged.");
+
+  fs::remove(path);
+  opened = operations::openResult(folder.path(), tables);
+  EXPECT_EQ(opened.status, operations::ResultOpenStatus::Missing);
+  EXPECT_TRUE(operations::endsRun(opened.status));
+  EXPECT_EQ(operations::resultOpenMessage(opened, texts::UiLanguage::English).title,
+            "File VartenaDataRecoverySAVE.bin was not found.");
+}
+
 TEST(ResultOpening, SourceDiskIsTheFirstPresentDiskWithTheSerial) {
   disk::PartitionTables tables;
   tables.disks[1].record.present = true;
