@@ -2,11 +2,11 @@
 // its job from the options and prints the job's outcome; the jobs decide every refusal. Nothing is
 // written to a disk without --yes, which is the answer to the questions the GUI would ask.
 #include <charconv>
-#include <chrono>
+#include <functional>
 #include <ostream>
-#include <thread>
 
 #include "cli/commands.h"
+#include "cli/job_runner.h"
 #include "disk/disk_catalogue.h"
 #include "operations/clone_job.h"
 #include "operations/dump_job.h"
@@ -18,16 +18,11 @@
 namespace vartena::cli {
 namespace {
 
-// The CLI's answers: --yes to every question; a lost disk is waited for a few times.
-class CliQuestions final : public operations::JobQuestions {
+// The answers of the service commands: --yes to every question; a lost disk as the CLI waits for it.
+class ServiceQuestions final : public operations::JobQuestions {
  public:
-  CliQuestions(std::ostream& err, bool yes) : m_err(err), m_yes(yes) {}
-  bool retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) override {
-    m_err << "\nvartena-cli: disk " << d << " lost readiness at LBA " << lba << " (error " << code
-          << "); waiting for it to come back\n";
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    return ++m_tries <= 12;
-  }
+  ServiceQuestions(CliContext& ctx, bool yes) : m_lost(ctx), m_yes(yes) {}
+  bool retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) override { return m_lost.retryLostDisk(d, lba, code); }
   bool confirm(const texts::MessagePair& question, const std::string&) override { return answer(question.title.en); }
   bool ask(const operations::JobQuestion& question) override { return answer(question.message.title); }
   const std::string& declined() const { return m_declined; }
@@ -37,9 +32,8 @@ class CliQuestions final : public operations::JobQuestions {
     if (!m_yes && m_declined.empty()) m_declined = title;
     return m_yes;
   }
-  std::ostream& m_err;
+  CliQuestions m_lost;
   bool m_yes;
-  int m_tries = 0;
   std::string m_declined;
 };
 
@@ -105,14 +99,11 @@ std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumbe
   return service::confirmedDisk(n, r);
 }
 
-// Prints a job's message: on stdout when it succeeded, as one line on stderr when it did not.
+// A job's message: in full on stdout when it succeeded, as one line on stderr when it did not.
 int report(CliContext& ctx, const operations::JobMessage& message, bool ok) {
-  if (ok) {
-    ctx.out << operations::oneLine(message) << "\n";
-    return kExitOk;
-  }
-  ctx.err << "vartena-cli: " << operations::oneLine(message) << "\n";
-  return kExitRefused;
+  if (!ok) return refuse(ctx, message);
+  printMessage(ctx.out, message);
+  return kExitOk;
 }
 
 int needYes(CliContext& ctx, const std::string& what) {
@@ -120,24 +111,13 @@ int needYes(CliContext& ctx, const std::string& what) {
   return kExitRefused;
 }
 
-// Runs routine on a worker thread and prints a progress line from the counters while it runs.
-template <typename Routine>
-void withProgress(CliContext& ctx, const state::OperationCounters& op, const char* verb, Routine routine) {
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    routine();
-    finished.store(true, std::memory_order_release);
-  });
-  for (int tick = 1; !finished.load(std::memory_order_acquire); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ctx.progress && tick % 20 == 0) {
-      ctx.err << "\r" << verb << ": LBA " << op.position.load(std::memory_order_relaxed) << ", "
-              << op.done.load(std::memory_order_relaxed) << " of " << op.total.load(std::memory_order_relaxed)
-              << " sectors   " << std::flush;
-    }
-  }
-  worker.join();
-  if (ctx.progress) ctx.err << "\n";
+// The progress line of a copy or a zeroing.
+std::function<std::string()> progressLine(const state::OperationCounters& op, const char* verb) {
+  return [&op, verb] {
+    return std::string(verb) + ": LBA " + std::to_string(op.position.load(std::memory_order_relaxed)) + ", " +
+           std::to_string(op.done.load(std::memory_order_relaxed)) + " of " +
+           std::to_string(op.total.load(std::memory_order_relaxed)) + " sectors";
+  };
 }
 
 }  // namespace
@@ -156,7 +136,7 @@ int runMark(CliContext& ctx, const std::vector<std::string>& args) {
   request.disk = *disk;
   request.action = o.positional[1] == "on" ? operations::MarkAction::Set : operations::MarkAction::Clear;
   request.language = ctx.app.language;
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   const auto outcome = operations::runWriteMarkJob(request, *ctx.app.disks, machineOf(ctx), questions);
   if (outcome.status == operations::WriteMarkStatus::Declined) return needYes(ctx, questions.declined());
   const bool ok = outcome.status == operations::WriteMarkStatus::Set || outcome.status == operations::WriteMarkStatus::Cleared ||
@@ -187,16 +167,11 @@ int runClone(CliContext& ctx, const std::vector<std::string>& args) {
   operations::CloneJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare()) return report(ctx, operations::cloneMessage(*refused, ctx.app.language), false);
   if (!o.yes) return needYes(ctx, "the copy onto disk " + std::to_string(target));
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::CloneCounters counters;
   operations::CloneOutcome outcome;
-  withProgress(ctx, counters.operation, "cloning", [&] { outcome = job.run(counters, questions); });
-  const auto message = operations::cloneMessage(outcome, ctx.app.language);
-  if (outcome.status == operations::CloneStatus::Complete) {
-    ctx.out << message.text << "\n";
-    return kExitOk;
-  }
-  return report(ctx, message, false);
+  runWithProgress(ctx, [&] { outcome = job.run(counters, questions); }, progressLine(counters.operation, "cloning"));
+  return report(ctx, operations::cloneMessage(outcome, ctx.app.language), outcome.status == operations::CloneStatus::Complete);
 }
 
 int runZero(CliContext& ctx, const std::vector<std::string>& args) {
@@ -232,7 +207,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
     request.first = o.first.value_or(0);
     request.count = o.count.value_or(request.first < sectors ? sectors - request.first : 0);
   }
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::ZeroJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare(questions)) {
     if (refused->status == operations::ZeroStatus::Declined) return needYes(ctx, questions.declined());
@@ -240,7 +215,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
   }
   operations::ZeroCounters counters;
   operations::ZeroOutcome outcome;
-  withProgress(ctx, counters.operation, "zeroing", [&] { outcome = job.run(counters); });
+  runWithProgress(ctx, [&] { outcome = job.run(counters); }, progressLine(counters.operation, "zeroing"));
   return report(ctx, operations::zeroMessage(outcome, n, ctx.app.language), outcome.status == operations::ZeroStatus::Complete);
 }
 
@@ -263,7 +238,7 @@ int runDump(CliContext& ctx, const std::vector<std::string>& args) {
   request.folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
   request.fileName = slash == std::string::npos ? file : file.substr(slash + 1);
   request.language = ctx.app.language;
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::DumpJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare(questions)) {
     if (refused->status == operations::DumpStatus::NotReplaced) return needYes(ctx, "replacing " + file);
@@ -271,7 +246,7 @@ int runDump(CliContext& ctx, const std::vector<std::string>& args) {
   }
   operations::DumpCounters counters;
   operations::DumpOutcome outcome;
-  withProgress(ctx, counters.operation, "dumping", [&] { outcome = job.run(counters, questions); });
+  runWithProgress(ctx, [&] { outcome = job.run(counters, questions); }, progressLine(counters.operation, "dumping"));
   return report(ctx, operations::dumpMessage(outcome, file, ctx.app.language), outcome.status == operations::DumpStatus::Complete);
 }
 
