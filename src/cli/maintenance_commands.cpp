@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/job_runner.h"
 #include "cli/service_support.h"
 #include "disk/disk_catalogue.h"
 #include "operations/clean_job.h"
@@ -15,12 +16,6 @@
 
 namespace vartena::cli {
 namespace {
-
-// A message's text as lines for a terminal.
-std::string plainText(std::string text) {
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
-  return text;
-}
 
 int runHiding(CliContext& ctx, const std::vector<std::string>& args, operations::HidingAction action) {
   const char* name = action == operations::HidingAction::Hide ? "hide" : "restore";
@@ -161,10 +156,10 @@ int runSearch(CliContext& ctx, const std::vector<std::string>& args) {
   request.language = ctx.app.language;
   operations::SearchJob job(request, *ctx.app.disks);
   if (auto refused = job.prepare()) return report(ctx, operations::searchMessage(*refused, ctx.app.language), false);
-  CliQuestions questions(ctx.err, false);
+  CliQuestions questions(ctx);
   operations::SearchCounters counters;
   operations::SearchOutcome outcome;
-  withProgressLine(
+  runWithProgress(
       ctx, [&] { outcome = job.run(counters, questions); },
       [&] {
         const state::OperationCounters& op = counters.operation;
@@ -173,11 +168,8 @@ int runSearch(CliContext& ctx, const std::vector<std::string>& args) {
                std::to_string(op.total.load(std::memory_order_relaxed)) + " sectors, " +
                std::to_string(counters.matches.load(std::memory_order_relaxed)) + " matches";
       });
-  const auto message = operations::searchMessage(outcome, ctx.app.language);
   const bool ok = outcome.status == operations::SearchStatus::Complete || outcome.status == operations::SearchStatus::MatchCap;
-  if (!operations::searchRan(outcome)) return report(ctx, message, false);
-  (ok ? ctx.out : ctx.err) << plainText(message.text) << "\n";
-  return ok ? kExitOk : kExitRefused;
+  return report(ctx, operations::searchMessage(outcome, ctx.app.language), ok);
 }
 
 int runClean(CliContext& ctx, const std::vector<std::string>& args) {
@@ -211,7 +203,7 @@ int runClean(CliContext& ctx, const std::vector<std::string>& args) {
       return report(ctx, operations::cleanMessage(*refused, lang), false);
     }
     if (!yes) return needYes(ctx, std::string("cleaning the file system records of ") + *letter + ":");
-    withProgressLine(
+    runWithProgress(
         ctx, [&] { outcome = job.runRecords(counters); },
         [&] {
           return std::string("cleaning ") + *letter + ": " + std::to_string(counters.operation.done.load(std::memory_order_relaxed)) +
@@ -220,7 +212,7 @@ int runClean(CliContext& ctx, const std::vector<std::string>& args) {
   } else {
     if (auto refused = job.prepareFreeSpace()) return report(ctx, operations::cleanMessage(*refused, lang), false);
     if (!yes) return needYes(ctx, std::string("filling the free space of ") + *letter + ":");
-    withProgressLine(
+    runWithProgress(
         ctx, [&] { outcome = job.runFreeSpace(counters); },
         [&] {
           return std::string("filling the free space of ") + *letter + ": " +

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/job_runner.h"
 #include "cli/service_support.h"
 #include "disk/disk_catalogue.h"
 #include "operations/clone_job.h"
@@ -67,7 +68,7 @@ int runMark(CliContext& ctx, const std::vector<std::string>& args) {
   request.disk = *disk;
   request.action = o.positional[1] == "on" ? operations::MarkAction::Set : operations::MarkAction::Clear;
   request.language = ctx.app.language;
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   const auto outcome = operations::runWriteMarkJob(request, *ctx.app.disks, machineOf(ctx), questions);
   if (outcome.status == operations::WriteMarkStatus::Declined) return needYes(ctx, questions.declined());
   const bool ok = outcome.status == operations::WriteMarkStatus::Set || outcome.status == operations::WriteMarkStatus::Cleared ||
@@ -98,16 +99,11 @@ int runClone(CliContext& ctx, const std::vector<std::string>& args) {
   operations::CloneJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare()) return report(ctx, operations::cloneMessage(*refused, ctx.app.language), false);
   if (!o.yes) return needYes(ctx, "the copy onto disk " + std::to_string(target));
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::CloneCounters counters;
   operations::CloneOutcome outcome;
-  withProgress(ctx, counters.operation, "cloning", [&] { outcome = job.run(counters, questions); });
-  const auto message = operations::cloneMessage(outcome, ctx.app.language);
-  if (outcome.status == operations::CloneStatus::Complete) {
-    ctx.out << message.text << "\n";
-    return kExitOk;
-  }
-  return report(ctx, message, false);
+  runWithProgress(ctx, [&] { outcome = job.run(counters, questions); }, progressLine(counters.operation, "cloning"));
+  return report(ctx, operations::cloneMessage(outcome, ctx.app.language), outcome.status == operations::CloneStatus::Complete);
 }
 
 int runZero(CliContext& ctx, const std::vector<std::string>& args) {
@@ -126,7 +122,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
   request.language = ctx.app.language;
   const std::uint64_t sectors = disk->sizeBytes / disk::kSectorSize;
   if (o.resume) {
-    disk::DiskRecord record = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
+    disk::DiskRecord record = disk::identifyDisk(*ctx.app.disks, n);
     std::vector<disk::DiskRecord> records(disk::kMaxDisks);
     records[static_cast<std::size_t>(n)] = record;
     const service::ResumeCheck check = service::checkZeroingResume(ctx.app.programFolder, records);
@@ -143,7 +139,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
     request.first = o.first.value_or(0);
     request.count = o.count.value_or(request.first < sectors ? sectors - request.first : 0);
   }
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::ZeroJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare(questions)) {
     if (refused->status == operations::ZeroStatus::Declined) return needYes(ctx, questions.declined());
@@ -151,7 +147,7 @@ int runZero(CliContext& ctx, const std::vector<std::string>& args) {
   }
   operations::ZeroCounters counters;
   operations::ZeroOutcome outcome;
-  withProgress(ctx, counters.operation, "zeroing", [&] { outcome = job.run(counters); });
+  runWithProgress(ctx, [&] { outcome = job.run(counters); }, progressLine(counters.operation, "zeroing"));
   return report(ctx, operations::zeroMessage(outcome, n, ctx.app.language), outcome.status == operations::ZeroStatus::Complete);
 }
 
@@ -174,7 +170,7 @@ int runDump(CliContext& ctx, const std::vector<std::string>& args) {
   request.folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
   request.fileName = slash == std::string::npos ? file : file.substr(slash + 1);
   request.language = ctx.app.language;
-  CliQuestions questions(ctx.err, o.yes);
+  ServiceQuestions questions(ctx, o.yes);
   operations::DumpJob job(request, *ctx.app.disks, machineOf(ctx));
   if (auto refused = job.prepare(questions)) {
     if (refused->status == operations::DumpStatus::NotReplaced) return needYes(ctx, "replacing " + file);
@@ -182,7 +178,7 @@ int runDump(CliContext& ctx, const std::vector<std::string>& args) {
   }
   operations::DumpCounters counters;
   operations::DumpOutcome outcome;
-  withProgress(ctx, counters.operation, "dumping", [&] { outcome = job.run(counters, questions); });
+  runWithProgress(ctx, [&] { outcome = job.run(counters, questions); }, progressLine(counters.operation, "dumping"));
   return report(ctx, operations::dumpMessage(outcome, file, ctx.app.language), outcome.status == operations::DumpStatus::Complete);
 }
 

@@ -1,17 +1,11 @@
 #include "cli/service_support.h"
 
 #include <charconv>
+#include <ostream>
 
 #include "disk/disk_catalogue.h"
 
 namespace vartena::cli {
-
-bool CliQuestions::retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) {
-  m_err << "\nvartena-cli: disk " << d << " lost readiness at LBA " << lba << " (error " << code
-        << "); waiting for it to come back\n";
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  return ++m_tries <= 12;
-}
 
 bool parseNumber(const std::string& text, std::uint64_t& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -31,7 +25,7 @@ service::MachineView machineOf(const CliContext& ctx) {
 }
 
 std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumber n) {
-  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
+  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n);
   if (!r.present) {
     const std::string path = ctx.app.disks->pathOf(n);
     ctx.err << "vartena-cli: disk " << n << (path.empty() ? " is not given" : " (" + path + ") cannot be opened") << "\n";
@@ -41,17 +35,22 @@ std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumbe
 }
 
 int report(CliContext& ctx, const operations::JobMessage& message, bool ok) {
-  if (ok) {
-    ctx.out << operations::oneLine(message) << "\n";
-    return kExitOk;
-  }
-  ctx.err << "vartena-cli: " << operations::oneLine(message) << "\n";
-  return kExitRefused;
+  if (!ok) return refuse(ctx, message);
+  printMessage(ctx.out, message);
+  return kExitOk;
 }
 
 int needYes(CliContext& ctx, const std::string& what) {
   ctx.err << "vartena-cli: " << what << " was not answered; nothing was written (answer with --yes)\n";
   return kExitRefused;
+}
+
+std::function<std::string()> progressLine(const state::OperationCounters& op, const char* verb) {
+  return [&op, verb] {
+    return std::string(verb) + ": LBA " + std::to_string(op.position.load(std::memory_order_relaxed)) + ", " +
+           std::to_string(op.done.load(std::memory_order_relaxed)) + " of " +
+           std::to_string(op.total.load(std::memory_order_relaxed)) + " sectors";
+  };
 }
 
 }  // namespace vartena::cli

@@ -8,13 +8,9 @@
 
 #include "disk/disk_channel.h"
 #include "disk/number_text.h"
-#include "texts/cp1251.h"
-#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 namespace {
-
-using texts::UiLanguage;
 
 constexpr std::array<const char*, kConnectionCount> kConnectionNames = {
     "Internal channel SATA/PATA",      "External hard drive",   "Flash memory card or flash disk",
@@ -32,22 +28,6 @@ constexpr std::uint32_t kLba28Saturated = 0x0FFFFFFF;
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
-}
-
-std::string cp1251Padded(const char* utf8, std::size_t width) { return padded(texts::utf8ToCp1251(utf8), width); }
-
-std::string kindText(MediaKind kind, UiLanguage lang) {
-  const texts::TextPair& pair = kind == MediaKind::Flash ? texts::kMediaFlash : texts::kMediaHard;
-  return cp1251Padded(pair.in(lang), kKindTextWidth);
-}
-
-std::string writeText(bool allowed, UiLanguage lang) {
-  if (!allowed) return std::string(kWriteTextWidth, ' ');
-  return cp1251Padded(texts::kWriteAllowed.in(lang), kWriteTextWidth);
-}
-
-void place(std::string& row, std::size_t column, const std::string& text, std::size_t width) {
-  for (std::size_t i = 0; i < width && i < text.size() && column + i < row.size(); ++i) row[column + i] = text[i];
 }
 
 // Asks the device for its identity the ways the catalogue knows, in order. Returns the
@@ -133,55 +113,29 @@ std::string imageSerial(std::string_view fullPath) {
   return "IMG-" + bytesToHex(bytes);
 }
 
-void buildDiskRows(DiskRecord& r) {
-  r.diskRow.assign(kDiskRowWidth, ' ');
-  r.shortRow.assign(kShortRowWidth, ' ');
-  if (!r.present) return;
-  place(r.diskRow, 0, r.kindText, kKindTextWidth);
-  place(r.diskRow, 9, r.serial, kSerialWidth);
-  place(r.diskRow, 30, r.capacityText, kCapacityTextWidth);
-  place(r.diskRow, 41, r.writeText, kWriteTextWidth);
-  place(r.shortRow, 2, r.kindText, kKindTextWidth);
-  place(r.shortRow, 17, r.capacityText, kCapacityTextWidth);
-}
-
-std::string diskListHeader(UiLanguage lang, bool withWriteState) {
-  if (withWriteState)
-    return texts::utf8ToCp1251(texts::kDiskListHeaderWithWrite.in(lang));
-  return texts::utf8ToCp1251(texts::kDiskListHeader.in(lang));
-}
-
 namespace {
 
 DiskRecord blankRecord() {
   DiskRecord r;
-  r.kindText.assign(kKindTextWidth, ' ');
   r.connectionIndex = kConnectionUnknownPort;
   r.connectionText.assign(kConnectionTextWidth, ' ');
   r.serial.assign(kSerialWidth, ' ');
   r.firmware.assign(kFirmwareWidth, ' ');
   r.model.assign(kModelWidth, ' ');
   r.capacityText.assign(kCapacityTextWidth, ' ');
-  r.writeText.assign(kWriteTextWidth, ' ');
-  buildDiskRows(r);
   return r;
 }
 
 }  // namespace
 
-std::string trimmedSerial(const std::string& serial) {
-  const std::size_t end = serial.find_last_not_of(' ');
-  return end == std::string::npos ? std::string{} : serial.substr(0, end + 1);
-}
-
-DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
+DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
   if (!validDiskNumber(n)) return blankRecord();
   auto opened = provider.open(n, OpenMode::Read);
   if (!opened) return blankRecord();
-  return identifyOpenDevice(*opened.value(), provider.pathOf(n), lang);
+  return identifyOpenDevice(*opened.value(), provider.pathOf(n));
 }
 
-DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePath, UiLanguage lang) {
+DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePath) {
   DiskRecord r = blankRecord();
   auto media = device.mediaInfo();
   if (!media) return r;
@@ -212,7 +166,6 @@ DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePat
     }
   }
   r.connectionText = connectionText(r.connectionIndex);
-  r.kindText = kindText(r.mediaKind, lang);
 
   const std::uint32_t bytesPerSector = info.bytesPerSector != 0 ? info.bytesPerSector : kSectorSize;
   DiskGeometry& g = r.geometry;
@@ -229,8 +182,12 @@ DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePat
     g.cylinders = info.cylinders;
     g.heads = info.heads;
     g.sectorsPerTrack = info.sectorsPerTrack;
-    g.totalSectors = std::uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack;
-    capacityMb = g.totalSectors / 1000 * bytesPerSector / 1000;
+    // The real size, not cylinders x heads x sectors: whole cylinders leave out up to a
+    // cylinder's worth of sectors at the end (all of a disk smaller than one cylinder). A partial
+    // last sector of an image reads as a whole one, so it counts.
+    g.totalSectors = (device.sizeBytes() + bytesPerSector - 1) / bytesPerSector;
+    // total × bytes per sector div 1,000,000, without the product overflowing.
+    capacityMb = g.totalSectors / 1'000'000 * bytesPerSector + g.totalSectors % 1'000'000 * bytesPerSector / 1'000'000;
   }
   r.capacityMb = static_cast<std::uint32_t>(std::min<std::uint64_t>(capacityMb, UINT32_MAX));
 
@@ -246,11 +203,9 @@ DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePat
   std::array<std::uint8_t, kSectorSize> sector{};
   const TransferResult read = device.read(writeMarkLba(bytesPerSector), sector);
   r.writeAllowed = read.ok && read.bytes >= kWriteMarkLength && hasWriteMark(sector);
-  r.writeText = writeText(r.writeAllowed, lang);
   r.sizeBytes = device.sizeBytes();
 
   r.present = true;
-  buildDiskRows(r);
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "disk/disk_catalogue.h"
+#include "disk/volume_geometry.h"
 #include "operations/write_messages.h"
 #include "texts/clean_texts.h"
 
@@ -49,18 +50,20 @@ std::optional<CleanOutcome> CleanJob::prepare() {
   disk::SystemRoots roots;
   roots.sysBlockDir = m_machine.sysRoot + "/block";
   roots.mountInfoPath = m_machine.mountInfo;
-  const disk::PartitionTables tables = disk::discoverPartitions(m_disks, m_request.language, roots);
+  const disk::PartitionTables tables = disk::discoverPartitions(m_disks, roots);
   const disk::MountedVolume* volume = tables.volumeOf(letter);
   if (volume == nullptr) return outcome(CleanStatus::NoSuchVolume);
+  const disk::VolumeGeometry geometry = disk::volumeGeometryOf(*volume);
   m_volume.letter = letter;
-  m_volume.disk = volume->diskNumber;
-  m_volume.kind = volume->fsKind;
-  m_volume.start = volume->startLba;
+  m_volume.disk = geometry.disk;
+  m_volume.kind = geometry.fsKind;
+  m_volume.start = geometry.startLba;
+  m_volume.sectors = geometry.sectorCount;
   m_volume.bootSector = volume->bootSector;
   const disk::LogicalDisk* slot = tables.logicalDiskOf(volume->diskNumber, volume->slot);
   m_volume.wholeDisk = slot != nullptr && slot->wholeDisk;
   if (m_volume.kind != disk::FsKind::Ntfs && m_volume.kind != disk::FsKind::Fat32) return outcome(CleanStatus::NotSupported);
-  const disk::DiskRecord record = disk::identifyDisk(m_disks, m_volume.disk, m_request.language);
+  const disk::DiskRecord record = disk::identifyDisk(m_disks, m_volume.disk);
   if (!record.present) return outcome(CleanStatus::NoSuchVolume);
   m_volume.confirmed = service::confirmedDisk(m_volume.disk, record);
   auto opened = m_disks.open(m_volume.disk, disk::OpenMode::Read);
@@ -86,11 +89,14 @@ std::optional<CleanOutcome> CleanJob::prepareRecords() {
   if (!r.ok || r.bytes != boot.size() || !sameBootSector(boot, m_volume.bootSector)) return outcome(CleanStatus::BootChanged);
   if (m_volume.kind == disk::FsKind::Ntfs) {
     m_ntfs = service::ntfsCleanLayout(boot, m_volume.start);
+    // The volume as its boot sector gives it (in sectors of its own size, 4 KiB ones too) must
+    // lie on the disk.
     if (!m_ntfs || disk::lbaToByteOffset(m_volume.start) + m_ntfs->volumeBytes > opened.disk->sizeBytes())
       return outcome(CleanStatus::BadLayout);
   } else {
     m_fat = service::fatCleanLayout(boot, m_volume.start);
-    if (!m_fat || m_volume.start + m_fat->volumeSectors > opened.disk->sectorCount()) return outcome(CleanStatus::BadLayout);
+    if (!m_fat || m_fat->volumeSectors > m_volume.sectors || m_volume.start + m_volume.sectors > opened.disk->sectorCount())
+      return outcome(CleanStatus::BadLayout);
   }
   m_disk = std::move(opened.disk);
   return std::nullopt;

@@ -78,6 +78,7 @@ struct CleanVolume {
   disk::DiskNumber disk = -1;
   disk::FsKind kind = disk::FsKind::None;
   disk::Lba start = 0;
+  std::uint64_t sectors = 0;  // the volume's sectors as the partition table gives them
   bool wholeDisk = false;
   std::array<std::uint8_t, 512> bootSector{};
   service::ConfirmedDisk confirmed;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "disk/disk_catalogue.h"
+#include "disktexts/read_texts.h"
 #include "operations/write_messages.h"
 #include "service/clone_protocol.h"
 #include "texts/clone_texts.h"
@@ -58,7 +59,7 @@ std::optional<CloneOutcome> CloneJob::prepare() {
   }
   if (!m_source.open(r.source.number, disk::OpenMode::Read)) return outcomeOf(CloneStatus::SourceUnavailable);
   const disk::DiskRecord source =
-      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.source.number), texts::UiLanguage::English);
+      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.source.number));
   if (!source.present || source.serial != r.source.serial || m_source.sizeBytes() != r.source.sizeBytes) {
     CloneOutcome o = outcomeOf(CloneStatus::Refused, m_disks.pathOf(r.source.number));
     o.refusal = service::WriteRefusal::IdentityChanged;
@@ -134,7 +135,7 @@ CloneOutcome CloneJob::run(CloneCounters& counters, JobQuestions& questions) {
 
   service::CopyResult copy;
   const std::uint64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
-  disk::ErrorLog errors(errorPath, disk::ErrorLog::Mode::Append, r.language);
+  disk::ErrorLog errors(errorPath, disk::ErrorLog::Mode::Append, disktexts::errorLogHeader(r.language));
   disk::ReadRecoveryHooks hooks = recoveryHooksFor(questions);
   if (r.sleep) hooks.sleep = r.sleep;
   const std::string serial = r.source.serial;
@@ -142,7 +143,7 @@ CloneOutcome CloneJob::run(CloneCounters& counters, JobQuestions& questions) {
   const std::string sourcePath = m_disks.pathOf(r.source.number);
   hooks.acceptReopened = [serial, size, sourcePath](disk::SectorDevice& device) {
     if (device.sizeBytes() != size) return false;
-    return disk::identifyOpenDevice(device, sourcePath, texts::UiLanguage::English).serial == serial;
+    return disk::identifyOpenDevice(device, sourcePath).serial == serial;
   };
   disk::RecoveringReader reader(m_source, &errors, hooks);
   service::DiskSink sink(*m_target, r.targetFirst);

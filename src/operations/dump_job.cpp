@@ -12,6 +12,7 @@
 
 #include "disk/device_holders.h"
 #include "disk/disk_catalogue.h"
+#include "disktexts/read_texts.h"
 #include "disk/system_disks.h"
 #include "service/sector_dump.h"
 #include "texts/dump_texts.h"
@@ -57,7 +58,7 @@ std::optional<DumpOutcome> DumpJob::prepare(JobQuestions& questions) {
 
   if (!m_source.open(r.disk.number, disk::OpenMode::Read)) return outcomeOf(DumpStatus::SourceUnavailable);
   const disk::DiskRecord source =
-      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.disk.number), texts::UiLanguage::English);
+      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.disk.number));
   if (!source.present || source.serial != r.disk.serial || m_source.sizeBytes() != r.disk.sizeBytes)
     return outcomeOf(DumpStatus::SourceUnavailable, m_disks.pathOf(r.disk.number));
   const std::uint64_t sectors = m_source.sizeBytes() / disk::kSectorSize;
@@ -138,7 +139,7 @@ DumpOutcome DumpJob::run(DumpCounters& counters, JobQuestions& questions) {
   const DumpRequest& r = m_request;
   DumpOutcome o;
   o.path = m_file.path();
-  disk::ErrorLog errors(m_folder + "/" + service::kDumpErrorLogName, disk::ErrorLog::Mode::Append, r.language);
+  disk::ErrorLog errors(m_folder + "/" + service::kDumpErrorLogName, disk::ErrorLog::Mode::Append, disktexts::errorLogHeader(r.language));
   disk::ReadRecoveryHooks hooks = recoveryHooksFor(questions);
   if (r.sleep) hooks.sleep = r.sleep;
   const std::string serial = r.disk.serial;
@@ -146,7 +147,7 @@ DumpOutcome DumpJob::run(DumpCounters& counters, JobQuestions& questions) {
   const std::string sourcePath = m_disks.pathOf(r.disk.number);
   hooks.acceptReopened = [serial, size, sourcePath](disk::SectorDevice& device) {
     return device.sizeBytes() == size &&
-           disk::identifyOpenDevice(device, sourcePath, texts::UiLanguage::English).serial == serial;
+           disk::identifyOpenDevice(device, sourcePath).serial == serial;
   };
   disk::RecoveringReader reader(m_source, &errors, hooks);
   service::FileSink sink(m_file);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "disk/disk_catalogue.h"
+#include "disktexts/read_texts.h"
 #include "texts/search_texts.h"
 
 namespace vartena::operations {
@@ -53,7 +54,7 @@ std::optional<SearchOutcome> SearchJob::prepare() {
 
   if (!m_source.open(r.disk.number, disk::OpenMode::Read)) return outcomeOf(SearchStatus::SourceUnavailable);
   const disk::DiskRecord source =
-      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.disk.number), texts::UiLanguage::English);
+      disk::identifyOpenDevice(*m_source.device(), m_disks.pathOf(r.disk.number));
   if (!source.present || source.serial != r.disk.serial || m_source.sizeBytes() != r.disk.sizeBytes)
     return outcomeOf(SearchStatus::SourceUnavailable, m_disks.pathOf(r.disk.number));
   const std::uint64_t sectors = m_source.sizeBytes() / disk::kSectorSize;
@@ -99,7 +100,8 @@ SearchOutcome SearchJob::run(SearchCounters& counters, JobQuestions& questions) 
   SearchOutcome o;
   o.fileName = m_fileName;
   o.folder = m_folder;
-  disk::ErrorLog errors(m_folder + "/" + service::kSearchErrorLogName, disk::ErrorLog::Mode::Append, r.language);
+  disk::ErrorLog errors(m_folder + "/" + service::kSearchErrorLogName, disk::ErrorLog::Mode::Append,
+                        disktexts::errorLogHeader(r.language));
   disk::ReadRecoveryHooks hooks = recoveryHooksFor(questions);
   if (r.sleep) hooks.sleep = r.sleep;
   const std::string serial = r.disk.serial;
@@ -107,7 +109,7 @@ SearchOutcome SearchJob::run(SearchCounters& counters, JobQuestions& questions) 
   const std::string sourcePath = m_disks.pathOf(r.disk.number);
   hooks.acceptReopened = [serial, size, sourcePath](disk::SectorDevice& device) {
     return device.sizeBytes() == size &&
-           disk::identifyOpenDevice(device, sourcePath, texts::UiLanguage::English).serial == serial;
+           disk::identifyOpenDevice(device, sourcePath).serial == serial;
   };
   disk::RecoveringReader reader(m_source, &errors, hooks);
   service::SearchResultWriter writer(m_file, m_geometry.heads, m_geometry.sectorsPerTrack);

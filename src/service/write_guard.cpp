@@ -170,7 +170,7 @@ GuardResult openForWriting(disk::DiskProvider& provider, const GuardRequest& req
   std::string detail;
   if (const WriteRefusal r = machineRefusal(*device, machine, detail); r != WriteRefusal::None) return refused(r, detail);
 
-  disk::DiskRecord record = disk::identifyOpenDevice(*device, provider.pathOf(n), texts::UiLanguage::English);
+  disk::DiskRecord record = disk::identifyOpenDevice(*device, provider.pathOf(n));
   if (!record.present || record.serial != request.target.serial || device->sizeBytes() != request.target.sizeBytes)
     return refused(WriteRefusal::IdentityChanged, provider.pathOf(n));
   if (request.needsMark && !record.writeAllowed) return refused(WriteRefusal::NotMarked, provider.pathOf(n));

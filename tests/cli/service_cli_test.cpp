@@ -163,7 +163,7 @@ TEST_F(ServiceCli, DumpWritesTheRangeAndReplacesOnlyWithYes) {
   const std::string file = dir.file("range.bin");
   EXPECT_EQ(run({"--disk", image, "dump", "0", "--first", "5", "--count", "10", file}), kExitOk) << err.str();
   EXPECT_EQ(readFile(file), sectors(bytes, 5, 10));
-  EXPECT_NE(out.str().find("is written to the file: " + file), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("is written to the file:\n\n" + file), std::string::npos) << out.str();
   EXPECT_EQ(run({"--disk", image, "dump", "0", "--first", "0", "--count", "3", file}), kExitRefused);
   EXPECT_EQ(readFile(file), sectors(bytes, 5, 10));
   EXPECT_EQ(run({"--disk", image, "dump", "0", "--first", "0", "--count", "3", file, "--yes"}), kExitOk);

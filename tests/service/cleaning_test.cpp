@@ -298,7 +298,7 @@ struct SplitMftVolume {
 service::CleanResult cleanSplitMft(disk::DiskProvider& disks, const service::MachineView& machine,
                                    const std::vector<std::uint8_t>& bytes, service::CleanProgress& progress) {
   service::GuardRequest guard;
-  guard.target = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+  guard.target = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
   auto opened = service::openForWriting(disks, guard, machine);
   EXPECT_TRUE(opened.disk);
   const auto layout = service::ntfsCleanLayout(disk::ByteSpan(bytes.data(), kSector), 0);

@@ -62,8 +62,8 @@ class CloneTest : public ServiceTest {
  protected:
   operations::CloneRequest request(disk::DiskProvider& disks, disk::Lba first, disk::Lba last, disk::Lba targetFirst) {
     operations::CloneRequest r;
-    r.source = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
-    r.target = service::confirmedDisk(1, disk::identifyDisk(disks, 1, texts::UiLanguage::English));
+    r.source = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
+    r.target = service::confirmedDisk(1, disk::identifyDisk(disks, 1));
     r.first = first;
     r.last = last;
     r.targetFirst = targetFirst;

@@ -71,7 +71,7 @@ class DumpTest : public ServiceTest {
   operations::DumpRequest request(disk::DiskProvider& disks, disk::Lba first, std::uint64_t count,
                                   const std::string& name = "Work") {
     operations::DumpRequest r;
-    r.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+    r.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
     r.first = first;
     r.count = count;
     r.folder = dir.path();

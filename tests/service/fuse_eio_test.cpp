@@ -55,7 +55,7 @@ TEST_F(ServiceTest, AFuseImageWithUnreadableSectorsIsClonedAndDumpedWithZerosThe
   map[0] = fuse.image();
   map[1] = dir.write("target.img", targetBytes);
   disk::PathDiskProvider disks(map);
-  const auto source = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+  const auto source = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
   const std::set<disk::Lba> bad = {7, 1000, 1001, 2999};
   const std::string expectedLog =
       "    LBA    |Physical address|   Command   |Error code\r\n"
@@ -80,7 +80,7 @@ TEST_F(ServiceTest, AFuseImageWithUnreadableSectorsIsClonedAndDumpedWithZerosThe
 
   operations::CloneRequest cloneRequest;
   cloneRequest.source = source;
-  cloneRequest.target = service::confirmedDisk(1, disk::identifyDisk(disks, 1, texts::UiLanguage::English));
+  cloneRequest.target = service::confirmedDisk(1, disk::identifyDisk(disks, 1));
   cloneRequest.first = 0;
   cloneRequest.last = kSectors - 1;
   cloneRequest.folder = dir.path();

@@ -53,7 +53,7 @@ class HidingTest : public ServiceTest {
   }
   operations::HidingOutcome run(disk::DiskProvider& disks, operations::HidingAction action) {
     operations::HidingRequest request;
-    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
     return operations::runDiskHidingJob(action, request, disks, machine);
   }
   operations::HidingOutcome run(const std::string& path, operations::HidingAction action) {

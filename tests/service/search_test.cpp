@@ -127,7 +127,7 @@ class SearchTest : public ServiceTest {
                                    disk::Lba start, disk::Lba end, std::uint32_t chunk = 128,
                                    std::uint64_t cap = service::kDefaultMaxMatches) {
     operations::SearchRequest request;
-    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
     request.engine = engine;
     request.pattern = pattern;
     request.region = {start, end};

@@ -50,7 +50,7 @@ class WriteGuardTest : public ::testing::Test {
 
   GuardRequest request(DiskNumber n, bool needsMark = false) {
     GuardRequest r;
-    r.target = confirmedDisk(n, disk::identifyDisk(*provider, n, texts::UiLanguage::English));
+    r.target = confirmedDisk(n, disk::identifyDisk(*provider, n));
     r.needsMark = needsMark;
     return r;
   }

@@ -47,7 +47,7 @@ class WriteMarkTest : public ServiceTest {
   }
   operations::WriteMarkOutcome run(disk::DiskProvider& disks, MarkAction action) {
     operations::WriteMarkRequest request;
-    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+    request.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
     request.action = action;
     return operations::runWriteMarkJob(request, disks, machine, questions);
   }
@@ -197,14 +197,14 @@ TEST_F(WriteMarkTest, TheMarkOfADiskWith4096ByteSectorsLiesAtByte62Times4096) {
   EXPECT_EQ(run(memory, MarkAction::Set).status, WriteMarkStatus::Set);
   EXPECT_TRUE(std::equal(d->bytes.begin() + 62 * 4096, d->bytes.begin() + 62 * 4096 + 16, "WRITING ENABLED "));
   EXPECT_TRUE(std::all_of(d->bytes.begin(), d->bytes.begin() + 62 * 4096, [](std::uint8_t b) { return b == 0; }));
-  EXPECT_TRUE(disk::identifyDisk(memory, 0, texts::UiLanguage::English).writeAllowed);
+  EXPECT_TRUE(disk::identifyDisk(memory, 0).writeAllowed);
 }
 
 TEST_F(WriteMarkTest, ClearingADiskThatDoesNotOpenEndsTheRunWithItsMessage) {
   testing::MemoryDiskProvider memory;
   auto d = memory.add(0, std::vector<std::uint8_t>(kDiskBytes, 0));
   operations::WriteMarkRequest request;
-  request.disk = service::confirmedDisk(0, disk::identifyDisk(memory, 0, texts::UiLanguage::English));
+  request.disk = service::confirmedDisk(0, disk::identifyDisk(memory, 0));
   request.action = MarkAction::Clear;
   d->openable = false;
   const auto outcome = operations::runWriteMarkJob(request, memory, machine, questions);

@@ -89,7 +89,7 @@ class ZeroTest : public ServiceTest {
  protected:
   operations::ZeroRequest request(disk::DiskProvider& disks, disk::Lba first, std::uint64_t count) {
     operations::ZeroRequest r;
-    r.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0, texts::UiLanguage::English));
+    r.disk = service::confirmedDisk(0, disk::identifyDisk(disks, 0));
     r.first = first;
     r.count = count;
     r.folder = dir.path();
@@ -199,7 +199,7 @@ TEST_F(ZeroTest, AStopAfter40000BlocksResumesAtTheLastSavedPoint) {
   EXPECT_FALSE(std::ifstream(recordPath() + ".new").good()) << "the temporary file was renamed";
 
   // The next run finds the disk by serial and size and resumes from the saved point.
-  const disk::DiskRecord record = disk::identifyDisk(disks, 0, texts::UiLanguage::English);
+  const disk::DiskRecord record = disk::identifyDisk(disks, 0);
   const service::ResumeCheck check = service::checkZeroingResume(dir.path(), {record});
   ASSERT_EQ(check.state, service::ResumeState::DiskMatches);
   EXPECT_EQ(check.disk, 0);
@@ -223,7 +223,7 @@ TEST_F(ZeroTest, ARecordOfADiskWithAnotherSizeIsNotResumed) {
   auto small = std::make_shared<SinkDisk>();
   small->sizeBytes = 4096 * 512;
   SinkProvider disks(small);
-  const disk::DiskRecord record = disk::identifyDisk(disks, 0, texts::UiLanguage::English);
+  const disk::DiskRecord record = disk::identifyDisk(disks, 0);
   // The same serial, recorded for a disk of another size.
   ASSERT_TRUE(service::saveResumeRecord(dir.path(), {record.serial, 100, 4095, 8192}).ok());
   EXPECT_EQ(service::checkZeroingResume(dir.path(), {record}).state, service::ResumeState::NoDiskMatches);
@@ -242,7 +242,7 @@ TEST_F(ZeroTest, ADiskWithABlankSerialKeepsNoRecord) {
   map[0] = dir.write("disk.img", seededBytes(2048 * 512, 47));
   dir.write("disk.img.identify", identifyBlock("                    "));
   disk::PathDiskProvider disks(map);
-  ASSERT_TRUE(service::blankSerial(disk::identifyDisk(disks, 0, texts::UiLanguage::English).serial));
+  ASSERT_TRUE(service::blankSerial(disk::identifyDisk(disks, 0).serial));
   questions.answer = true;
   operations::ZeroJob job(request(disks, 0, 2048), disks, machine);
   ASSERT_FALSE(job.prepare(questions).has_value());

@@ -30,7 +30,7 @@ class CloneUiTest : public ServiceUiTest {
   std::array<disk::DiskRecord, disk::kMaxDisks> records() {
     std::array<disk::DiskRecord, disk::kMaxDisks> r;
     for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
     return r;
   }
   std::shared_ptr<testing::MemoryDisk> source, target;

@@ -42,7 +42,7 @@ TEST_F(DumpUiTest, TheRangeIsCorrectedAtEachApply) {
   start();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   service::ui::DumpDialogState state;
   std::string folderPath = app.programFolder;
   WdpfDialog d(records, state, folderPath, 0, texts::UiLanguage::English, {}, window.get());

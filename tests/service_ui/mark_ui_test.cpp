@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "disk/disk_catalogue.h"
+#include "disktexts/disk_rows.h"
 #include "service/ui/disk_rows.h"
 #include "service/ui/zz_dialog.h"
 #include "service_fixture.h"
@@ -22,7 +23,7 @@ class MarkUiTest : public ServiceUiTest {
   std::array<disk::DiskRecord, disk::kMaxDisks> records() {
     std::array<disk::DiskRecord, disk::kMaxDisks> r;
     for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
     return r;
   }
 };
@@ -56,7 +57,7 @@ TEST_F(MarkUiTest, EachRoleOffersItsDisks) {
     for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
       EXPECT_EQ(dialog.rows()->button(0, n)->isEnabled(), c.enabled[static_cast<std::size_t>(n)]) << "disk " << n;
       EXPECT_EQ(dialog.rows()->button(0, n)->text(), QStringLiteral(" %1").arg(n + 1));
-      EXPECT_EQ(dialog.rows()->rowText(n).toStdString(), texts::cp1251ToUtf8(r[static_cast<std::size_t>(n)].diskRow));
+      EXPECT_EQ(dialog.rows()->rowText(n).toStdString(), texts::cp1251ToUtf8(disktexts::diskRow(r[static_cast<std::size_t>(n)], texts::UiLanguage::English)));
     }
   }
   ZzDialog allow(ZzRole::Allow, r, app.systemDisks, texts::UiLanguage::English, window.get());

@@ -42,7 +42,7 @@ TEST_F(ServicePictures, EveryDialogAndWindowInBothLanguages) {
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (const auto lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
     for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-      records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, lang);
+      records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
     const std::string suffix = lang == texts::UiLanguage::English ? "-en" : "-ru";
     service::ui::ZzDialog zz(service::ui::ZzRole::Allow, records, app.systemDisks, lang, window.get());
     grab(zz, "zz" + suffix);

@@ -33,7 +33,7 @@ class ZeroUiTest : public ServiceUiTest {
   std::array<disk::DiskRecord, disk::kMaxDisks> records() {
     std::array<disk::DiskRecord, disk::kMaxDisks> r;
     for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+      r[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
     return r;
   }
   std::vector<std::uint8_t> bytes;
@@ -129,7 +129,7 @@ TEST_F(ZeroUiTest, CancelEndsTheRunWithNothingWritten) {
 
 TEST_F(ZeroUiTest, AnInterruptedZeroingIsOfferedAndResumedWithoutASecondQuestion) {
   start();
-  const disk::DiskRecord record = disk::identifyDisk(*app.disks, 0, app.language);
+  const disk::DiskRecord record = disk::identifyDisk(*app.disks, 0);
   ASSERT_TRUE(service::saveResumeRecord(app.programFolder, {record.serial, 20000, 29999, kSectors}).ok());
   onDialog = [](QDialog& dialog) {
     auto& d = dynamic_cast<VhdDialog&>(dialog);

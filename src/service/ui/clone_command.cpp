@@ -23,7 +23,7 @@ void CloneCommand::run() {
   state::AppState& app = m_shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   DddDialog dialog(records, app.language, m_shell.mainWindow());
   m_env.runDialog(dialog);
   if (dialog.result() != QDialog::Accepted || !dialog.choice()) return;

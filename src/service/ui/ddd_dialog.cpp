@@ -75,7 +75,7 @@ DddDialog::DddDialog(const std::array<disk::DiskRecord, disk::kMaxDisks>& record
   layout->addLayout(top);
 
   m_rows = new DiskRows(DiskRows::Choice::Radio, {q(texts::kDddSourceColumn, lang), q(texts::kDddTargetColumn, lang)},
-                        q(texts::kDddListHeader, lang), this);
+                        q(texts::kDddListHeader, lang), lang, this);
   layout->addWidget(m_rows);
   m_copy = new QPushButton(q(texts::kDddCopy, lang), this);
   m_copy->setAutoDefault(false);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "disktexts/disk_rows.h"
 #include "texts/cp1251.h"
 
 namespace vartena::service::ui {
@@ -19,8 +20,9 @@ QFont diskRowFont() {
 
 QString fromCp1251(const std::string& text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
 
-DiskRows::DiskRows(Choice choice, const std::vector<QString>& columnTitles, const QString& header, QWidget* parent)
-    : QWidget(parent) {
+DiskRows::DiskRows(Choice choice, const std::vector<QString>& columnTitles, const QString& header, texts::UiLanguage lang,
+                   QWidget* parent)
+    : QWidget(parent), m_language(lang) {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
@@ -55,7 +57,7 @@ DiskRows::DiskRows(Choice choice, const std::vector<QString>& columnTitles, cons
     m_groups.push_back(group);
   }
   for (int n = 0; n < disk::kMaxDisks; ++n) {
-    auto* row = new QLabel(QString(static_cast<int>(disk::kDiskRowWidth), QLatin1Char(' ')), this);
+    auto* row = new QLabel(QString(static_cast<int>(disktexts::kDiskRowWidth), QLatin1Char(' ')), this);
     row->setFont(diskRowFont());
     row->setTextFormat(Qt::PlainText);
     grid->addWidget(row, firstRow + n, columnCount);
@@ -66,7 +68,7 @@ DiskRows::DiskRows(Choice choice, const std::vector<QString>& columnTitles, cons
 
 void DiskRows::setRecord(disk::DiskNumber n, const disk::DiskRecord& record) {
   if (!disk::validDiskNumber(n)) return;
-  m_rows[static_cast<std::size_t>(n)]->setText(fromCp1251(record.diskRow));
+  m_rows[static_cast<std::size_t>(n)]->setText(fromCp1251(disktexts::diskRow(record, m_language)));
 }
 
 QAbstractButton* DiskRows::button(int column, disk::DiskNumber n) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/disk_catalogue.h"
+#include "texts/language.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -20,7 +21,8 @@ class DiskRows final : public QWidget {
  public:
   enum class Choice { Check, Radio };
   // columnTitles: one per column of choices (empty titles for a single unlabelled column).
-  DiskRows(Choice choice, const std::vector<QString>& columnTitles, const QString& header, QWidget* parent);
+  DiskRows(Choice choice, const std::vector<QString>& columnTitles, const QString& header, texts::UiLanguage lang,
+           QWidget* parent);
 
   void setRecord(disk::DiskNumber n, const disk::DiskRecord& record);
   QAbstractButton* button(int column, disk::DiskNumber n) const;
@@ -33,6 +35,7 @@ class DiskRows final : public QWidget {
   std::vector<std::array<QAbstractButton*, disk::kMaxDisks>> m_columns;
   std::vector<QButtonGroup*> m_groups;
   std::array<QLabel*, disk::kMaxDisks> m_rows{};
+  texts::UiLanguage m_language;
 };
 
 // The fixed-pitch font of the disk rows ("Courier New").

@@ -20,7 +20,7 @@ void DumpCommand::run() {
   state::AppState& app = m_shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   WdpfDialog dialog(records, m_state, app.programFolder, 0, app.language, m_env, m_shell.mainWindow());
   dialog.setRecordHook([this, &dialog, &records](const DumpChoice& choice) { return start(dialog, choice, records); });
   m_env.runDialog(dialog);

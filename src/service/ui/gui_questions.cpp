@@ -4,7 +4,7 @@
 #include <QThread>
 #include <functional>
 
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 
 namespace vartena::service::ui {
@@ -39,7 +39,7 @@ bool GuiQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int syste
   QPointer<QWidget> owner = m_owner;
   const texts::UiLanguage lang = m_language;
   return onGuiThread(owner.data(), [=] {
-    disk::ui::showLostReadiness(owner.data(), disk, lba, systemCode, lang);
+    widgets::showLostReadiness(owner.data(), disk, lba, systemCode, lang);
     return true;  // the loop goes on until the drive is back or the operation is stopped
   });
 }

@@ -16,7 +16,7 @@ void runMarkCommand(widgets::ShellServices& shell, const ServiceEnvironment& env
   state::AppState& app = shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, app.language);
+    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   ZzDialog dialog(allow ? ZzRole::Allow : ZzRole::Remove, records, app.systemDisks, app.language, shell.mainWindow());
   env.runDialog(dialog);
   if (dialog.result() != QDialog::Accepted) return;

@@ -83,7 +83,7 @@ WdpfDialog::WdpfDialog(const std::array<disk::DiskRecord, disk::kMaxDisks>& reco
 
   auto* disks = new QGroupBox(q(texts::kWdpfDisksGroup, lang), this);
   auto* disksLayout = new QVBoxLayout(disks);
-  m_rows = new DiskRows(DiskRows::Choice::Radio, {QString()}, q(texts::kWdpfListHeader, lang), disks);
+  m_rows = new DiskRows(DiskRows::Choice::Radio, {QString()}, q(texts::kWdpfListHeader, lang), lang, disks);
   disksLayout->addWidget(m_rows);
   layout->addWidget(disks);
   m_recordButton = new QPushButton(q(texts::kWdpfRecord, lang), this);

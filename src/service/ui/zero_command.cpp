@@ -30,7 +30,7 @@ void ZeroCommand::run() {
   const texts::UiLanguage lang = app.language;
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n, lang);
+    records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   GuiQuestions questions(m_shell.mainWindow(), lang);
 
   // An unfinished zeroing of an earlier run.

@@ -18,7 +18,7 @@ ZzDialog::ZzDialog(ZzRole role, const std::array<disk::DiskRecord, disk::kMaxDis
   setWindowTitle(QString::fromUtf8((role == ZzRole::Allow ? texts::kZzAllowTitle : texts::kZzRemoveTitle).in(lang)));
   auto* layout = new QVBoxLayout(this);
   m_rows = new DiskRows(DiskRows::Choice::Check, {QString()}, QString::fromUtf8(texts::kDiskListHeaderWithWrite.in(lang)),
-                        this);
+                        lang, this);
   layout->addWidget(m_rows);
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
     const disk::DiskRecord& r = records[static_cast<std::size_t>(n)];
