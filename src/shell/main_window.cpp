@@ -159,15 +159,6 @@ void MainWindow::addOwnCommands() {
 
   m_commands.add(cmd::kEnglish, [this] { switchLanguage(texts::UiLanguage::English); });
   m_commands.add(cmd::kRussian, [this] { switchLanguage(texts::UiLanguage::Russian); });
-
-  // The presentation keys change the screen; the views themselves are painted by their painters.
-  m_commands.add(cmd::kViewHex, [this] { changeScreen('H', ScreenSize::Sector605, false); });
-  m_commands.add(cmd::kViewFileRecord, [this] { changeScreen('M', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatDirectory, [this] { changeScreen('D', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatTable, [this] { changeScreen(m_app.viewMode == 'F' ? 'f' : 'F', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewFatBoot, [this] { changeScreen('B', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewPartitionTable, [this] { changeScreen('P', ScreenSize::Sector595, false); });
-  m_commands.add(cmd::kViewNtfsBoot, [this] { changeScreen('N', ScreenSize::Sector595, false); });
 }
 
 void MainWindow::openHelpPage(const QString& path) {

@@ -34,7 +34,9 @@ struct PanelPlaces {
 PanelPlaces placesOf(char mode) {
   switch (mode) {
     case 'H': return {{20, 10}, {20, 114}, {20, 204}, {20, 350}, {}, {30, 320}};
-    case 'M': return {{20, 450}, {220, 450}, {420, 450}, {550, 434}, {630, 434}, {}};
+    // The presentation panel stands above the run list: at the foot of the screen it would lie
+    // under the navigation and the virtual-disk panels.
+    case 'M': return {{20, 450}, {220, 450}, {420, 450}, {550, 130}, {630, 434}, {}};
     case 'N':
     case 'B': return {{20, 10}, {20, 114}, {20, 216}, {20, 389}, {}, {30, 320}};
     case 'P': return {{40, 440}, {240, 440}, {440, 440}, {550, 10}, {40, 10}, {40, 537}};
