@@ -12,6 +12,9 @@
 namespace vartena::viewer {
 namespace {
 
+// Values end one column before the line's end: its last column lies on the panel's frame.
+constexpr std::size_t kValueEnd = kPanelWidth - 1;
+
 // The panel words of one language in cp1251, converted once.
 struct PanelWords {
   std::string physicalTitle, logicalTitle, virtualTitle;
@@ -88,15 +91,15 @@ void buildPhysicalPanel(const ViewerPosition& p, texts::UiLanguage lang, Physica
   out.rows[0][kPhysicalDigitColumn] = static_cast<char>('1' + (disk::validDiskNumber(p.disk) ? p.disk : 0));
   const ViewChs chs = chsOfLba(p.lba);
   out.put(1, 0, w.cylinder);
-  putNumber(out, 1, 16, 7, chs.cylinder);
+  putNumber(out, 1, kValueEnd - 7, 7, chs.cylinder);
   out.put(2, 0, w.head);
-  putNumber(out, 2, 16, 7, chs.head);
+  putNumber(out, 2, kValueEnd - 7, 7, chs.head);
   out.put(3, 0, w.sector);
-  putNumber(out, 3, 16, 7, chs.sector);
+  putNumber(out, 3, kValueEnd - 7, 7, chs.sector);
   out.put(4, 0, w.lba);
-  putGrouped(out, 4, 10, p.lba);
+  putGrouped(out, 4, kValueEnd - 13, p.lba);
   out.put(5, 0, w.sectorSize);
-  putNumber(out, 5, 16, 7, disk::kSectorSize);
+  putNumber(out, 5, kValueEnd - 7, 7, disk::kSectorSize);
 }
 
 void buildLogicalPanel(const std::optional<ViewedVolume>& volume, disk::Lba lba, texts::UiLanguage lang,
@@ -113,15 +116,15 @@ void buildLogicalPanel(const std::optional<ViewedVolume>& volume, disk::Lba lba,
     out.rows[0][kLogicalLetterColumn] = volume->letter;
     out.rows[0][kLogicalLetterColumn + 1] = ':';
   }
-  out.put(1, 17, fileSystemName(volume->fsKind));
+  out.put(1, kValueEnd - 6, fileSystemName(volume->fsKind));
   const std::uint64_t sector = lba - volume->start;
-  putGrouped(out, 2, 10, sector);
+  putGrouped(out, 2, kValueEnd - 13, sector);
   if (auto place = volume->clusterOf(sector)) {
-    putGrouped(out, 3, 10, place->cluster);
+    putGrouped(out, 3, kValueEnd - 13, place->cluster);
     // The last three characters of a 13-column number.
     char text[13];
     putRightAligned(text, sizeof text, place->sectorInCluster);
-    out.put(4, 20, std::string_view(text + 10, 3));
+    out.put(4, kValueEnd - 3, std::string_view(text + 10, 3));
   }
 }
 
@@ -137,14 +140,14 @@ void buildVirtualPanel(const ViewedVolume* vd, disk::DiskNumber disk, disk::Lba 
   out.put(4, 0, w.sectorInCluster);
   out.put(5, 0, w.mftRecord);
   if (vd == nullptr || vd->disk != disk || lba < vd->start) return;
-  out.put(1, 17, fileSystemName(vd->fsKind));
+  out.put(1, kValueEnd - 6, fileSystemName(vd->fsKind));
   const std::uint64_t sector = lba - vd->start;
-  putGrouped(out, 2, 10, sector);
+  putGrouped(out, 2, kValueEnd - 13, sector);
   if (auto place = vd->clusterOf(sector)) {
-    putGrouped(out, 3, 10, place->cluster);
+    putGrouped(out, 3, kValueEnd - 13, place->cluster);
     char text[13];
     putRightAligned(text, sizeof text, place->sectorInCluster);
-    out.put(4, 20, std::string_view(text + 10, 3));
+    out.put(4, kValueEnd - 3, std::string_view(text + 10, 3));
   }
   const disk::Lba mft = vd->mftLba();
   if (vd->fsKind == disk::FsKind::Ntfs && lba >= mft) {
@@ -156,7 +159,7 @@ void buildVirtualPanel(const ViewedVolume* vd, disk::DiskNumber disk, disk::Lba 
     // Shift the number right against its "+n" when it is shorter than its field.
     std::string_view value(text, sizeof text);
     const std::size_t first = value.find_first_not_of(' ');
-    out.put(5, kPanelWidth - (value.size() - first), value.substr(first));
+    out.put(5, kValueEnd - (value.size() - first), value.substr(first));
   }
 }
 

@@ -1,0 +1,50 @@
+// Grabbed pictures of the viewer's screens: the hexadecimal view and the FILE record view in both
+// languages, written into a temporary folder ($VARTENA_UI_OUTPUT when set, for the README).
+#include <QDir>
+#include <QImage>
+
+#include "fixtures/temp_dir.h"
+#include "shell/command_ids.h"
+#include "viewer_fixture.h"
+
+namespace vartena::viewer_ui_test {
+namespace {
+
+class ViewerPictures : public ViewerFixture {};
+
+TEST_F(ViewerPictures, HexAndFileRecordScreens) {
+  for (auto lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
+    disks = testing::MemoryDiskProvider{};
+    window.reset();
+    start(lang);
+    testing::TempDir temp;
+    const QString dir = qEnvironmentVariable("VARTENA_UI_OUTPUT", QString::fromStdString(temp.path()));
+    QDir().mkpath(dir);
+    const QString suffix = lang == texts::UiLanguage::Russian ? QStringLiteral("_ru") : QString();
+    // The $MFT record of C: in the hexadecimal view and as a FILE record.
+    onDialog = [](QDialog& dialog) {
+      auto* vnmft = dynamic_cast<viewer::ui::VnmftDialog*>(&dialog);
+      ASSERT_NE(vnmft, nullptr);
+      vnmft->letterEdit()->setText(QStringLiteral("C"));
+      Q_EMIT vnmft->letterEdit()->textEdited(QStringLiteral("C"));
+      vnmft->recordEdit()->setValue(0);
+      vnmft->okButton()->click();
+    };
+    window->dispatchCommand(shell::cmd::kMftRecord);
+    ASSERT_EQ(app.viewMode, 'M');
+    window->show();
+    ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_file_record" + suffix + ".png"));
+    window->dispatchCommand(shell::cmd::kViewHex);
+    ASSERT_EQ(app.viewMode, 'H');
+    ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_hex" + suffix + ".png"));
+    for (auto [id, name] : {std::pair{shell::cmd::kViewNtfsBoot, "ntfs_boot"}, {shell::cmd::kViewPartitionTable, "mbr"},
+                            {shell::cmd::kViewFatDirectory, "fat_dir"}, {shell::cmd::kViewFatTable, "fat32"}}) {
+      window->dispatchCommand(shell::cmd::kDiskStart);
+      window->dispatchCommand(id);
+      ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_" + name + suffix + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vartena::viewer_ui_test
