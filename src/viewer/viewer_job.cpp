@@ -39,11 +39,14 @@ class MapRecordSource final : public ntfs::RecordSource {
     const auto r = m_reader.read(m_volume.disk, *lba, 2, out.first(ntfs::kFileRecordSize));
     return r.opened && !r.failed;
   }
+  // Reads whole sectors: an attribute list's value ends anywhere in its last cluster.
   bool readClusters(std::uint64_t lcn, std::span<std::uint8_t> out) override {
     const std::uint64_t spc = m_volume.sectorsPerCluster;
-    if (spc == 0 || out.size() % disk::kSectorSize != 0 || lcn > (UINT64_MAX - m_volume.start) / spc) return false;
-    const auto r = m_reader.read(m_volume.disk, m_volume.start + lcn * spc,
-                                 static_cast<std::uint32_t>(out.size() / disk::kSectorSize), out);
+    if (spc == 0 || lcn > (UINT64_MAX - m_volume.start) / spc || out.size() > kGptCopyMaxBytes) return false;
+    const auto sectors = static_cast<std::uint32_t>((out.size() + disk::kSectorSize - 1) / disk::kSectorSize);
+    m_sectors.resize(std::size_t{sectors} * disk::kSectorSize);
+    const auto r = m_reader.read(m_volume.disk, m_volume.start + lcn * spc, sectors, m_sectors);
+    std::copy_n(m_sectors.begin(), out.size(), out.begin());
     return r.opened && !r.failed;
   }
   std::uint64_t clusterBytes() const override { return std::uint64_t{m_volume.sectorsPerCluster} * disk::kSectorSize; }
@@ -52,6 +55,7 @@ class MapRecordSource final : public ntfs::RecordSource {
   SectorReader& m_reader;
   const ViewedVolume& m_volume;
   const MftRunMap& m_map;
+  std::vector<std::uint8_t> m_sectors;
 };
 
 bool hasAttributeList(disk::ByteSpan record) {
