@@ -30,7 +30,7 @@ TextLine& TextLine::hex(std::size_t col, std::size_t digits, std::uint64_t value
 std::string fieldText(std::string_view bytes) {
   std::string out(bytes);
   for (char& c : out)
-    if (c == '\0' || c == '\n' || c == '\r') c = '.';
+    if (static_cast<unsigned char>(c) < 0x20) c = '.';
   return out;
 }
 

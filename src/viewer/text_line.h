@@ -24,7 +24,8 @@ class TextLine {
   std::string m_text;
 };
 
-// Bytes as shown in a text field: 0x00, 0x0A and 0x0D become '.'.
+// Bytes as shown in a text field: 0x00, 0x0A, 0x0D and the other control characters, which the
+// font has no glyph for, become '.'.
 std::string fieldText(std::string_view bytes);
 
 }  // namespace vartena::viewer

@@ -195,6 +195,11 @@ ViewStatus showPosition(ViewerState& state, SectorReader& reader) {
   v.haveGptEntries = false;
   v.record = RecordExtras{};
   v.recordVolume.reset();
+  // A physical position that was never given a range (the run's first view) ranges over its disk.
+  if (p.scope == NavScope::Physical && p.rangeEnd <= p.rangeStart && r.opened) {
+    p.rangeStart = 0;
+    p.rangeEnd = r.diskSectors;
+  }
   return r.opened ? ViewStatus::Shown : ViewStatus::DiskNotOpened;
 }
 

@@ -5,6 +5,11 @@
 
 #include "fixtures/temp_dir.h"
 #include "shell/command_ids.h"
+#include "viewer/ui/lsc_dialog.h"
+#include "viewer/ui/rsc_dialog.h"
+#include "viewer/ui/vnmftv_dialog.h"
+#include "viewer/ui/vpgpt_dialog.h"
+#include "viewer/ui/vpsector_dialog.h"
 #include "viewer_fixture.h"
 
 namespace vartena::viewer_ui_test {
@@ -44,6 +49,34 @@ TEST_F(ViewerPictures, HexAndFileRecordScreens) {
       ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_" + name + suffix + ".png"));
     }
   }
+}
+
+// The six start dialogs, each grabbed as it opens over the demo disk.
+TEST_F(ViewerPictures, StartDialogs) {
+  start();
+  testing::TempDir temp;
+  const QString dir = qEnvironmentVariable("VARTENA_UI_OUTPUT", QString::fromStdString(temp.path()));
+  int grabbed = 0;
+  onDialog = [&](QDialog& dialog) {
+    if (auto* lsc = dynamic_cast<viewer::ui::LscDialog*>(&dialog); lsc && lsc->letterEdit()) lsc->letterEdit()->setText("C");
+    dialog.adjustSize();
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_GT(picture.width(), 200);
+    ASSERT_TRUE(picture.save(dir + QStringLiteral("/dialog_%1.png").arg(++grabbed)));
+    dialog.reject();
+  };
+  for (int id : {shell::cmd::kPhysicalSector, shell::cmd::kLogicalSector, shell::cmd::kPartitionCluster,
+                 shell::cmd::kMftRecord, shell::cmd::kGptCopy}) {
+    window->dispatchCommand(id);
+  }
+  viewer::ViewedVolume vd;
+  vd.start = 2048;
+  vd.fsKind = disk::FsKind::Ntfs;
+  vd.sectorsPerCluster = 8;
+  vd.mftLcn = 4;
+  viewer::ui::openVirtualDiskView(*window, vd, viewer::ui::VirtualTarget::MftRecord);
+  EXPECT_EQ(grabbed, 6);
+  EXPECT_EQ(dialogs.size(), 6u);
 }
 
 }  // namespace
