@@ -191,9 +191,12 @@ int runView(CliContext& ctx, const std::vector<std::string>& args) {
   }
   if (status != ViewStatus::Shown) return refuse(ctx, status);
   if (o.mode != 0) mode = o.mode;
+  // Consecutive positions stream the disk in transfers of 128 sectors.
+  if (o.count > 1) reader.setReadAhead(128);
 
   viewer::TextCanvas canvas;
   std::string text;
+  text.reserve((1u << 20) + (64u << 10));
   for (std::uint64_t k = 0; k < o.count; ++k) {
     if (k != 0) {
       const viewer::ViewerPosition before = state.position;

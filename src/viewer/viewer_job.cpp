@@ -135,8 +135,32 @@ void SectorReader::pause(int milliseconds) {
   }
 }
 
+void SectorReader::setReadAhead(std::uint32_t sectors) {
+  m_readAhead = sectors;
+  m_aheadSectors = 0;
+}
+
+bool SectorReader::fromReadAhead(disk::Lba lba, std::uint32_t count, disk::MutableByteSpan buffer) {
+  if (m_readAhead == 0 || count > m_readAhead) return false;
+  const auto inside = [&] { return lba >= m_aheadLba && lba - m_aheadLba + count <= m_aheadSectors; };
+  if (!inside()) {
+    m_aheadSectors = 0;
+    const std::uint64_t n = std::min<std::uint64_t>(m_readAhead, m_sectors - lba);
+    m_ahead.resize(static_cast<std::size_t>(n) * disk::kSectorSize);
+    m_channel.seekLba(lba);
+    const disk::TransferResult r = m_channel.readSectors(m_ahead, static_cast<std::uint32_t>(n));
+    if (!r.ok || r.bytes != m_ahead.size()) return false;
+    m_aheadLba = lba;
+    m_aheadSectors = n;
+  }
+  const std::size_t from = static_cast<std::size_t>(lba - m_aheadLba) * disk::kSectorSize;
+  std::copy_n(m_ahead.begin() + static_cast<long>(from), std::size_t{count} * disk::kSectorSize, buffer.begin());
+  return true;
+}
+
 bool SectorReader::ensureOpen(disk::DiskNumber disk, disk::Lba lba, int& systemCode) {
   if (m_channel.isOpen() && m_channel.disk() == disk) return true;
+  m_aheadSectors = 0;
   for (;;) {
     disk::Outcome opened = m_channel.open(disk, disk::OpenMode::Read);
     if (opened) {
@@ -168,6 +192,7 @@ SectorReader::Outcome SectorReader::read(disk::DiskNumber disk, disk::Lba lba, s
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(buffer.size() / disk::kSectorSize));
   if (lba >= m_sectors) return out;
   const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, m_sectors - lba));
+  if (fromReadAhead(lba, n, buffer)) return out;
   m_channel.seekLba(lba);
   const disk::TransferResult first = m_channel.readSectors(buffer, n);
   if (first.ok && first.bytes == std::size_t{n} * disk::kSectorSize) return out;

@@ -51,13 +51,23 @@ class SectorReader {
   std::optional<std::uint64_t> diskSectors(disk::DiskNumber disk);
   ViewerContext& context() { return m_context; }
 
+  // A scripted run over consecutive positions streams the disk: each transfer then reads this
+  // many sectors ahead, and the positions inside them are served from memory. A transfer that
+  // fails is not kept; its positions are read one by one through the read recovery. 0: off.
+  void setReadAhead(std::uint32_t sectors);
+
  private:
   bool ensureOpen(disk::DiskNumber disk, disk::Lba lba, int& systemCode);
+  bool fromReadAhead(disk::Lba lba, std::uint32_t count, disk::MutableByteSpan buffer);
   void pause(int milliseconds);
 
   ViewerContext& m_context;
   disk::DiskChannel m_channel;
   std::uint64_t m_sectors = 0;
+  std::uint32_t m_readAhead = 0;
+  std::vector<std::uint8_t> m_ahead;  // sectors from m_aheadLba on, m_aheadSectors of them
+  disk::Lba m_aheadLba = 0;
+  std::uint64_t m_aheadSectors = 0;
 };
 
 enum class ViewStatus {

@@ -1,6 +1,8 @@
 #include "viewer/viewer_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "texts/cp1251.h"
 #include "viewer/fat_boot_view.h"
@@ -241,21 +243,72 @@ ViewerScreen screenOf(const ScreenInput& input) {
   return screen;
 }
 
+namespace {
+
+// Copies a line's cells eight at a time: lines are short, and the compiler's inline copy of a
+// length it does not know costs more than the copy itself.
+void copyCells(char* to, const char* from, std::size_t n) {
+  for (; n >= 8; n -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+  for (; n > 0; --n) *to++ = *from++;
+}
+
+// Whether a byte from 0x80 (a cp1251 letter) stands in text, eight bytes at a time.
+bool hasHighByte(std::string_view text) {
+  std::size_t i = 0;
+  std::uint64_t any = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    any |= word;
+  }
+  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080ull) != 0;
+}
+
+}  // namespace
+
 void TextCanvas::clear() {
-  for (auto& row : m_cells) row.fill(' ');
+  for (std::size_t r = 0; r < kRows; ++r) {
+    if (m_rowEnd[r] > m_rowStart[r]) std::fill_n(m_cells[r].begin() + m_rowStart[r], m_rowEnd[r] - m_rowStart[r], ' ');
+    m_rowStart[r] = kColumns;
+    m_rowEnd[r] = 0;
+    m_rowHigh[r] = false;
+  }
   m_overflow.clear();
 }
 
 void TextCanvas::block(int x, int y, const ScreenStyle& style, const std::string_view* text, std::size_t count) {
   const std::size_t col = x < 0 ? 0 : static_cast<std::size_t>(x / kCellWidth);
   const std::size_t row = y < 0 ? 0 : static_cast<std::size_t>(y / kCellHeight);
+  if (col >= kColumns) return;
   for (std::size_t i = 0; i < count && row + i < kRows; ++i) {
-    auto& cells = m_cells[row + i];
+    const std::size_t r = row + i;
+    char* cells = m_cells[r].data();
     const std::string_view line = text[i];
-    for (std::size_t c = 0; c < line.size() && col + c < kColumns; ++c) {
-      // Spaces of a transparent block leave what lies under them, as on the screen.
-      if (line[c] != ' ' || style.opaque) cells[col + c] = line[c];
+    // Trailing spaces never show; leading ones of a transparent block leave what lies under them.
+    std::size_t end = std::min(line.size(), kColumns - col);
+    while (end > 0 && line[end - 1] == ' ') --end;
+    std::size_t begin = 0;
+    if (!style.opaque)
+      while (begin < end && line[begin] == ' ') ++begin;
+    if (begin >= end) continue;
+    const std::size_t from = col + begin, to = col + end;
+    bool high = false;
+    // Over cells still blank a transparent block writes as an opaque one does; elsewhere its inner
+    // spaces leave what lies under them, as on the screen.
+    if (style.opaque || to <= m_rowStart[r] || from >= m_rowEnd[r]) {
+      copyCells(cells + from, line.data() + begin, end - begin);
+      high = hasHighByte(line.substr(begin, end - begin));
+    } else {
+      for (std::size_t c = begin; c < end; ++c) {
+        if (line[c] == ' ') continue;
+        cells[col + c] = line[c];
+        high |= static_cast<unsigned char>(line[c]) >= 0x80;
+      }
     }
+    m_rowStart[r] = std::min(m_rowStart[r], from);
+    m_rowEnd[r] = std::max(m_rowEnd[r], to);
+    m_rowHigh[r] = m_rowHigh[r] || high;
   }
 }
 
@@ -268,22 +321,35 @@ void TextCanvas::appendUtf8(std::string& out) const {
     return table;
   }();
   auto appendLine = [&](std::string_view line) {
-    const std::size_t end = line.find_last_not_of(' ');
-    if (end != std::string_view::npos) {
-      for (std::size_t i = 0; i <= end; ++i) {
-        const auto b = static_cast<unsigned char>(line[i]);
-        if (b < 0x80) {
-          out.push_back(static_cast<char>(b));
-        } else {
-          out += kUtf8[b];
-        }
+    std::size_t length = line.size();
+    while (length > 0 && line[length - 1] == ' ') --length;
+    const char* p = line.data();
+    const char* e = p + length;
+    // Runs of ASCII go out as they are, eight bytes tested at a time; cp1251 letters one by one.
+    while (p < e) {
+      const char* q = p;
+      for (std::uint64_t word = 0; e - q >= 8; q += 8) {
+        std::memcpy(&word, q, 8);
+        if (word & 0x8080808080808080ull) break;
       }
+      while (q < e && static_cast<unsigned char>(*q) < 0x80) ++q;
+      out.append(p, static_cast<std::size_t>(q - p));
+      if (q < e) out += kUtf8[static_cast<unsigned char>(*q++)];
+      p = q;
     }
     out.push_back('\n');
   };
   std::size_t rows = kRows;
-  while (rows > 0 && std::string_view(m_cells[rows - 1].data(), kColumns).find_first_not_of(' ') == std::string_view::npos) --rows;
-  for (std::size_t r = 0; r < rows; ++r) appendLine(std::string_view(m_cells[r].data(), kColumns));
+  while (rows > 0 && m_rowEnd[rows - 1] == 0) --rows;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::string_view line(m_cells[r].data(), m_rowEnd[r]);
+    if (m_rowHigh[r]) {
+      appendLine(line);
+    } else {
+      out.append(line);
+      out.push_back('\n');
+    }
+  }
   for (const std::string& line : m_overflow) appendLine(line);
 }
 

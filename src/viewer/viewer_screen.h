@@ -4,6 +4,7 @@
 // same texts on a character grid. Nothing here reads a disk.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -105,8 +106,24 @@ class TextCanvas final : public ScreenSink {
   void appendUtf8(std::string& out) const;
 
  private:
-  std::array<std::array<char, kColumns>, kRows> m_cells{};
+  std::array<std::array<char, kColumns>, kRows> m_cells = blankCells();
+  // Of each row: the first column written, the column past the last one, whether a cp1251
+  // letter (a byte from 0x80) stands in it.
+  std::array<std::size_t, kRows> m_rowStart = filled(kColumns);
+  std::array<std::size_t, kRows> m_rowEnd{};
+  std::array<bool, kRows> m_rowHigh{};
   std::vector<std::string> m_overflow;
+
+  static std::array<std::size_t, kRows> filled(std::size_t value) {
+    std::array<std::size_t, kRows> a;
+    a.fill(value);
+    return a;
+  }
+  static std::array<std::array<char, kColumns>, kRows> blankCells() {
+    std::array<std::array<char, kColumns>, kRows> cells;
+    for (auto& row : cells) row.fill(' ');
+    return cells;
+  }
 };
 
 }  // namespace vartena::viewer
