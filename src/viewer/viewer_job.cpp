@@ -144,12 +144,19 @@ bool SectorReader::fromReadAhead(disk::Lba lba, std::uint32_t count, disk::Mutab
   if (m_readAhead == 0 || count > m_readAhead) return false;
   const auto inside = [&] { return lba >= m_aheadLba && lba - m_aheadLba + count <= m_aheadSectors; };
   if (!inside()) {
+    // After a failed transfer the positions it covered are read one by one: a failing disk is
+    // not asked for the same sectors again and again.
+    if (lba < m_aheadFailedEnd && lba + count > m_aheadFailedStart) return false;
     m_aheadSectors = 0;
     const std::uint64_t n = std::min<std::uint64_t>(m_readAhead, m_sectors - lba);
     m_ahead.resize(static_cast<std::size_t>(n) * disk::kSectorSize);
     m_channel.seekLba(lba);
     const disk::TransferResult r = m_channel.readSectors(m_ahead, static_cast<std::uint32_t>(n));
-    if (!r.ok || r.bytes != m_ahead.size()) return false;
+    if (!r.ok || r.bytes != m_ahead.size()) {
+      m_aheadFailedStart = lba;
+      m_aheadFailedEnd = lba + n;
+      return false;
+    }
     m_aheadLba = lba;
     m_aheadSectors = n;
   }

@@ -68,6 +68,8 @@ class SectorReader {
   std::vector<std::uint8_t> m_ahead;  // sectors from m_aheadLba on, m_aheadSectors of them
   disk::Lba m_aheadLba = 0;
   std::uint64_t m_aheadSectors = 0;
+  disk::Lba m_aheadFailedStart = 0;  // the last transfer ahead that failed: [start, end)
+  disk::Lba m_aheadFailedEnd = 0;
 };
 
 enum class ViewStatus {

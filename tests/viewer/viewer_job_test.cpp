@@ -104,6 +104,32 @@ TEST(ViewerRead, AnUnreadableSectorIsZerosWithTheErrorLine) {
   EXPECT_EQ(screenOf({'H', run.state, run.tables, kEnglish}).blockAt(30, 320), nullptr);
 }
 
+TEST(ViewerRead, ReadingAheadKeepsEveryPositionAndItsReadErrors) {
+  testing::TempDir temp;
+  testing::FaultyDiskProvider provider(0, numberedSectors(1000));
+  provider.plan().unreadable = {150};
+  ViewRun run(provider, temp.file("err.txt"));
+  run.reader.setReadAhead(128);
+  ASSERT_EQ(viewPhysical(run.state, run.reader, 0, 100), ViewStatus::Shown);
+  const int readsAtStart = provider.plan().reads;
+  std::vector<disk::Lba> failed;
+  for (disk::Lba lba = 101; lba <= 300; ++lba) {
+    ASSERT_EQ(navigateAndShow(run.state, run.reader, NavCommand::SectorForward), ViewStatus::Shown);
+    ASSERT_EQ(run.state.position.lba, lba);
+    if (run.state.view.readFailed) failed.push_back(lba);
+    if (lba != 150) {
+      EXPECT_EQ(disk::le64(run.state.view.bytes, 0), lba);
+    }
+    if (lba + 1 != 150) {
+      EXPECT_EQ(disk::le64(run.state.view.bytes, 512), lba + 1);
+    }
+  }
+  EXPECT_EQ(failed, (std::vector<disk::Lba>{149, 150}));  // the two positions that show sector 150
+  EXPECT_EQ(run.log->lines(), 2u);
+  // Far fewer reads than positions: the sectors after the failed transfer came 128 at a time.
+  EXPECT_LT(provider.plan().reads - readsAtStart, 200);
+}
+
 TEST(ViewerRead, ADiskThatCannotBeOpenedIsAskedAbout) {
   testing::TempDir temp;
   testing::FaultyDiskProvider provider(0, numberedSectors(100));
