@@ -144,7 +144,7 @@ int runView(CliContext& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   state::AppState& app = ctx.app;
-  app.partitions = disk::discoverPartitions(*app.disks, app.language);
+  app.partitions = disk::discoverPartitions(*app.disks);
   viewer::ViewerState& state = app.viewer;
   state.charSet = o.cp866 ? viewer::CharSet::Cp866 : viewer::CharSet::Cp1251;
   operations::NoQuestions questions;

@@ -1,5 +1,6 @@
 #include "shell/screen_layout.h"
 
+#include "disktexts/disk_table.h"
 #include "texts/cp1251.h"
 
 namespace vartena::shell {
@@ -13,17 +14,17 @@ constexpr Rgb kDarkRow{218, 218, 218};
 
 }  // namespace
 
-Size windowSize(ScreenSize size) {
+Size windowSize(widgets::ScreenSize size) {
   switch (size) {
-    case ScreenSize::Start: return {995, 635};
-    case ScreenSize::Table: return {897, 506};
-    case ScreenSize::Sector595: return {740, 595};
-    case ScreenSize::Sector605: return {740, 605};
+    case widgets::ScreenSize::Start: return {995, 635};
+    case widgets::ScreenSize::Table: return {897, 506};
+    case widgets::ScreenSize::Sector595: return {740, 595};
+    case widgets::ScreenSize::Sector605: return {740, 605};
   }
   return {995, 635};
 }
 
-Size clientSize(ScreenSize size) {
+Size clientSize(widgets::ScreenSize size) {
   Size outer = windowSize(size);
   return {outer.width - 2 * kFrameLeft, outer.height - kFrameTop - kFrameBottom};
 }
@@ -65,7 +66,7 @@ ScreenLayout diskTableLayout(const texts::LanguageTexts& texts, const disk::Part
                             texts.buffer(texts::WorkingText::DiskTableHeading2),
                             texts.buffer(texts::WorkingText::DiskTableHeading3)}});
   for (int k = 0; k < disk::kMaxDisks; ++k) {
-    const auto& tableLines = partitions.disks[static_cast<std::size_t>(k)].tableLines;
+    const disktexts::DiskTableLines tableLines = disktexts::diskTableLines(partitions.disks[static_cast<std::size_t>(k)], k);
     TextBlock block{10, 58 + 48 * k, ScreenFont::Text, kBlack, true, k % 2 == 0 ? kLightRow : kDarkRow, {}};
     for (const std::string& line : tableLines) block.lines.push_back(texts::cp1251ToUtf8(line));
     layout.blocks.push_back(std::move(block));

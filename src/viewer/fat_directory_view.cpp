@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "ntfs/file_record.h"
+#include "texts/utf16_local.h"
 #include "texts/cp1251.h"
 #include "texts/viewer_texts.h"
 #include "viewer/text_line.h"
@@ -33,7 +33,7 @@ std::string longNameCharacters(disk::ByteSpan e) {
     if (unit == 0xFFFF) continue;
     const std::array<std::uint8_t, 2> utf16 = {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit >> 8)};
     char local[2] = {0, 0};
-    const std::size_t n = ntfs::utf16ToLocal(utf16.data(), 1, local, sizeof local);
+    const std::size_t n = texts::utf16ToLocal(utf16.data(), 1, local, sizeof local);
     const auto c = static_cast<unsigned char>(local[0]);
     out[i] = n == 0 ? '?' : (c < 0x20 ? '.' : local[0]);
   }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "disk/number_text.h"
-#include "ntfs/filetime.h"
+#include "tree/filetime.h"
 #include "texts/cp1251.h"
 #include "texts/viewer_texts.h"
 #include "viewer/text_line.h"
@@ -154,7 +154,7 @@ TextBlock residentBlock(disk::ByteSpan record, const FileRecordInfo& info, t::Ui
 }  // namespace
 
 std::string recordTimeText(std::uint64_t fileTime) {
-  std::string text = ntfs::fileTimeText(fileTime);  // "YYYY.MM.DD hh:mm"
+  std::string text = tree::fileTimeText(fileTime);  // "YYYY.MM.DD hh:mm"
   if (text.size() != 16 || text[14] == '?') return text;
   // "05" becomes "5 ": the minutes are written left-aligned in two places.
   if (text[14] == '0') text = text.substr(0, 14) + text[15] + ' ';

@@ -1,6 +1,6 @@
 #include "viewer/gpt_copy_view.h"
 
-#include "disk/gpt.h"
+#include "disktexts/gpt_type_names.h"
 #include "disk/number_text.h"
 #include "texts/cp1251.h"
 #include "texts/viewer_texts.h"
@@ -77,7 +77,7 @@ TextBlock gptCopyView(const GptCopy& copy, texts::UiLanguage lang) {
     const disk::ByteSpan e = disk::ByteSpan(copy.entries).subspan(i * size, size);
     TextLine line(kLineWidth);
     line.number(0, 3, i + 1);
-    line.put(4, disk::gptTypeName(disk::le32(e, 0x00), lang));
+    line.put(4, disktexts::gptTypeName(disk::le32(e, 0x00), lang));
     if (used(e)) {
       line.put(35, disk::formatGrouped13(disk::le64(e, 0x20)));
       line.put(49, disk::formatGrouped13(disk::le64(e, 0x28)));

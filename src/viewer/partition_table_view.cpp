@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "disk/gpt.h"
+#include "disktexts/gpt_type_names.h"
 #include "disk/mbr.h"
 #include "disk/number_text.h"
 #include "texts/cp1251.h"
@@ -96,7 +97,7 @@ std::vector<std::string> partitionTableView(disk::ByteSpan b, disk::ByteSpan gpt
     char label[16];
     std::snprintf(label, sizeof label, "LBA %d-%d", 2 + i / 4, 1 + i % 4);
     line.put(1, label);
-    line.put(9, disk::gptTypeName(disk::le32(e, 0x00), lang));
+    line.put(9, disktexts::gptTypeName(disk::le32(e, 0x00), lang));
     line.put(53, disk::formatGrouped13(disk::le64(e, 0x20)));
     line.put(67, disk::formatGrouped13(disk::le64(e, 0x28)));
     lines.push_back(line.take());

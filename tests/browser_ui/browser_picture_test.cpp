@@ -15,7 +15,7 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   ASSERT_TRUE(image.ok()) << image.error().message;
   testing::MemoryDiskProvider disks;
   disks.add(0, std::move(image.value()));
-  const disk::PartitionTables tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+  const disk::PartitionTables tables = disk::discoverPartitions(disks);
   const disk::MountedVolume* ntfsVolume = nullptr;
   for (const disk::MountedVolume& v : tables.volumes)
     if (v.diskNumber == 0 && v.fsKind == disk::FsKind::Ntfs) ntfsVolume = &v;
@@ -28,17 +28,17 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   params.sectorsPerCluster = ntfsVolume->sectorsPerCluster;
   params.mftLcn = ntfsVolume->mftLcn;
   params.serial = "DEMO";
-  ntfs::ScanCounters counters;
-  ASSERT_EQ(ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, ntfs::ScanOutput{folder.path()}).status,
+  tree::ScanCounters counters;
+  ASSERT_EQ(ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, tree::ScanOutput{folder.path()}).status,
             ntfs::ScanStatus::Done);
-  auto result = ntfs::readResultFile(ntfs::programFilePath(folder.path(), ntfs::kResultFileName));
+  auto result = tree::readResultFile(tree::programFilePath(folder.path(), tree::kResultFileName));
   ASSERT_TRUE(result.ok());
 
   browser::ui::BrowserSetup setup;
   setup.title = browser::ui::scanTitle('C', texts::UiLanguage::English);
   setup.driveLetter = 'C';
   setup.disks = &disks;
-  browser::ui::BrowserWindow w(nullptr, browser::TreeTable(std::move(result.value())), std::move(setup));
+  browser::ui::BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
   // The Documents folder, with two files marked.

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "disk/disk_table_text.h"
-#include "shell/command_ids.h"
+#include "disktexts/disk_table.h"
+#include "widgets/command_ids.h"
 #include "shell/screen_layout.h"
 #include "shell_fixture.h"
 #include "texts/cp1251.h"
@@ -13,7 +13,7 @@
 namespace vartena::ui_test {
 namespace {
 
-using shell::ScreenSize;
+using widgets::ScreenSize;
 
 // Where the grabbed pictures go: $VARTENA_UI_OUTPUT, or "ui-output" under the working folder.
 QString outputFolder() {
@@ -49,12 +49,12 @@ TEST_F(ScreensTest, WindowSizeFollowsTheScreen) {
     EXPECT_EQ(window->screenSize(), s);
   };
   clientIs(ScreenSize::Start);
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   clientIs(ScreenSize::Table);
   EXPECT_EQ(app.viewMode, 0);
-  window->dispatchCommand(shell::cmd::kViewHex);
+  window->dispatchCommand(widgets::cmd::kViewHex);
   clientIs(ScreenSize::Sector605);
-  window->dispatchCommand(shell::cmd::kViewFileRecord);
+  window->dispatchCommand(widgets::cmd::kViewFileRecord);
   clientIs(ScreenSize::Sector595);
   window->changeScreen('Z', ScreenSize::Start, true);
   clientIs(ScreenSize::Start);
@@ -67,9 +67,9 @@ TEST_F(ScreensTest, StatusBarOnlyOnTheStartScreen) {
   window->show();
   EXPECT_TRUE(window->statusBarShown());
   EXPECT_EQ(window->statusBarWidget()->currentMessage().toStdString(), "  Program  folder - " + app.programFolder);
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   EXPECT_FALSE(window->statusBarShown());
-  window->dispatchCommand(shell::cmd::kViewFatTable);
+  window->dispatchCommand(widgets::cmd::kViewFatTable);
   EXPECT_FALSE(window->statusBarShown());
   window->changeScreen('Z', ScreenSize::Start, true);
   EXPECT_TRUE(window->statusBarShown());
@@ -111,7 +111,7 @@ TEST_F(ScreensTest, StartScreenBlocksAtTheirPositions) {
 }
 
 TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   shell::ScreenLayout layout = window->screen()->currentLayout();
   ASSERT_EQ(layout.blocks.size(), 9u);
   const auto& heading = layout.blocks[0];
@@ -127,7 +127,7 @@ TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
     EXPECT_EQ(block.y, 58 + 48 * k);
     EXPECT_TRUE(block.opaque);
     EXPECT_EQ(block.background, k % 2 == 0 ? (shell::Rgb{245, 245, 245}) : (shell::Rgb{218, 218, 218}));
-    disk::DiskTableLines expected = disk::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k);
+    disktexts::DiskTableLines expected = disktexts::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k);
     ASSERT_EQ(block.lines.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(block.lines[static_cast<std::size_t>(i)], texts::cp1251ToUtf8(expected[static_cast<std::size_t>(i)])) << k;
   }
@@ -166,7 +166,7 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_FALSE(hasColour(startClient, QRect(320, 50, 500, 100), QColor(6, 170, 31)));
   EXPECT_TRUE(hasColour(startClient, QRect(26, 205, 180, 100), QColor(100, 100, 100)));
 
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   QImage table = window->screen()->grab().toImage();
   ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table.png"));
   // Row backgrounds and the frame.
@@ -176,7 +176,7 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_EQ(table.pixelColor(500, 57), QColor(0, 0, 0));
   EXPECT_EQ(table.pixelColor(8, 300), QColor(0, 0, 0));
 
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table_ru.png"));
   window->changeScreen('Z', ScreenSize::Start, true);
   ASSERT_TRUE(window->grab().toImage().save(dir + "/start_screen_ru.png"));

@@ -214,7 +214,7 @@ TEST_F(NtfsVolume, RecordLbasOfTheMftMapAreIstatsRuns) {
   disk::DiskMap map;
   map[0] = s_image;
   disk::PathDiskProvider provider(map);
-  const disk::PartitionTables tables = disk::discoverPartitions(provider, texts::UiLanguage::English);
+  const disk::PartitionTables tables = disk::discoverPartitions(provider);
   operations::NoQuestions questions;
   ViewerContext context{provider, tables, questions, nullptr, {}};
   SectorReader reader(context);
@@ -301,7 +301,7 @@ std::map<std::string, std::uint64_t> startValuesOf(const std::string& image) {
   disk::DiskMap map;
   map[0] = image;
   disk::PathDiskProvider provider(map);
-  const disk::PartitionTables tables = disk::discoverPartitions(provider, texts::UiLanguage::English);
+  const disk::PartitionTables tables = disk::discoverPartitions(provider);
   std::map<std::string, std::uint64_t> out;
   const auto volume = volumeOfLetter(tables, 'C');
   if (!volume) return out;

@@ -10,6 +10,7 @@
 
 #include "disk/le_bytes.h"
 #include "disk/read_recovery.h"
+#include "disktexts/read_texts.h"
 #include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
@@ -55,10 +56,10 @@ struct ViewRun {
   ViewerState state;
   ViewRun(disk::DiskProvider& provider, const std::string& logPath)
       : disks(provider),
-        log(std::make_unique<disk::ErrorLog>(logPath, disk::ErrorLog::Mode::CreateNew, kEnglish)),
+        log(std::make_unique<disk::ErrorLog>(logPath, disk::ErrorLog::Mode::CreateNew, disktexts::errorLogHeader(kEnglish))),
         context{provider, tables, questions, log.get(), [](int) {}},
         reader(context) {}
-  void discover() { tables = disk::discoverPartitions(disks, kEnglish); }
+  void discover() { tables = disk::discoverPartitions(disks); }
 };
 
 TEST(ViewerRead, TheLastSectorOfAnOddSizedDiskReadsWithoutRetries) {

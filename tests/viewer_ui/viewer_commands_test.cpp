@@ -22,7 +22,7 @@ namespace vartena::viewer_ui_test {
 namespace {
 
 using shell::ScreenSize;
-namespace cmd = shell::cmd;
+namespace cmd = widgets::cmd;
 using viewer::ui::LscDialog;
 using viewer::ui::RscDialog;
 using viewer::ui::VnmftDialog;
@@ -36,11 +36,7 @@ class ViewerCommandsTest : public ViewerFixture {
     QTest::keyClick(window.get(), k, mods);
     QCoreApplication::processEvents();
   }
-  const shell::TextBlock* blockAt(const shell::ScreenLayout& layout, int x, int y) {
-    for (const auto& b : layout.blocks)
-      if (b.x == x && b.y == y) return &b;
-    return nullptr;
-  }
+  const viewer::ScreenBlock* blockAt(const viewer::ViewerScreen& screen, int x, int y) { return screen.blockAt(x, y); }
   template <typename Dialog, typename Fill>
   void whenDialog(Fill fill) {
     onDialog = [fill](QDialog& dialog) {
@@ -63,7 +59,7 @@ TEST_F(ViewerCommandsTest, EveryPresentationKeyShowsTheSectorFromTheStartScreen)
     EXPECT_EQ(window->screenSize(), mode == 'H' ? ScreenSize::Sector605 : ScreenSize::Sector595);
     EXPECT_TRUE(app.viewer.view.loaded);
     EXPECT_EQ(viewBytes(), imageAt(0));
-    const shell::ScreenLayout layout = viewer::ui::viewerLayout(app);
+    const viewer::ViewerScreen layout = viewer::ui::viewerScreen(app);
     EXPECT_GT(layout.blocks.size(), 3u) << mode;
   }
   EXPECT_TRUE(messages.empty());
@@ -73,27 +69,27 @@ TEST_F(ViewerCommandsTest, EveryPresentationKeyShowsTheSectorFromTheStartScreen)
 TEST_F(ViewerCommandsTest, TheHexScreenStandsWhereThePartSays) {
   start();
   window->dispatchCommand(cmd::kViewHex);
-  const shell::ScreenLayout layout = viewer::ui::viewerLayout(app);
-  const shell::TextBlock* hex = blockAt(layout, 227, 27);
+  const viewer::ViewerScreen layout = viewer::ui::viewerScreen(app);
+  const viewer::ScreenBlock* hex = blockAt(layout, 227, 27);
   ASSERT_NE(hex, nullptr);
-  EXPECT_TRUE(hex->opaque);
-  EXPECT_EQ(hex->background, (shell::Rgb{230, 230, 230}));
+  EXPECT_TRUE(hex->style.opaque);
+  EXPECT_EQ(hex->style.background, viewer::kHexBackground);
   ASSERT_EQ(hex->lines.size(), 32u);
   EXPECT_EQ(hex->lines[31].substr(43), "55 AA");  // the MBR's signature
-  const shell::TextBlock* chars = blockAt(layout, 575, 27);
+  const viewer::ScreenBlock* chars = blockAt(layout, 575, 27);
   ASSERT_NE(chars, nullptr);
-  EXPECT_EQ(chars->background, (shell::Rgb{240, 240, 240}));
+  EXPECT_EQ(chars->style.background, viewer::kCharBackground);
   ASSERT_NE(blockAt(layout, 200, 27), nullptr);
   EXPECT_EQ(blockAt(layout, 200, 27)->lines[31], "1F0");
   ASSERT_NE(blockAt(layout, 235, 10), nullptr);
   ASSERT_NE(blockAt(layout, 20, 10), nullptr);
-  EXPECT_EQ(blockAt(layout, 20, 10)->colour, (shell::Rgb{100, 100, 100}));
-  EXPECT_EQ(blockAt(layout, 132, 10)->colour, (shell::Rgb{51, 0, 255}));
+  EXPECT_EQ(blockAt(layout, 20, 10)->style.colour, (viewer::ScreenRgb{100, 100, 100}));
+  EXPECT_EQ(blockAt(layout, 132, 10)->style.colour, (viewer::ScreenRgb{51, 0, 255}));
   EXPECT_EQ(blockAt(layout, 132, 10)->lines[0], "  1");
   ASSERT_NE(blockAt(layout, 20, 350), nullptr);
   EXPECT_EQ(blockAt(layout, 20, 114), nullptr);  // LBA 0 lies in no logical disk
   EXPECT_EQ(blockAt(layout, 20, 204), nullptr);  // no virtual disk
-  const std::vector<shell::Line> rectangles = {{225, 25, 565, 540}, {573, 25, 716, 540}};
+  const std::vector<viewer::ScreenSegment> rectangles = {{225, 25, 565, 540}, {573, 25, 716, 540}};
   ASSERT_EQ(layout.rectangles.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(layout.rectangles[i].x1, rectangles[i].x1);
@@ -112,7 +108,7 @@ TEST_F(ViewerCommandsTest, TheHexScreenStandsWhereThePartSays) {
   window->dispatchCommand(cmd::kBlockForward);
   for (int i = 0; i < 16; ++i) window->dispatchCommand(cmd::kBlockForward);
   EXPECT_EQ(app.viewer.position.lba, 17u * 128);
-  const shell::ScreenLayout inC = viewer::ui::viewerLayout(app);
+  const viewer::ViewerScreen inC = viewer::ui::viewerScreen(app);
   ASSERT_NE(blockAt(inC, 20, 114), nullptr);
   EXPECT_EQ(blockAt(inC, 146, 114)->lines[0], "C:");
 }
@@ -157,7 +153,7 @@ TEST_F(ViewerCommandsTest, LscShowsTheStartValuesAndPlacesTheNumber) {
     EXPECT_FALSE(d.okButton()->isEnabled());
     d.letterEdit()->setText(QStringLiteral("q"));
     EXPECT_FALSE(d.okButton()->isEnabled());  // no logical disk: ignored
-    d.letterEdit()->setText(QStringLiteral("c"));
+    d.letterEdit()->setText(QStringLiteral("с"));  // a Cyrillic letter that looks like C
     const std::vector<QString> expected = {QStringLiteral("BOOT 0"), QStringLiteral("MFT 32"),
                                            QStringLiteral("MFTMirr ") + QString::number(mirror * 8),
                                            QStringLiteral("BOOT_Copy 61439")};
@@ -205,7 +201,7 @@ TEST_F(ViewerCommandsTest, VnmftRefusesOtherDisksAndKeepsThePosition) {
   window->dispatchCommand(cmd::kMftRecord);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "THE DISC IS NOT CORRECTLY SPECIFIED!");
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_EQ(app.viewer.position, before);
   EXPECT_EQ(app.viewMode, 'H');
 }
@@ -250,8 +246,8 @@ TEST_F(ViewerCommandsTest, AFileRecordPaintedTwiceThenTheHexViewShowsTheImage) {
   window->dispatchCommand(cmd::kViewHex);
   EXPECT_EQ(app.viewer.position.lba, lba);  // the position is kept
   EXPECT_EQ(viewBytes(), imageAt(lba));
-  const shell::ScreenLayout layout = viewer::ui::viewerLayout(app);
-  const shell::TextBlock* hex = blockAt(layout, 227, 27);
+  const viewer::ViewerScreen layout = viewer::ui::viewerScreen(app);
+  const viewer::ScreenBlock* hex = blockAt(layout, 227, 27);
   ASSERT_NE(hex, nullptr);
   char expected[8];
   std::snprintf(expected, sizeof expected, "%02X %02X", image[lba * 512 + 0x1FE], image[lba * 512 + 0x1FF]);
@@ -307,8 +303,8 @@ TEST_F(ViewerCommandsTest, VpGptShowsTheBackupArray) {
   EXPECT_EQ(app.viewMode, 'G');
   EXPECT_EQ(app.viewer.position.disk, 1);
   EXPECT_EQ(app.viewer.position.lba, 8192u - 33);
-  const shell::ScreenLayout screen = viewer::ui::viewerLayout(app);
-  const shell::TextBlock* data = blockAt(screen, 145, 180);
+  const viewer::ViewerScreen screen = viewer::ui::viewerScreen(app);
+  const viewer::ScreenBlock* data = blockAt(screen, 145, 180);
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->lines.size(), 12u);  // title, heading, ten entries
   EXPECT_NE(data->lines[11].find("p9"), std::string::npos);
@@ -336,7 +332,7 @@ TEST_F(ViewerCommandsTest, KeysMoveAndSwitchTheCharacterSet) {
   EXPECT_EQ(viewBytes(), imageAt(0));
   key(Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(app.viewer.charSet, viewer::CharSet::Cp866);
-  EXPECT_EQ(blockAt(viewer::ui::viewerLayout(app), 235, 10)->lines[0].substr(63), " cp866");
+  EXPECT_EQ(blockAt(viewer::ui::viewerScreen(app), 235, 10)->lines[0].substr(63), " cp866");
   key(Qt::Key_W, Qt::AltModifier);
   EXPECT_EQ(app.viewer.charSet, viewer::CharSet::Cp1251);
   EXPECT_EQ(questionsAsked, 0);
@@ -364,7 +360,7 @@ TEST_F(ViewerCommandsTest, TheVirtualDiskEntryPointOpensTheViewerAtIt) {
   EXPECT_EQ(window->screenSize(), ScreenSize::Sector605);
   EXPECT_EQ(app.viewer.position.scope, viewer::NavScope::VirtualMftRecord);
   EXPECT_EQ(app.viewer.position.lba, 2048u + 32 + 10);
-  const shell::ScreenLayout m = viewer::ui::viewerLayout(app);
+  const viewer::ViewerScreen m = viewer::ui::viewerScreen(app);
   ASSERT_NE(blockAt(m, 420, 450), nullptr);  // the virtual panel
   EXPECT_EQ(blockAt(m, 420, 450)->lines[5].substr(0, 4), "#FMT");
   // In the virtual record scope the keys move sectors.
@@ -382,8 +378,8 @@ TEST_F(ViewerCommandsTest, TheVirtualDiskEntryPointOpensTheViewerAtIt) {
   EXPECT_EQ(app.viewMode, 'H');
   EXPECT_EQ(app.viewer.position.scope, viewer::NavScope::VirtualCluster);
   EXPECT_EQ(app.viewer.position.lba, 2048u + 32);
-  ASSERT_NE(blockAt(viewer::ui::viewerLayout(app), 146, 204), nullptr);
-  EXPECT_EQ(blockAt(viewer::ui::viewerLayout(app), 146, 204)->lines[0], "VD1");
+  ASSERT_NE(blockAt(viewer::ui::viewerScreen(app), 146, 204), nullptr);
+  EXPECT_EQ(blockAt(viewer::ui::viewerScreen(app), 146, 204)->lines[0], "VD1");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 
 #include "fixtures/memory_disk.h"
 #include "sample/demo_image.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "widgets/message_box.h"
 #include "shell/startup.h"
 #include "state/termination.h"
 #include "viewer/ui/dialog_parts.h"
@@ -53,9 +53,9 @@ class ViewerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousTermination = state::setTerminationHandler([](int) {});
-    m_previousPresenter = shell::setMessagePresenter([this](const shell::MessageRequest& request) {
+    m_previousPresenter = widgets::setMessagePresenter([this](const widgets::MessageRequest& request) {
       messages.push_back(request);
-      return shell::MessageAnswer::Ok;
+      return widgets::MessageAnswer::Ok;
     });
     m_previousRunner = viewer::ui::setDialogRunner([this](QDialog& dialog) {
       dialogs.push_back(dialog.windowTitle().toStdString());
@@ -68,7 +68,7 @@ class ViewerFixture : public ::testing::Test {
   void TearDown() override {
     window.reset();
     state::setTerminationHandler(m_previousTermination);
-    shell::setMessagePresenter(m_previousPresenter);
+    widgets::setMessagePresenter(m_previousPresenter);
     viewer::ui::setDialogRunner(m_previousRunner);
   }
 
@@ -79,14 +79,14 @@ class ViewerFixture : public ::testing::Test {
     auto provider = std::make_unique<testing::MemoryDiskProvider>(std::move(disks));
     shell::StartupMessage failure;
     ASSERT_TRUE(shell::prepareApp(app, options, std::move(provider), shell::RightsFlavour::Plain, failure));
-    shell::MainWindowEnvironment env{&power, [](const QUrl&) { return true; }, QStringLiteral("https://help.example/")};
+    shell::MainWindowEnvironment env{&power, [](const QUrl&) { return true; }, QStringLiteral("https://help.example/"), {}};
     window = std::make_unique<shell::MainWindow>(app, env);
     viewer::ui::ViewerCommands* commands = viewer::ui::viewerCommandsOf(*window);
     ASSERT_NE(commands, nullptr);
     commands->setQuestions(std::make_unique<RecordingQuestions>(&questionsAsked));
     commands->setSleep([](int) {});
     // The first command of a run rebuilds the catalogue; let it happen before the test's own.
-    window->dispatchCommand(shell::cmd::kDiskTable);
+    window->dispatchCommand(widgets::cmd::kDiskTable);
   }
 
   // The bytes of the image at lba (two sectors).
@@ -99,7 +99,7 @@ class ViewerFixture : public ::testing::Test {
   testing::MemoryDiskProvider disks;
   state::AppState app;
   NoPower power;
-  std::vector<shell::MessageRequest> messages;
+  std::vector<widgets::MessageRequest> messages;
   std::vector<std::string> dialogs;
   std::function<void(QDialog&)> onDialog;
   int questionsAsked = 0;
@@ -107,7 +107,7 @@ class ViewerFixture : public ::testing::Test {
 
  private:
   state::TerminationHandler m_previousTermination;
-  shell::MessagePresenter m_previousPresenter;
+  widgets::MessagePresenter m_previousPresenter;
   viewer::ui::DialogRunner m_previousRunner;
 };
 

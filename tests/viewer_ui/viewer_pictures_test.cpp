@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "fixtures/temp_dir.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "viewer/ui/lsc_dialog.h"
 #include "viewer/ui/rsc_dialog.h"
 #include "viewer/ui/vnmftv_dialog.h"
@@ -35,16 +35,16 @@ TEST_F(ViewerPictures, HexAndFileRecordScreens) {
       vnmft->recordEdit()->setValue(0);
       vnmft->okButton()->click();
     };
-    window->dispatchCommand(shell::cmd::kMftRecord);
+    window->dispatchCommand(widgets::cmd::kMftRecord);
     ASSERT_EQ(app.viewMode, 'M');
     window->show();
     ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_file_record" + suffix + ".png"));
-    window->dispatchCommand(shell::cmd::kViewHex);
+    window->dispatchCommand(widgets::cmd::kViewHex);
     ASSERT_EQ(app.viewMode, 'H');
     ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_hex" + suffix + ".png"));
-    for (auto [id, name] : {std::pair{shell::cmd::kViewNtfsBoot, "ntfs_boot"}, {shell::cmd::kViewPartitionTable, "mbr"},
-                            {shell::cmd::kViewFatDirectory, "fat_dir"}, {shell::cmd::kViewFatTable, "fat32"}}) {
-      window->dispatchCommand(shell::cmd::kDiskStart);
+    for (auto [id, name] : {std::pair{widgets::cmd::kViewNtfsBoot, "ntfs_boot"}, {widgets::cmd::kViewPartitionTable, "mbr"},
+                            {widgets::cmd::kViewFatDirectory, "fat_dir"}, {widgets::cmd::kViewFatTable, "fat32"}}) {
+      window->dispatchCommand(widgets::cmd::kDiskStart);
       window->dispatchCommand(id);
       ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_" + name + suffix + ".png"));
     }
@@ -65,8 +65,8 @@ TEST_F(ViewerPictures, StartDialogs) {
     ASSERT_TRUE(picture.save(dir + QStringLiteral("/dialog_%1.png").arg(++grabbed)));
     dialog.reject();
   };
-  for (int id : {shell::cmd::kPhysicalSector, shell::cmd::kLogicalSector, shell::cmd::kPartitionCluster,
-                 shell::cmd::kMftRecord, shell::cmd::kGptCopy}) {
+  for (int id : {widgets::cmd::kPhysicalSector, widgets::cmd::kLogicalSector, widgets::cmd::kPartitionCluster,
+                 widgets::cmd::kMftRecord, widgets::cmd::kGptCopy}) {
     window->dispatchCommand(id);
   }
   viewer::ViewedVolume vd;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "disk/disk_catalogue.h"
+#include "disktexts/disk_rows.h"
 #include "texts/cp1251.h"
 
 namespace vartena::viewer::ui {
@@ -26,6 +27,14 @@ DialogRunner& runner() {
 }  // namespace
 
 QString fromCp1251(const std::string& cp1251) { return QString::fromStdString(texts::cp1251ToUtf8(cp1251)); }
+
+char driveLetterOf(const QString& text) {
+  if (text.isEmpty()) return 0;
+  const char32_t cp = texts::latinLookalike(text.at(0).unicode());
+  if (cp >= U'a' && cp <= U'z') return static_cast<char>(cp - U'a' + 'A');
+  if (cp >= U'A' && cp <= U'Z') return static_cast<char>(cp);
+  return 0;
+}
 
 QFont listFont() {
   QFont font(QStringLiteral("Courier New"));
@@ -50,14 +59,14 @@ DiskChoiceList::DiskChoiceList(const disk::PartitionTables& tables, const std::a
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* heading = new QLabel(fromCp1251(disk::diskListHeader(lang, true)), this);
+  auto* heading = new QLabel(fromCp1251(disktexts::diskListHeader(lang, true)), this);
   heading->setFont(listFont());
   heading->setIndent(34);
   layout->addWidget(heading);
   auto* group = new QButtonGroup(this);
   for (int n = 0; n < disk::kMaxDisks; ++n) {
     const disk::DiskRecord& record = tables.disks[static_cast<std::size_t>(n)].record;
-    const QString line = QStringLiteral("%1  ").arg(n + 1, 2) + (record.present ? fromCp1251(record.diskRow) : QString());
+    const QString line = QStringLiteral("%1  ").arg(n + 1, 2) + (record.present ? fromCp1251(disktexts::diskRow(record, lang)) : QString());
     auto* button = new QRadioButton(line, this);
     button->setFont(listFont());
     button->setEnabled(record.present);

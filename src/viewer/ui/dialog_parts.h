@@ -23,6 +23,9 @@ namespace vartena::viewer::ui {
 
 inline QString qtext(const texts::TextPair& pair, texts::UiLanguage lang) { return QString::fromUtf8(pair.in(lang)); }
 QString fromCp1251(const std::string& cp1251);
+// The drive letter typed in a one-character field, upper case; a Cyrillic letter that looks like a
+// Latin one counts as that letter. 0 for an empty field or a character that is no Latin letter.
+char driveLetterOf(const QString& text);
 // The fixed-pitch font of the disk lines and values.
 QFont listFont();
 

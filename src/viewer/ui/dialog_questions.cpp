@@ -1,23 +1,23 @@
 #include "viewer/ui/dialog_questions.h"
 
-#include "disk/ui/lost_readiness_dialog.h"
-#include "shell/message_box.h"
+#include "widgets/lost_readiness_dialog.h"
+#include "widgets/message_box.h"
 
 namespace vartena::viewer::ui {
 
 bool DialogQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
-  disk::ui::showLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang);
+  widgets::showLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang);
   return true;
 }
 
 bool DialogQuestions::confirm(const texts::MessagePair& question, const std::string& detail) {
-  shell::MessageRequest request;
-  request.icon = shell::MessageIcon::Warning;
+  widgets::MessageRequest request;
+  request.icon = widgets::MessageIcon::Warning;
   request.title = question.title.in(m_lang);
   request.text = question.text.in(m_lang);
   if (!detail.empty()) request.text += "\n\n" + detail;
   request.yesNo = true;
-  return shell::showMessage(request) == shell::MessageAnswer::Yes;
+  return widgets::showMessage(request) == widgets::MessageAnswer::Yes;
 }
 
 }  // namespace vartena::viewer::ui

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "texts/viewer_texts.h"
@@ -37,7 +36,6 @@ void LscDialog::build(bool virtualDisk, std::uint64_t lastNumber) {
     row->addWidget(new QLabel(qtext(texts::kLscLetter, m_lang), source));
     m_letter = new QLineEdit(source);
     m_letter->setMaxLength(1);
-    m_letter->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[C-Zc-z]")), m_letter));
     m_letter->setFixedWidth(m_letter->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 14);
     row->addWidget(m_letter);
   }
@@ -70,7 +68,7 @@ void LscDialog::build(bool virtualDisk, std::uint64_t lastNumber) {
 std::uint64_t LscDialog::number() const { return m_number->value(); }
 
 void LscDialog::onLetter(const QString& text) {
-  m_letterValue = text.isEmpty() ? 0 : static_cast<char>(text.at(0).toUpper().toLatin1());
+  m_letterValue = driveLetterOf(text);
   showVolume(m_letterValue != 0 ? volumeOfLetter(*m_tables, m_letterValue) : std::nullopt);
 }
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/message_box.h"
+#include "widgets/message_box.h"
 #include "texts/viewer_texts.h"
 #include "viewer/ui/dialog_parts.h"
 #include "viewer/viewer_job.h"
@@ -67,7 +67,7 @@ void RscDialog::refresh() {
 void RscDialog::onOk() {
   refresh();
   if (!m_volume) {
-    shell::showMessage(texts::kNoDisconnectedPartitionMessage, m_lang, shell::MessageIcon::Error);
+    widgets::showMessage(texts::kNoDisconnectedPartitionMessage, m_lang, widgets::MessageIcon::Error);
     return;
   }
   accept();

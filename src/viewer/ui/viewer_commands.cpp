@@ -2,11 +2,10 @@
 
 #include <QDialog>
 
-#include "shell/command_ids.h"
-#include "shell/command_table.h"
-#include "shell/message_box.h"
-#include "shell/screen_layout.h"
-#include "shell/shell_services.h"
+#include "widgets/command_ids.h"
+#include "widgets/command_table.h"
+#include "widgets/message_box.h"
+#include "widgets/shell_services.h"
 #include "viewer/ui/dialog_parts.h"
 #include "viewer/ui/dialog_questions.h"
 #include "viewer/ui/lsc_dialog.h"
@@ -21,23 +20,23 @@
 namespace vartena::viewer::ui {
 namespace {
 
-using shell::ScreenSize;
-namespace cmd = shell::cmd;
+using widgets::ScreenSize;
+namespace cmd = widgets::cmd;
 
 constexpr const char* kObjectName = "vartenaViewerCommands";
 
-shell::MessageIcon iconOf(operations::MessageKind kind) {
+widgets::MessageIcon iconOf(operations::MessageKind kind) {
   switch (kind) {
-    case operations::MessageKind::Error: return shell::MessageIcon::Error;
-    case operations::MessageKind::Warning: return shell::MessageIcon::Warning;
-    case operations::MessageKind::Information: return shell::MessageIcon::Information;
+    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
+    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
+    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
   }
-  return shell::MessageIcon::Error;
+  return widgets::MessageIcon::Error;
 }
 
 }  // namespace
 
-ViewerCommands::ViewerCommands(shell::ShellServices& shell)
+ViewerCommands::ViewerCommands(widgets::ShellServices& shell)
     : QObject(shell.mainWindow()), m_shell(shell),
       m_questions(std::make_unique<DialogQuestions>(shell.mainWindow(), shell.app().language)) {
   setObjectName(QString::fromLatin1(kObjectName));
@@ -58,11 +57,11 @@ void ViewerCommands::ensureLoaded(SectorReader& reader) {
 bool ViewerCommands::report(ViewStatus status) {
   if (status == ViewStatus::Shown) return true;
   const operations::JobMessage m = viewMessage(status, m_shell.app().language);
-  shell::MessageRequest request;
+  widgets::MessageRequest request;
   request.icon = iconOf(m.kind);
   request.title = m.title;
   request.text = m.text;
-  shell::showMessage(request);
+  widgets::showMessage(request);
   return false;
 }
 
@@ -204,13 +203,13 @@ void ViewerCommands::virtualDisk(VirtualTarget target) {
   changeTo('H', true, true, reader);
 }
 
-ViewerCommands* viewerCommandsOf(shell::ShellServices& shell) {
+ViewerCommands* viewerCommandsOf(widgets::ShellServices& shell) {
   return shell.mainWindow()->findChild<ViewerCommands*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-void registerViewerCommands(shell::ShellServices& shell) {
+void registerViewerCommands(widgets::ShellServices& shell) {
   auto* viewer = new ViewerCommands(shell);
-  shell::CommandTable& t = shell.commands();
+  widgets::CommandTable& t = shell.commands();
   t.add(cmd::kPhysicalSector, [viewer] { viewer->physicalSector(); });
   t.add(cmd::kLogicalSector, [viewer] { viewer->logicalAddress(false); });
   t.add(cmd::kLogicalCluster, [viewer] { viewer->logicalAddress(true); });
@@ -237,9 +236,8 @@ void registerViewerCommands(shell::ShellServices& shell) {
   for (char mode : {'H', 'M', 'D', 'F', 'f', 'B', 'P', 'N', 'G'})
     shell.setViewPainter(mode, [](QPainter& painter, const state::AppState& app) { paintViewer(painter, app); });
 }
-VARTENA_REGISTER_COMMANDS(registerViewerCommands);
 
-void openVirtualDiskView(shell::ShellServices& shell, const ViewedVolume& virtualDisk, VirtualTarget target) {
+void openVirtualDiskView(widgets::ShellServices& shell, const ViewedVolume& virtualDisk, VirtualTarget target) {
   shell.app().viewer.virtualVolume = virtualDisk;
   if (ViewerCommands* viewer = viewerCommandsOf(shell)) viewer->virtualDisk(target);
 }

@@ -13,7 +13,7 @@
 #include "viewer/viewed_volume.h"
 #include "viewer/viewer_job.h"
 
-namespace vartena::shell {
+namespace vartena::widgets {
 class ShellServices;
 }
 
@@ -28,7 +28,7 @@ enum class VirtualTarget {
 
 class ViewerCommands final : public QObject {
  public:
-  explicit ViewerCommands(shell::ShellServices& shell);
+  explicit ViewerCommands(widgets::ShellServices& shell);
 
   void physicalSector();                      // 2201, VPSECTOR
   void logicalAddress(bool clusters);         // 2202, 2203, L_SC
@@ -53,19 +53,19 @@ class ViewerCommands final : public QObject {
   bool report(ViewStatus status);
   void changeTo(char viewMode, bool tall, bool restoreTitle, SectorReader& reader);
 
-  shell::ShellServices& m_shell;
+  widgets::ShellServices& m_shell;
   std::unique_ptr<operations::JobQuestions> m_questions;
   std::function<void(int)> m_sleep;
 };
 
 // The registrar of the viewer's commands and painters.
-void registerViewerCommands(shell::ShellServices& shell);
+void registerViewerCommands(widgets::ShellServices& shell);
 
 // The entry point of the virtual-disk dialogs: remembers the virtual disk (its panel shows from
 // now on) and opens the viewer at it, as internal commands 830, 831 and 832 do.
-void openVirtualDiskView(shell::ShellServices& shell, const ViewedVolume& virtualDisk, VirtualTarget target);
+void openVirtualDiskView(widgets::ShellServices& shell, const ViewedVolume& virtualDisk, VirtualTarget target);
 
 // The command object registered on a shell (null before registration).
-ViewerCommands* viewerCommandsOf(shell::ShellServices& shell);
+ViewerCommands* viewerCommandsOf(widgets::ShellServices& shell);
 
 }  // namespace vartena::viewer::ui

@@ -3,15 +3,15 @@
 // view buffer.
 #pragma once
 
-#include "shell/screen_layout.h"
 #include "state/app_state.h"
+#include "viewer/viewer_screen.h"
 
 class QPainter;
 
 namespace vartena::viewer::ui {
 
-// The screen of the current view mode as the shell's layout (lines in UTF-8).
-shell::ScreenLayout viewerLayout(const state::AppState& app);
+// The screen of the current view mode (lines in cp1251).
+ViewerScreen viewerScreen(const state::AppState& app);
 void paintViewer(QPainter& painter, const state::AppState& app);
 
 }  // namespace vartena::viewer::ui

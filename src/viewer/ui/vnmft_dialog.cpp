@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "shell/message_box.h"
+#include "widgets/message_box.h"
 #include "texts/viewer_texts.h"
 #include "viewer/ui/dialog_parts.h"
 
@@ -22,7 +21,6 @@ VnmftDialog::VnmftDialog(const disk::PartitionTables& tables, char lastLetter, s
   auto* grid = new QGridLayout;
   m_letter = new QLineEdit(this);
   m_letter->setMaxLength(1);
-  m_letter->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]")), m_letter));
   m_letter->setFixedWidth(m_letter->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 14);
   m_record = new NumberEdit(this);
   m_record->setValue(lastRecord);
@@ -64,10 +62,10 @@ void VnmftDialog::onLetter(const QString& text) {
   m_record->setEnabled(false);
   m_ok->setEnabled(false);
   if (text.isEmpty()) return;
-  const char letter = static_cast<char>(text.at(0).toUpper().toLatin1());
-  const auto volume = volumeOfLetter(m_tables, letter);
+  const char letter = driveLetterOf(text);
+  const auto volume = letter != 0 ? volumeOfLetter(m_tables, letter) : std::nullopt;
   if (!volume || volume->fsKind != disk::FsKind::Ntfs) {
-    shell::showMessage(texts::kNotNtfsDiskMessage, m_lang, shell::MessageIcon::Error);
+    widgets::showMessage(texts::kNotNtfsDiskMessage, m_lang, widgets::MessageIcon::Error);
     return;
   }
   m_volume = volume;
