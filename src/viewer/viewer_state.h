@@ -1,5 +1,5 @@
 // ViewerState: the viewer's process-wide record. The position, the character set of the
-// character column, the last read, the GPT copy, the virtual disk the issue-13 dialogs model, and
+// character column, the last read, the GPT copy, the virtual disk the virtual-disk dialogs model, and
 // the values the start-address dialogs remember between openings. It survives every change of
 // the view mode: switching the presentation keeps the position.
 #pragma once

@@ -1,6 +1,6 @@
 // The viewer's commands in the main window: every presentation key shows data, the six start
 // dialogs with their prefilled values, conversions and refusals, the keys, the character sets,
-// the virtual-disk entry point, the Part's positions of the hexadecimal screen, and a FILE record
+// the virtual-disk entry point, the positions of the hexadecimal screen's parts, and a FILE record
 // painted twice whose bytes the hexadecimal view then shows as the image holds them.
 #include <QLabel>
 #include <QTest>
@@ -66,7 +66,7 @@ TEST_F(ViewerCommandsTest, EveryPresentationKeyShowsTheSectorFromTheStartScreen)
   EXPECT_EQ(questionsAsked, 0);
 }
 
-TEST_F(ViewerCommandsTest, TheHexScreenStandsWhereThePartSays) {
+TEST_F(ViewerCommandsTest, TheHexScreenStandsAtItsPixelPositions) {
   start();
   window->dispatchCommand(cmd::kViewHex);
   const viewer::ViewerScreen layout = viewer::ui::viewerScreen(app);
