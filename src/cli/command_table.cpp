@@ -14,6 +14,14 @@ const std::vector<CommandEntry>& commandTable() {
        "       N --virtual LBA --spc S [--mft-lcn C] (--sector|--cluster|--record) K | N --gpt-copy\n"
        "       [--as hex|file|dir|fat|fat16|fatboot|mbr|ntfsboot|gpt] [--cp866] [--count K]\n"
        "                                               a screen of the sector viewer"},
+      {"photos", runPhotos,
+       "photos (N | LETTER) [--first LBA] [--end LBA] [--min S] [--max S] [--date FROM:TO]\n"
+       "         [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"
+       "                                               search a disk for photos (result file in DIR)\n"
+       "  photos --list --out DIR                      the photos of the result file in DIR"},
+      {"photos-extract", runPhotosExtract,
+       "photos-extract --out DIR [--first K] [--count K] [--no-subfolders]\n"
+       "                                               write the photos of DIR's result file into DIR"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -21,6 +21,10 @@ int runList(CliContext& ctx, const std::vector<std::string>& args);
 // view_commands.cpp
 int runView(CliContext& ctx, const std::vector<std::string>& args);
 
+// photo_commands.cpp
+int runPhotos(CliContext& ctx, const std::vector<std::string>& args);
+int runPhotosExtract(CliContext& ctx, const std::vector<std::string>& args);
+
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
 

@@ -122,6 +122,8 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   ctx.out << "bytes written: " << summary.bytesWritten << "\n";
   ctx.out << "incomplete:    " << summary.incomplete.size() << "\n";
   for (const auto& p : summary.incomplete) ctx.out << "  " << p.path << ": " << p.reason << "\n";
+  ctx.out << "guessed:       " << summary.guessed.size() << "\n";
+  for (const auto& p : summary.guessed) ctx.out << "  " << p.path << ": " << p.reason << "\n";
   ctx.out << "failures:      " << summary.failed.size() << "\n";
   for (const auto& p : summary.failed) ctx.out << "  " << p.path << ": " << p.reason << "\n";
   if (summary.diskLost) {

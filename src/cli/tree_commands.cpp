@@ -95,7 +95,10 @@ int reportFat(CliContext& ctx, const fat::Fat32ScanReport& report, const tree::S
   if (report.status == fat::Fat32ScanStatus::Done) {
     printCounters(ctx, counters);
     ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
-            << " lost folders\n";
+            << " lost folders";
+    if (report.unreadableDirectorySectors != 0)
+      ctx.out << "\t" << report.unreadableDirectorySectors << " unreadable directory sectors left out";
+    ctx.out << "\n";
     return kExitOk;
   }
   if (report.status == fat::Fat32ScanStatus::NoFileSelected) {
@@ -129,15 +132,7 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
   tree::ScanCounters counters;
   const tree::ScanOutput output{ctx.app.programFolder, ctx.app.language};
   if (volume->fsKind == disk::FsKind::Fat32) {
-    fat::Fat32VolumeParams params;
-    params.disk = volume->diskNumber;
-    params.volumeStart = volume->startLba;
-    params.sectorsPerCluster = volume->sectorsPerCluster;
-    params.reservedSectors = volume->reservedSectors;
-    params.sectorsPerFat = volume->fatSectors;
-    params.rootCluster = volume->rootCluster;
-    params.volumeSectors = volume->endLba > volume->startLba ? volume->endLba - volume->startLba : 0;
-    params.serial = volume->serial;
+    const fat::Fat32VolumeParams params = fat::fat32VolumeParams(*volume);
     fat::Fat32ScanReport report;
     runWithProgress(ctx, counters, [&] { report = fat::scanFat32(*ctx.app.disks, params, filter, counters, output); });
     return reportFat(ctx, report, counters);

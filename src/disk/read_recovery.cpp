@@ -170,9 +170,9 @@ std::optional<LogicalPosition> logicalPositionOf(const PartitionTables& tables, 
       pos.cluster = pos.logicalSector / spc;
       pos.sectorInCluster = static_cast<std::uint32_t>(pos.logicalSector % spc);
     } else if (slot.fsKind == FsKind::Fat32 || slot.fsKind == FsKind::Fat16) {
-      // The FAT count of the boot sector: volumes with one FAT exist (a count of 0 is damage).
-      const std::uint8_t fats = le8(slot.bootSector, 0x10);
-      std::uint64_t dataStart = std::uint64_t{slot.reservedSectors} + std::uint64_t{fats == 0 ? 2u : fats} * slot.fatSectors;
+      // The data area follows the FAT copies the boot sector counts (0, which no system writes: 2).
+      const std::uint64_t fats = slot.bootSector[0x10] != 0 ? slot.bootSector[0x10] : 2;
+      std::uint64_t dataStart = std::uint64_t{slot.reservedSectors} + fats * slot.fatSectors;
       if (slot.fsKind == FsKind::Fat16) dataStart += (std::uint64_t{slot.rootEntries} * 32 + kSectorSize - 1) / kSectorSize;
       if (pos.logicalSector < dataStart) {
         pos.inDataArea = false;

@@ -18,6 +18,7 @@
 #include "disk/boot_sector.h"
 #include "disk/disk_channel.h"
 #include "ntfs/data_extents.h"
+#include "fat/fat_entry_name.h"
 #include "fat/fat_table.h"
 #include "ntfs/file_record.h"
 #include "tree/filetime.h"
@@ -56,6 +57,7 @@ struct DataResult {
   bool shortData = false;   // the runs or the chain ended before the size
   bool outsideDisk = false; // a run or a cluster lies past the end of the disk (a damaged record)
   bool missingExtents = false; // extents named by the attribute list were missing or damaged
+  bool guessed = false;        // a deleted FAT file read from clusters that are allocated now
   int writeError = 0;
   bool diskLost = false;
 };
@@ -89,6 +91,12 @@ std::optional<timespec> parseRecordTime(std::string_view text) {
   timespec ts{};
   ts.tv_sec = timegm(&t);
   return ts;
+}
+
+// The copies of the FAT a result's header implies: its data area follows the last one.
+std::uint32_t fatCopiesOf(const tree::ResultHeader& h) {
+  if (h.fatSectorsPerFat == 0 || h.fatDataLba <= h.fatFirstFatLba) return 1;
+  return std::max<std::uint32_t>(1, (h.fatDataLba - h.fatFirstFatLba) / h.fatSectorsPerFat);
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t n, int& error) {
@@ -131,6 +139,7 @@ class Extractor final : public ntfs::RecordSource {
       // The header gives the FAT and data LBAs directly; the layout is rebuilt around them.
       layout.volumeStart = h.fatFirstFatLba;
       layout.reservedSectors = 0;
+      layout.fatCount = fatCopiesOf(h);
       m_fatDataLba = h.fatDataLba;
       auto fat = fat::FatTable::load(*m_channel.device(), layout);
       if (!fat) return fat.error();
@@ -332,16 +341,30 @@ class Extractor final : public ntfs::RecordSource {
     return base;
   }
 
-  // The name a FAT entry is written under (UTF-8): its long name rebuilt from the long-name
-  // entries on the disk — the table keeps only 62 single-byte characters, cut at the first
-  // character code page 1251 lacks — or, without one, its short name in its stored case.
+  // The name a FAT entry is written under (UTF-8): read again from its directory entries, since
+  // the tree table keeps only 62 single-byte characters of it.
   std::string fatEntryName(std::size_t i) {
-    std::string longName = fatLongName(i);
-    return longName.empty() ? texts::cp1251ToUtf8(fatShortNameCase(i)) : longName;
+    const std::uint64_t first = m_table.recordLba(i);
+    const std::uint32_t offset = m_table.entryOffset(i);
+    if (first != 0 && offset % fat::kFatEntrySize == 0 && offset < kSectorSize) {
+      // At most 20 long-name entries and the short entry: three sectors hold them from any offset.
+      std::array<std::uint8_t, 3 * kSectorSize> bytes{};
+      std::size_t have = 0;
+      for (std::uint64_t lba = first; have < 3 && lba != 0; ++have, lba = nextDirectorySector(lba)) {
+        auto got = m_reader->readWithRecovery(lba, 1, std::span(bytes).subspan(have * kSectorSize, kSectorSize));
+        if (!got || *got != 0) break;
+      }
+      // Only while the entry is still the one the scan found there.
+      if (fat::nameOfEntryAt(std::span(bytes).first(have * kSectorSize), offset, m_fatName) &&
+          m_fatName.local().substr(0, tree::fat_offset::kNameLength) == m_table.name(i))
+        return std::string(m_fatName.utf8());
+    }
+    return texts::cp1251ToUtf8(m_table.name(i));
   }
 
   // The sector after `lba` in its directory: the next one of the cluster, or the first of the
-  // chain's next cluster (0 when the chain ends there).
+  // chain's next cluster (0 when the chain ends there). A free entry (a deleted directory, or a
+  // gap in a live one) goes on with the next cluster, as the walk does.
   std::uint64_t nextDirectorySector(std::uint64_t lba) const {
     const std::uint32_t spc = m_table.header().sectorsPerCluster;
     if (spc == 0 || lba < m_fatDataLba) return 0;
@@ -349,81 +372,19 @@ class Extractor final : public ntfs::RecordSource {
     if ((rel + 1) % spc != 0) return lba + 1;
     std::uint32_t next = 0;
     const auto cluster = static_cast<std::uint32_t>(rel / spc + 2);
-    if (!m_fat.isCluster(cluster) || m_fat.step(cluster, next) != fat::ChainStep::Next) return 0;
+    if (!m_fat.isCluster(cluster)) return 0;
+    switch (m_fat.step(cluster, next)) {
+      case fat::ChainStep::Next: break;
+      case fat::ChainStep::Free: next = cluster + 1; break;
+      case fat::ChainStep::End:
+      case fat::ChainStep::Invalid: return 0;
+    }
+    if (!m_fat.isCluster(next)) return 0;
     return (static_cast<std::uint64_t>(next) - 2) * spc + m_fatDataLba;
   }
 
-  std::string fatLongName(std::size_t i) {
-    const std::uint64_t first = m_table.recordLba(i);
-    const std::uint32_t offset = m_table.entryOffset(i);
-    if (first == 0 || offset % 32 != 0 || offset >= kSectorSize) return {};
-    // At most 20 long-name entries and the short entry: three sectors hold them from any offset.
-    std::array<std::uint8_t, 3 * kSectorSize> bytes{};
-    std::uint64_t lba = first;
-    std::size_t have = 0;
-    for (; have < 3 && lba != 0; ++have, lba = nextDirectorySector(lba)) {
-      auto got = m_reader->readWithRecovery(lba, 1, std::span(bytes).subspan(have * kSectorSize, kSectorSize));
-      if (!got || *got != 0) break;
-    }
-    std::vector<std::u16string> slots;
-    std::uint8_t checksum = 0;
-    for (std::size_t at = offset; at + 32 <= have * kSectorSize; at += 32) {
-      const disk::ByteSpan e = disk::ByteSpan(bytes).subspan(at, 32);
-      if (e[0x0B] != 0x0F) {
-        // The short entry: the long name holds only when every slot carries its checksum.
-        if (slots.empty() || e[0] == 0 || e[0] == 0xE5) return {};
-        std::uint8_t sum = 0;
-        for (std::size_t k = 0; k < 11; ++k) sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + e[k]);
-        if (sum != checksum) return {};
-        std::u16string name;
-        for (auto it = slots.rbegin(); it != slots.rend(); ++it) name += *it;
-        return texts::utf16ToUtf8(name);
-      }
-      if (e[0] == 0xE5 || slots.size() >= 20) return {};
-      if (!slots.empty() && e[0x0D] != checksum) return {};
-      checksum = e[0x0D];
-      std::u16string slot;
-      for (std::size_t off : {1u, 3u, 5u, 7u, 9u, 14u, 16u, 18u, 20u, 22u, 24u, 28u, 30u}) {
-        const char16_t u = disk::le16(e, off);
-        if (u == 0 || u == 0xFFFF) break;
-        slot.push_back(u);
-      }
-      slots.push_back(std::move(slot));
-    }
-    return {};
-  }
-
-  // A FAT entry without a long name keeps its letter case in the entry's byte 12 (bit 3: the
-  // base in lower case, bit 4: the extension), as the systems that write such entries show it.
-  std::string fatShortNameCase(std::size_t i) {
-    std::string name(m_table.name(i));
-    const std::uint64_t lba = m_table.recordLba(i);
-    const std::uint32_t offset = m_table.entryOffset(i);
-    if (lba == 0 || offset + 32 > kSectorSize || name.size() > 12) return name;
-    std::array<std::uint8_t, kSectorSize> sector{};
-    auto got = m_reader->readWithRecovery(lba, 1, sector);
-    if (!got || *got != 0) return name;
-    // Only when the table name is the entry's own 8.3 name.
-    std::string shortName;
-    for (std::size_t k = 0; k < 8 && sector[offset + k] != ' '; ++k) shortName.push_back(static_cast<char>(sector[offset + k]));
-    if (!shortName.empty() && static_cast<std::uint8_t>(shortName[0]) == 0x05) shortName[0] = static_cast<char>(0xE5);
-    std::string ext;
-    for (std::size_t k = 8; k < 11 && sector[offset + k] != ' '; ++k) ext.push_back(static_cast<char>(sector[offset + k]));
-    const std::string full = ext.empty() ? shortName : shortName + "." + ext;
-    const std::uint8_t flags = sector[offset + 12];
-    if (full.size() < 2 || name.substr(1) != full.substr(1) || (flags & 0x18) == 0) return name;
-    auto lower = [](std::string& text) {
-      for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    };
-    std::string base = name.substr(0, std::min(name.size(), shortName.size()));
-    std::string tail = name.substr(base.size());
-    if (flags & 0x08) lower(base);
-    if (flags & 0x10) lower(tail);
-    return base + tail;
-  }
-
-  // FAT trees: the names of the ancestor folders, without the root folder.
+  // FAT trees: the names of the ancestor folders, the volume root as "Razd0" (as on NTFS), a
+  // lost folder at the top.
   std::vector<std::string> fatFolderPath(std::size_t folder, std::uint32_t parentCluster) {
     std::vector<std::size_t> chain;
     std::vector<std::string> base;
@@ -435,7 +396,11 @@ class Extractor final : public ntfs::RecordSource {
         base = it->second;
         break;
       }
-      if (seen[f] || m_table.isRoot(f)) break;
+      if (m_table.isRoot(f)) {
+        base = {"Razd0"};
+        break;
+      }
+      if (seen[f]) break;
       seen[f] = true;
       chain.push_back(f);
       if (tree::isLostFolderName(m_table.name(f))) break;
@@ -574,16 +539,8 @@ class Extractor final : public ntfs::RecordSource {
     const std::uint64_t clusterBytes = std::uint64_t{spc} * kSectorSize;
     const std::uint64_t size = m_table.sizeBytes(i);
     std::uint32_t cluster = static_cast<std::uint32_t>(m_table.dataLba(i));
-    // Deleting a file frees its chain in the FAT; its clusters are then taken as consecutive,
-    // which is where the file system most often put them.
-    std::uint32_t ignored = 0;
-    const bool consecutive = m_table.isDeleted(i) && m_fat.isCluster(cluster) &&
-                             m_fat.step(cluster, ignored) == fat::ChainStep::Free;
-    auto stepFrom = [&](std::uint32_t c, std::uint32_t& next) {
-      if (!consecutive) return m_fat.step(c, next);
-      next = c + 1;
-      return m_fat.isCluster(next) ? fat::ChainStep::Next : fat::ChainStep::End;
-    };
+    if (m_table.isDeleted(i)) return writeDeletedFatData(cluster, size, fd, result);
+    auto stepFrom = [&](std::uint32_t c, std::uint32_t& next) { return m_fat.step(c, next); };
     std::uint64_t written = 0;
     std::uint64_t steps = 0;
     const std::uint64_t maxSteps = clusterBytes ? size / clusterBytes + 1 : 0;
@@ -613,6 +570,36 @@ class Extractor final : public ntfs::RecordSource {
     return finishSize(fd, written, result);
   }
 
+  // A deleted file's chain is freed in the FAT: its data is read as consecutive clusters from
+  // its first cluster for its size, where the file system most often put them. When any of
+  // those clusters is allocated now, the data may be another file's: the result is a guess.
+  DataResult writeDeletedFatData(std::uint32_t first, std::uint64_t size, int fd, DataResult& result) {
+    const std::uint64_t clusterBytes = std::uint64_t{m_table.header().sectorsPerCluster} * kSectorSize;
+    if (clusterBytes == 0 || clusterBytes > m_piece.size() || !m_fat.isCluster(first)) {
+      result.shortData = true;
+      return finishSize(fd, 0, result);
+    }
+    // Clusters past the volume's last one are not read: the file ends there, short.
+    const std::uint64_t wanted = (size + clusterBytes - 1) / clusterBytes;
+    const std::uint64_t clusters = std::min<std::uint64_t>(wanted, std::uint64_t{m_fat.highestCluster()} - first + 1);
+    for (std::uint64_t k = 0; k < clusters && !result.guessed; ++k)
+      result.guessed = m_fat.entry(static_cast<std::uint32_t>(first + k)) != 0;
+    const std::uint64_t total = std::min(size, clusters * clusterBytes);
+    std::uint64_t lba = (static_cast<std::uint64_t>(first) - 2) * m_table.header().sectorsPerCluster + m_fatDataLba;
+    std::uint64_t written = 0;
+    while (written < total) {
+      const std::uint64_t bytes = std::min<std::uint64_t>(total - written, m_piece.size());
+      const auto sectors = static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize);
+      if (!readPiece(lba, sectors, result)) return finishSize(fd, written, result);
+      if (!writeAll(fd, m_piece.data(), static_cast<std::size_t>(bytes), result.writeError)) return result;
+      written += bytes;
+      addProgress(bytes);
+      lba += sectors;
+    }
+    result.shortData = written < size;
+    return finishSize(fd, written, result);
+  }
+
   tree::TreeTable& m_table;
   disk::DiskChannel m_channel;
   disk::ReadRecoveryHooks m_hooks;
@@ -629,6 +616,7 @@ class Extractor final : public ntfs::RecordSource {
   std::vector<ntfs::MftFragment> m_mftFragments;
   fat::FatTable m_fat;
   std::uint64_t m_fatDataLba = 0;
+  fat::EntryName m_fatName;
   std::unordered_map<std::string, std::size_t> m_companions;
   std::unordered_map<std::size_t, std::vector<std::string>> m_folderPaths;
   bool m_diskLost = false;
@@ -656,7 +644,13 @@ void writeEntry(Extractor& ex, std::size_t i, OutputTree& out, int folderFd, con
   }
   const int fd = created.value();
   TimePair times;
-  DataResult data = ex.writeData(i, fd, times);
+  DataResult data;
+  try {
+    data = ex.writeData(i, fd, times);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
   if (times.known) {
     const timespec both[2] = {times.access, times.modification};
     ::futimens(fd, both);
@@ -679,6 +673,10 @@ void writeEntry(Extractor& ex, std::size_t i, OutputTree& out, int folderFd, con
     summary.incomplete.push_back({relative, "some of its data extents are missing or damaged"});
   } else if (data.shortData) {
     summary.incomplete.push_back({relative, "its data ends before its size"});
+  }
+  if (data.guessed) {
+    summary.guessed.push_back({relative, "deleted; its clusters are now allocated to other files, so the data written "
+                                         "may not be its own"});
   }
 }
 
@@ -714,30 +712,40 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     // Every visited mark is cleared, also of the entries that are not written.
     table.setMarked(i, false);
     if (skippedForExtraction(table, i)) continue;
-    if (!ex.resolve(i, folder, name)) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
-      continue;
-    }
-    if (openFd < 0 || folder != openSegments) {
-      if (openFd >= 0) ::close(openFd);
-      openFd = -1;
-      auto dir = out.openFolder(folder, openPath);
-      if (!dir) {
-        summary.failed.push_back({joinPath(openPath, name), dir.error().message});
-        continue;
+    const auto extractOne = [&] {
+      if (!ex.resolve(i, folder, name)) {
+        summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
+        return;
       }
-      openFd = dir.value();
-      openSegments = folder;
-      // Every segment is already safe; this is the last line of defence.
-      if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
-        ::close(openFd);
+      if (openFd < 0 || folder != openSegments) {
+        if (openFd >= 0) ::close(openFd);
         openFd = -1;
-        summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
-        continue;
+        auto dir = out.openFolder(folder, openPath);
+        if (!dir) {
+          summary.failed.push_back({joinPath(openPath, name), dir.error().message});
+          return;
+        }
+        openFd = dir.value();
+        openSegments = folder;
+        // Every segment is already safe; this is the last line of defence.
+        if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
+          ::close(openFd);
+          openFd = -1;
+          summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
+          return;
+        }
       }
+      progress.setCurrent(openPath, name);
+      writeEntry(ex, i, out, openFd, openPath, name, summary, nullptr);
+    };
+    // A fault in one file's data or names costs that file only, never the worker thread.
+    try {
+      extractOne();
+    } catch (const std::exception& e) {
+      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), std::string("internal error: ") + e.what()});
+    } catch (...) {
+      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "internal error"});
     }
-    progress.setCurrent(openPath, name);
-    writeEntry(ex, i, out, openFd, openPath, name, summary, nullptr);
   }
   if (openFd >= 0) ::close(openFd);
   summary.diskLost = ex.diskLost();

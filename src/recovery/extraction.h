@@ -58,6 +58,8 @@ struct ExtractionSummary {
   std::vector<ExtractedFile> written;
   std::vector<ExtractionProblem> incomplete;  // written, but with zeros for unreadable sectors or short
   std::vector<ExtractionProblem> failed;      // could not be created or written
+  // Written, but deleted files whose clusters are now allocated to other files: a guess.
+  std::vector<ExtractionProblem> guessed;
   std::uint64_t bytesWritten = 0;
   bool diskLost = false;  // the source disk stopped answering and the user gave up
 };

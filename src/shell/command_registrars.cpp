@@ -4,16 +4,18 @@
 
 #include "browser/ui/result_commands.h"
 #include "ntfs/ui/tree_command.h"
+#include "photo/ui/photo_command.h"
 #include "viewer/ui/viewer_commands.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 3> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 4> kRegistrars = {
       &ntfs::ui::registerTreeCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
+      &photo::ui::registerPhotoCommands,
   };
   return kRegistrars;
 }

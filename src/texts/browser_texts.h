@@ -60,6 +60,9 @@ inline constexpr MessagePair kExtractDone{
 inline constexpr TextPair kSummaryWritten{"Записано файлов: ", "Files written: "};
 inline constexpr TextPair kSummaryIncomplete{"Записано не полностью (нечитаемые сектора записаны нулями): ",
                                              "Written incompletely (unreadable sectors written as zeros): "};
+inline constexpr TextPair kSummaryGuessed{
+    "Удаленные файлы, чьи кластеры заняты другими файлами (данные могут быть чужими): ",
+    "Deleted files whose clusters now belong to other files (the data may not be theirs): "};
 inline constexpr TextPair kSummaryFailed{"Не удалось записать: ", "Could not be written: "};
 inline constexpr TextPair kSummaryDiskLost{"Исходный диск перестал отвечать, извлечение прервано.",
                                            "The source disk stopped answering; the extraction was cut short."};

@@ -110,6 +110,8 @@ TEST_F(BrowserWindowTest, ColumnCaptionsAndWidthsInBothLanguagesAndVariants) {
       {tree::TreeForm::Fat, UiLanguage::English, 10, "Fragm.", 70},
       {tree::TreeForm::Fat, UiLanguage::Russian, 1, "Размер", 80},
       {tree::TreeForm::Fat, UiLanguage::Russian, 8, "Кл. родителя", 80},
+      {tree::TreeForm::Fat, UiLanguage::English, 11, "Delete", 52},  // FAT-32 trees hold deleted entries too
+      {tree::TreeForm::Fat, UiLanguage::Russian, 11, "Удален.", 52},
   };
   for (const CaptionCase& c : cases) {
     tree::ResultFile empty;

@@ -222,17 +222,16 @@ TEST(LogicalPosition, FindsTheSlotAndCluster) {
   EXPECT_EQ(fat->cluster, 4u);
   EXPECT_EQ(fat->sectorInCluster, 1u);
 
-  // A volume with one FAT (boot byte 0x10): its data area follows the reserved sectors and that FAT.
+  auto fatArea = logicalPositionOf(tables, 1, 20000 + 40);
+  ASSERT_TRUE(fatArea);
+  EXPECT_FALSE(fatArea->inDataArea);
+
+  // A volume with one FAT (boot byte 0x10): its data area starts a FAT earlier.
   d.slots[1].bootSector[0x10] = 1;
   auto oneFat = logicalPositionOf(tables, 1, 20000 + 132 + 9);
   ASSERT_TRUE(oneFat);
   EXPECT_EQ(oneFat->cluster, 4u);
   EXPECT_EQ(oneFat->sectorInCluster, 1u);
-  d.slots[1].bootSector[0x10] = 2;
-
-  auto fatArea = logicalPositionOf(tables, 1, 20000 + 40);
-  ASSERT_TRUE(fatArea);
-  EXPECT_FALSE(fatArea->inDataArea);
 
   EXPECT_FALSE(logicalPositionOf(tables, 1, 55000));
   EXPECT_FALSE(logicalPositionOf(tables, 1, 15000));

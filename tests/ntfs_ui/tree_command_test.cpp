@@ -190,8 +190,11 @@ TEST_F(TreeCommandTest, ResultThatCannotBeCreatedEndsTheRun) {
 
 TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
   start();
-  // The first FAT lies after the 32 reserved sectors of the volume.
-  gate->failSectors(1, {kVolumeStart + 40});
+  // The first FAT lies after the 32 reserved sectors of the volume, its copy right after it:
+  // the same sector of both copies cannot be read.
+  const std::vector<std::uint8_t> disk = fat32Disk();
+  const std::uint32_t sectorsPerFat = disk::le32(disk, kVolumeStart * 512 + 0x24);
+  gate->failSectors(1, {kVolumeStart + 40, kVolumeStart + 40 + sectorsPerFat});
   runTreeCommand(QStringLiteral("D"));
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1u);

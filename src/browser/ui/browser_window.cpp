@@ -106,7 +106,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   m_tree->setIconSize(QSize(16, 16));
 
   m_list = new QTableWidget(this);
-  m_list->setColumnCount(kListColumns);
+  m_list->setColumnCount(listColumnCount(form));
   m_list->setShowGrid(true);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,7 +121,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   const auto& columns = listColumns(form);
-  for (int c = 0; c < kListColumns; ++c) {
+  for (int c = 0; c < listColumnCount(form); ++c) {
     const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
     auto* header = new QTableWidgetItem(QString::fromUtf8(lang == texts::UiLanguage::Russian ? spec.ru : spec.en));
     header->setTextAlignment(alignmentOf(spec.align));
@@ -329,7 +329,7 @@ void BrowserWindow::fillList() {
   m_list->setRowCount(static_cast<int>(m_rows.size()));
   for (std::size_t r = 0; r < m_rows.size(); ++r) {
     const ListRow& row = m_rows[r];
-    for (int c = 0; c < kListColumns; ++c) {
+    for (int c = 0; c < listColumnCount(m_table.form()); ++c) {
       auto* item = new QTableWidgetItem(fromCp1251(row.columns[static_cast<std::size_t>(c)]));
       item->setTextAlignment(alignmentOf(columns[static_cast<std::size_t>(c)].align));
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -531,9 +531,11 @@ void BrowserWindow::finishExtraction(const std::string& folder) {
       text += QStringLiteral("\n") + qtext(texts::kSummaryMore, lang) + QString::number(problems.size() - kSummaryNames);
   };
   listProblems(texts::kSummaryIncomplete, m_summary.incomplete);
+  listProblems(texts::kSummaryGuessed, m_summary.guessed);
   listProblems(texts::kSummaryFailed, m_summary.failed);
   if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(texts::kSummaryDiskLost, lang);
-  const bool problems = !m_summary.incomplete.empty() || !m_summary.failed.empty() || m_summary.diskLost;
+  const bool problems =
+      !m_summary.incomplete.empty() || !m_summary.guessed.empty() || !m_summary.failed.empty() || m_summary.diskLost;
   widgets::showMessage({problems ? widgets::MessageIcon::Warning : widgets::MessageIcon::Information,
                       texts::kExtractDone.title.in(lang), text.toStdString(), false});
   repayAll();

@@ -38,19 +38,6 @@ NtfsVolumeParams ntfsParams(const disk::MountedVolume& v) {
   return p;
 }
 
-fat::Fat32VolumeParams fat32Params(const disk::MountedVolume& v) {
-  fat::Fat32VolumeParams p;
-  p.disk = v.diskNumber;
-  p.volumeStart = v.startLba;
-  p.sectorsPerCluster = v.sectorsPerCluster;
-  p.reservedSectors = v.reservedSectors;
-  p.sectorsPerFat = v.fatSectors;
-  p.rootCluster = v.rootCluster;
-  p.volumeSectors = v.endLba > v.startLba ? v.endLba - v.startLba : 0;
-  p.serial = v.serial;
-  return p;
-}
-
 }  // namespace
 
 FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner) {
@@ -81,7 +68,7 @@ void TreeCommand::run() {
   m_output = tree::ScanOutput{app.programFolder, app.language};
   app.lastScanLetter = choice.letter;
   if (choice.mode == 'F') {
-    startFat32(fat32Params(*volume));
+    startFat32(fat::fat32VolumeParams(*volume));
   } else {
     startNtfs(ntfsParams(*volume));
   }
