@@ -3,7 +3,7 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
-#include "ntfs/ui/tree_command.h"
+#include "operations/ui/tree_scan_command.h"
 #include "photo/ui/photo_command.h"
 #include "viewer/ui/viewer_commands.h"
 
@@ -12,7 +12,7 @@ namespace vartena::shell {
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
   static constexpr std::array<widgets::CommandRegistrar, 4> kRegistrars = {
-      &ntfs::ui::registerTreeCommands,
+      &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,

@@ -18,12 +18,12 @@
 #include "disk/disk_provider.h"
 #include "filters/ui/filtr_dialog.h"
 #include "fixtures/memory_disk.h"
-#include "ntfs/ui/tree_command.h"
+#include "operations/ui/tree_scan_command.h"
 #include "shell/main_window.h"
 #include "widgets/message_box.h"
 #include "state/termination.h"
 
-namespace vartena::ntfs_ui_test {
+namespace vartena::operations_ui_test {
 
 // Holds reads after a number of them until released, and fails reads touching chosen sectors.
 class ReadGate {
@@ -88,7 +88,7 @@ class TreeCommandFixture : public ::testing::Test {
   // Waits until the scan has been handed back to the main thread (and its follow-up handled).
   bool waitForEnd(int timeoutMs = 20000);
 
-  ntfs::ui::TreeCommand* treeCommand() const;
+  operations::ui::TreeScanCommand* treeCommand() const;
   std::string resultPath() const;
   bool resultExists() const;
 
@@ -104,7 +104,7 @@ class TreeCommandFixture : public ::testing::Test {
  private:
   state::TerminationHandler m_previousTermination;
   widgets::MessagePresenter m_previousPresenter;
-  ntfs::ui::FilterDialogRunner m_previousRunner;
+  operations::ui::FilterDialogRunner m_previousRunner;
 };
 
-}  // namespace vartena::ntfs_ui_test
+}  // namespace vartena::operations_ui_test

@@ -1,4 +1,4 @@
-#include "ntfs_ui/tree_fixture.h"
+#include "operations_ui/tree_fixture.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include "widgets/command_ids.h"
 #include "shell/startup.h"
 
-namespace vartena::ntfs_ui_test {
+namespace vartena::operations_ui_test {
 namespace {
 
 class GatedDevice final : public disk::SectorDevice {
@@ -159,7 +159,7 @@ void TreeCommandFixture::SetUp() {
     messages.push_back(request);
     return widgets::MessageAnswer::Ok;
   });
-  m_previousRunner = ntfs::ui::setFilterDialogRunner([this](filters::ui::FilterDialog& dialog) {
+  m_previousRunner = operations::ui::setFilterDialogRunner([this](filters::ui::FilterDialog& dialog) {
     ++script.shown;
     if (script.cancel) {
       dialog.reject();
@@ -176,7 +176,7 @@ void TreeCommandFixture::TearDown() {
   window.reset();  // joins a worker still running
   state::setTerminationHandler(m_previousTermination);
   widgets::setMessagePresenter(m_previousPresenter);
-  ntfs::ui::setFilterDialogRunner(m_previousRunner);
+  operations::ui::setFilterDialogRunner(m_previousRunner);
 }
 
 void TreeCommandFixture::start(texts::UiLanguage lang) {
@@ -205,7 +205,7 @@ void TreeCommandFixture::runTreeCommand(const QString& letter, bool cancel) {
 }
 
 bool TreeCommandFixture::waitForEnd(int timeoutMs) {
-  ntfs::ui::TreeCommand* command = treeCommand();
+  operations::ui::TreeScanCommand* command = treeCommand();
   if (command == nullptr) return false;
   const bool ended = QTest::qWaitFor([command] { return !command->busy(); }, timeoutMs);
   // The follow-up command is queued behind the hand-back.
@@ -214,8 +214,8 @@ bool TreeCommandFixture::waitForEnd(int timeoutMs) {
   return ended;
 }
 
-ntfs::ui::TreeCommand* TreeCommandFixture::treeCommand() const {
-  return dynamic_cast<ntfs::ui::TreeCommand*>(window->findChild<QObject*>(QStringLiteral("vartenaTreeCommand")));
+operations::ui::TreeScanCommand* TreeCommandFixture::treeCommand() const {
+  return dynamic_cast<operations::ui::TreeScanCommand*>(window->findChild<QObject*>(QStringLiteral("vartenaTreeCommand")));
 }
 
 std::string TreeCommandFixture::resultPath() const {
@@ -224,4 +224,4 @@ std::string TreeCommandFixture::resultPath() const {
 
 bool TreeCommandFixture::resultExists() const { return QFileInfo::exists(QString::fromStdString(resultPath())); }
 
-}  // namespace vartena::ntfs_ui_test
+}  // namespace vartena::operations_ui_test

@@ -9,14 +9,12 @@
 #include "tree/listing.h"
 #include "tree/result_file.h"
 #include "tree/tree_record.h"
-#include "ntfs/tree_messages.h"
-#include "ntfs/ui/tree_outcome.h"
-#include "ntfs_ui/tree_fixture.h"
+#include "operations_ui/tree_fixture.h"
 #include "widgets/command_ids.h"
 #include "widgets/wait_windows.h"
 #include "texts/tree_texts.h"
 
-namespace vartena::ntfs_ui_test {
+namespace vartena::operations_ui_test {
 namespace {
 
 using widgets::cmd::kOpenFatTree;
@@ -254,4 +252,4 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
 }
 
 }  // namespace
-}  // namespace vartena::ntfs_ui_test
+}  // namespace vartena::operations_ui_test

@@ -1,10 +1,10 @@
 // Command 2206, "On the logical drive": the disk table, the filter dialog FILTR with the drive
-// letter, then the WAIT window and the worker that rebuilds the tree (the MFT scan for NTFS, the
-// FAT-32 walk otherwise), and at its end command 801 or 802 or the scan's message.
+// letter, then the tree scan job: its preparation on the main thread (a FAT-32 volume's FAT is
+// read before any worker starts), the WAIT window over the worker, and at its end command 801
+// (NTFS) or 802 (FAT-32), or the job's message.
 //
-// The worker never touches a widget: it keeps its report, sets the finished flag and hands the
-// end back to the main thread through a queued call. The FAT-32 preparation (the FAT read into
-// memory) runs on the main thread before the worker starts.
+// The worker never touches a widget: it keeps the outcome, sets the finished flag and hands the
+// end back to the main thread through a queued call.
 #pragma once
 
 #include <QObject>
@@ -12,12 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "filters/filter_settings.h"
-#include "fat/fat32_tree.h"
-#include "ntfs/mft_scan.h"
+#include "operations/tree_scan_job.h"
+#include "state/operation.h"
 #include "tree/scan_counters.h"
 #include "widgets/wait_windows.h"
-#include "state/operation.h"
 
 namespace vartena::filters::ui {
 class FilterDialog;
@@ -26,7 +24,7 @@ namespace vartena::widgets {
 class ShellServices;
 }
 
-namespace vartena::ntfs::ui {
+namespace vartena::operations::ui {
 
 // Runs the FILTR dialog to its end (by default exec()). Tests install one that fills the dialog's
 // widgets and presses Apply or closes it.
@@ -34,12 +32,12 @@ using FilterDialogRunner = std::function<void(filters::ui::FilterDialog& dialog)
 // Installs a runner and returns the previous one; an empty function restores exec().
 FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner);
 
-class TreeCommand final : public QObject {
+class TreeScanCommand final : public QObject {
  public:
-  explicit TreeCommand(widgets::ShellServices& shell);
-  ~TreeCommand() override;
-  TreeCommand(const TreeCommand&) = delete;
-  TreeCommand& operator=(const TreeCommand&) = delete;
+  explicit TreeScanCommand(widgets::ShellServices& shell);
+  ~TreeScanCommand() override;
+  TreeScanCommand(const TreeScanCommand&) = delete;
+  TreeScanCommand& operator=(const TreeScanCommand&) = delete;
 
   // The whole command, from the screen change to the start of the worker.
   void run();
@@ -53,28 +51,25 @@ class TreeCommand final : public QObject {
   widgets::WaitWindow* waitWindow() const { return m_waitWindow; }
 
  private:
-  void startNtfs(const NtfsVolumeParams& params);
-  void startFat32(const fat::Fat32VolumeParams& params);
   void openWait();
-  void finishNtfs();
-  void finishFat32();
-  void endScan();
-  void openResult(int followUp, const std::string& resultPath);
+  void finish();
 
   widgets::ShellServices& m_shell;
-  filters::FilterSettings m_filter;  // the worker's copy, fixed for the whole scan
-  tree::ScanOutput m_output;
   tree::ScanCounters m_scan;
   state::OperationCounters m_operation;
   QPointer<widgets::WaitWindow> m_waitWindow;
-  std::unique_ptr<fat::Fat32TreeScan> m_fat;
-  ScanReport m_ntfsReport;     // written by the worker before its hand-back
-  fat::Fat32ScanReport m_fatReport;
+  std::unique_ptr<HookQuestions> m_questions;
+  std::unique_ptr<TreeScanJob> m_job;
+  TreeScanOutcome m_outcome;  // written by the worker before its hand-back
   bool m_busy = false;
   state::WorkerThread m_worker;  // last: joined before the state it uses goes
 };
 
-// The registrar of command 2206 (also called by tests on their own shell).
-void registerTreeCommands(widgets::ShellServices& shell);
+// Shows the outcome's message (for Done: where the result is and what was found, when no browser
+// follows the scan), then ends the run where the status says so (the termination function).
+void showTreeScanOutcome(const TreeScanOutcome& outcome, const tree::ScanCounters& counters, texts::UiLanguage lang);
 
-}  // namespace vartena::ntfs::ui
+// The registrar of command 2206 (also called by tests on their own shell).
+void registerTreeScanCommands(widgets::ShellServices& shell);
+
+}  // namespace vartena::operations::ui
