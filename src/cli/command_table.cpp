@@ -9,6 +9,11 @@ const std::vector<CommandEntry>& commandTable() {
       {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"view", runView,
+       "view N LBA | LETTER (--sector|--cluster|--record) K | N --partition P (--sector|--cluster) K |\n"
+       "       N --virtual LBA --spc S [--mft-lcn C] (--sector|--cluster|--record) K | N --gpt-copy\n"
+       "       [--as hex|file|dir|fat|fat16|fatboot|mbr|ntfsboot|gpt] [--cp866] [--count K]\n"
+       "                                               a screen of the sector viewer"},
       {"photos", runPhotos,
        "photos (N | LETTER) [--first LBA] [--end LBA] [--min S] [--max S] [--date FROM:TO]\n"
        "         [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"

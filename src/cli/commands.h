@@ -18,6 +18,9 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// view_commands.cpp
+int runView(CliContext& ctx, const std::vector<std::string>& args);
+
 // photo_commands.cpp
 int runPhotos(CliContext& ctx, const std::vector<std::string>& args);
 int runPhotosExtract(CliContext& ctx, const std::vector<std::string>& args);

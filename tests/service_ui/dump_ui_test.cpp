@@ -108,9 +108,11 @@ TEST_F(DumpUiTest, RecordWritesTheFileUnderIndWritAndTheDialogRemembersItsChoice
     return QString::fromStdString(chosenFolder + "/range.bin");
   };
   service::ui::registerServiceCommands(*window, env);
+  app.viewer.position.lba = 1234;
   service::ui::IndWritWindow* seen = nullptr;
   onDialog = [&](QDialog& dialog) {
     auto& d = dynamic_cast<WdpfDialog&>(dialog);
+    EXPECT_EQ(d.startEdit()->text(), QStringLiteral("1234")) << "the start is the viewer's sector";
     d.rows()->button(0, 1)->click();
     d.folderButton()->click();
     EXPECT_EQ(d.folderLabel()->text().toStdString(), chosenFolder);

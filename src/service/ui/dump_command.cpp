@@ -21,7 +21,8 @@ void DumpCommand::run() {
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
     records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
-  WdpfDialog dialog(records, m_state, app.programFolder, 0, app.language, m_env, m_shell.mainWindow());
+  // The start is the sector the viewer shows.
+  WdpfDialog dialog(records, m_state, app.programFolder, app.viewer.position.lba, app.language, m_env, m_shell.mainWindow());
   dialog.setRecordHook([this, &dialog, &records](const DumpChoice& choice) { return start(dialog, choice, records); });
   m_env.runDialog(dialog);
 }

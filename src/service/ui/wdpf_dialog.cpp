@@ -109,7 +109,8 @@ WdpfDialog::WdpfDialog(const std::array<disk::DiskRecord, disk::kMaxDisks>& reco
   }
   m_start->setText(QString::fromStdString(disk::formatDecimal64(startLba)));
   m_count->setText(QString::number(m_state.count));
-  normalise();
+  // Without a disk there is no last sector to correct against yet; choosing one corrects the start.
+  if (m_rows->checked(0) >= 0) normalise();
 
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
     connect(m_rows->button(0, n), &QAbstractButton::clicked, this, [this, n] { choose(n); });
