@@ -5,6 +5,7 @@
 #include "browser/ui/result_commands.h"
 #include "operations/ui/tree_scan_command.h"
 #include "photo/ui/photo_command.h"
+#include "service/ui/maintenance_commands.h"
 #include "service/ui/service_commands.h"
 #include "viewer/ui/viewer_commands.h"
 
@@ -12,12 +13,13 @@ namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 5> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 6> kRegistrars = {
       &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,
       &service::ui::registerServiceCommands,
+      &service::ui::registerMaintenanceCommands,
   };
   return kRegistrars;
 }
