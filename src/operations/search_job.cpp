@@ -84,7 +84,7 @@ std::vector<std::unique_ptr<disk::SectorDevice>> SearchJob::sideReaders() {
   if (!identity || (source->kind() != disk::DeviceKind::ImageFile && source->kind() != disk::DeviceKind::BlockDevice))
     return readers;
   // The page cache copies at the speed of the processors: a few readers side by side.
-  const unsigned wanted = std::min(4u, std::max(1u, std::thread::hardware_concurrency() / 2));
+  const unsigned wanted = std::min(8u, std::max(1u, std::thread::hardware_concurrency() / 2));
   for (unsigned i = 0; i < wanted; ++i) {
     auto opened = m_disks.open(m_request.disk.number, disk::OpenMode::Read);
     if (!opened) break;
