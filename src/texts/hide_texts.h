@@ -11,13 +11,13 @@ namespace vartena::texts {
 inline constexpr TextPair kHideTitle{"Сделать диск для Windows не размеченным", "Make the disk for Windows is not marked up with"};
 inline constexpr TextPair kHideGroup{"ЖЕСТКИЙ ДИСК, КОТОРЫЙ НАДО СДЕЛАТЬ НЕВИДИМЫМ", "HARD DISK TO BE MADE INVISIBLE"};
 inline constexpr TextPair kHideExplanation{
-    "Эта операция состоит в изменении первых четырех секторов жесткого  диска.  Они изменяются \r\n"
-    "по стандарту таблицы разделов GUID (GPT) так, чтобы для операционной  системы  Windows диск \r\n"
-    "оставался занятым, но неиспользуемым. Копия исходных секторов записывается в LBA 58 и служит \r\n"
-    "для возврата разметки диска в исходное состояние. \r\n\r\n"
-    "Для вступления этой операции в силу будет перезапущена система.  Этот  диск  для  Windows \r\n"
-    "станет неразмеченным. Если на диске были сбойные участки секторного пространства, которые \r\n"
-    "приводили к сбоям и зависаниям, они не будут мешать работе операционной системы. \r\n\r\n"
+    "Эта операция состоит в изменении первых четырех секторов жесткого диска. Они изменяются по стандарту "
+    "таблицы разделов GUID (GPT) так, чтобы для операционной системы Windows диск оставался занятым, но "
+    "неиспользуемым. Копия исходных секторов записывается в LBA 58 и служит для возврата разметки диска в "
+    "исходное состояние. \r\n\r\n"
+    "Для вступления этой операции в силу будет перезапущена система. Этот диск для Windows станет "
+    "неразмеченным. Если на диске были сбойные участки секторного пространства, которые приводили к сбоям и "
+    "зависаниям, они не будут мешать работе операционной системы. \r\n\r\n"
     "  ВНИМАНИЕ! Данные на этом диске придется восстанавливать сторонними программами, такими как эта. ",
     "This operation consists in changing the first four sectors of the  hard  disk.  They modified \r\n"
     "standard GUID Partition Table GGPTт so that the operating  system  Windows,  the drive \r\n"
@@ -34,15 +34,15 @@ inline constexpr TextPair kRestoreTitle{"Сделать диск видимым 
 inline constexpr TextPair kRestoreGroup{"ЖЕСТКИЙ ДИСК, КОТОРЫЙ НАДО ВЕРНУТ В СИСТЕМУ",
                                         "HARD DISK, WHICH MUST BE RETURNED TO THE SYSTEM"};
 inline constexpr TextPair kRestoreExplanation{
-    "Эта операция восстанавливает исходное значение первых четырех секторов жесткого  диска  из \r\n"
-    "сохраненной ранее их копии по адресу LBA 58. \r\n\r\n"
-    "Для вступления этой операции в силу будет перезагружена система. После  перезагрузки этот \r\n"
-    "диск для Windows станет размеченным. Но если на диске есть сбойные участки секторного \r\n"
-    "пространства, они могут приводить к различным проблемам и зависаниям. \r\n\r\n"
-    "ВНИМАНИЕ!   Во время перезагрузки система может попытаться запустить проверку диска. При этом \r\n"
-    "она выводит предупреждение и некоторое время ждет, пока пользователь нажмет клавишу ПРОБЕЛ, \r\n"
-    "чтобы отменить проверку. Проверка диска может привести к безвозвратной потере информации, \r\n"
-    "поэтому допускать ее НИ В КОЕМ СЛУЧАЕ НЕЛЬЗЯ! ",
+    "Эта операция восстанавливает исходное значение первых четырех секторов жесткого диска из сохраненной "
+    "ранее их копии по адресу LBA 58. \r\n\r\n"
+    "Для вступления этой операции в силу будет перезагружена система. После перезагрузки этот диск для "
+    "Windows станет размеченным. Но если на диске есть сбойные участки секторного пространства, они могут "
+    "приводить к различным проблемам и зависаниям. \r\n\r\n"
+    "ВНИМАНИЕ! Во время перезагрузки система может попытаться запустить проверку диска. При этом она выводит "
+    "предупреждение и некоторое время ждет, пока пользователь нажмет клавишу ПРОБЕЛ, чтобы отменить проверку. "
+    "Проверка диска может привести к безвозвратной потере информации, поэтому допускать ее НИ В КОЕМ СЛУЧАЕ "
+    "НЕЛЬЗЯ! ",
     "This operation restores the original value of the first four sectors on the  hard  disk  from a previously "
     "saved their copies at the following address LBA 58. \r\n\r\n"
     "For the entry into force of this transaction will be rebooted the system. After  a  reboot this disk for "
@@ -54,12 +54,12 @@ inline constexpr TextPair kRestoreExplanation{
 
 // What this system does instead of a restart, and what stays visible on a GPT disk.
 inline constexpr TextPair kHidingLinuxNote{
-    "В этой системе перезагрузка не нужна: сразу после записи ядро перечитывает таблицу разделов диска.\r\n"
-    "Резервная копия таблицы GPT в конце диска не изменяется: программы Linux (gdisk, parted, fdisk)\r\n"
-    "по ней по-прежнему видят разделы диска GPT и могут предложить восстановить таблицу - не соглашайтесь.",
-    "This system needs no restart: the kernel re-reads the partition table as soon as the sectors are written.\r\n"
-    "The backup GPT table at the end of the disk is not changed: Linux tools (gdisk, parted, fdisk)\r\n"
-    "still see the partitions of a GPT disk through it and may offer to repair the table - do not accept."};
+    "В этой системе перезагрузка не нужна: сразу после записи ядро перечитывает таблицу разделов диска.\r\n\r\n"
+    "Резервная копия таблицы GPT в конце диска не изменяется: программы Linux (gdisk, parted, fdisk) по ней "
+    "по-прежнему видят разделы диска GPT и могут предложить восстановить таблицу - не соглашайтесь.",
+    "This system needs no restart: the kernel re-reads the partition table as soon as the sectors are written.\r\n\r\n"
+    "The backup GPT table at the end of the disk is not changed: Linux tools (gdisk, parted, fdisk) still see "
+    "the partitions of a GPT disk through it and may offer to repair the table - do not accept."};
 
 inline constexpr TextPair kHdOffOk{"OK", "OK"};
 inline constexpr TextPair kHdOffCancel{"Отмена", "Cancel"};
