@@ -54,7 +54,7 @@ class MaintenanceUi : public ServiceUiTest {
     service::ui::ServiceEnvironment env;
     const std::string sys = sysfs->sysRoot();
     const std::string mounts = sysfs->mountInfo();
-    env.machine = [sys, mounts](const state::AppState& a) {
+    env.machine = [sys, mounts](const app::AppState& a) {
       service::MachineView m;
       m.sysRoot = sys;
       m.mountInfo = mounts;

@@ -23,7 +23,7 @@ CleanCommand::~CleanCommand() { m_worker.join(); }
 void CleanCommand::run() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   const texts::UiLanguage lang = app.language;
   VldDialog dialog(app.partitions, lang, m_shell.mainWindow());
   m_env.runDialog(dialog);

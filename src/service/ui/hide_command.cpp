@@ -16,7 +16,7 @@ namespace vartena::service::ui {
 
 void runHidingCommand(widgets::ShellServices& shell, const ServiceEnvironment& env, HdOffRole role) {
   shell.changeScreen(0, widgets::ScreenSize::Table, true);
-  state::AppState& app = shell.app();
+  app::AppState& app = shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   std::array<std::optional<std::vector<std::uint8_t>>, disk::kMaxDisks> heads;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {

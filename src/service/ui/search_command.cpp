@@ -16,7 +16,7 @@ SearchCommand::~SearchCommand() { m_worker.join(); }
 
 void SearchCommand::run(SearchKind kind) {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
   SearchDialog dialog(kind, records, app.programFolder, app.language, m_env, m_shell.mainWindow());
@@ -28,7 +28,7 @@ void SearchCommand::run(SearchKind kind) {
 
 bool SearchCommand::start(const SearchChoice& choice, const std::array<disk::DiskRecord, disk::kMaxDisks>& records) {
   if (m_busy) return false;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   operations::SearchRequest request;
   request.disk = confirmedDisk(choice.disk, records[static_cast<std::size_t>(choice.disk)]);
   request.engine = choice.engine;
