@@ -9,6 +9,9 @@ const std::vector<CommandEntry>& commandTable() {
       {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"diagnose", runDiagnose,
+       "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
+       "                                               the diagnostic scan and its reports"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -18,6 +18,9 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// diagnostic_commands.cpp
+int runDiagnose(CliContext& ctx, const std::vector<std::string>& args);
+
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
 

@@ -1,5 +1,9 @@
 #include "disk/read_recovery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -68,12 +72,24 @@ ErrorLog::~ErrorLog() {
 
 bool ErrorLog::logReadError(Lba lba, ErrorOperation operation, int systemCode) {
   if (!m_file) {
-    if (m_mode == Mode::Append) {
-      m_file = std::fopen(m_path.c_str(), "ab");
-    } else {
-      m_file = std::fopen(m_path.c_str(), "wb");
+    // The log is always a regular file of its folder: a link or a device under its name is refused
+    // (the program may run as root in a folder the user chose).
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK |
+                      (m_mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(m_path.c_str(), flags, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return false;
     }
-    if (!m_file) return false;
+    (void)::fcntl(fd, F_SETFL, flags & O_APPEND);  // blocking writes from here on
+    m_file = ::fdopen(fd, m_mode == Mode::Append ? "ab" : "wb");
+    if (!m_file) {
+      ::close(fd);
+      return false;
+    }
+    if (m_mode == Mode::Append) std::fseek(m_file, 0, SEEK_END);
     if (std::ftell(m_file) == 0) {
       const std::string header = errorLogHeader(m_lang);
       if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return false;
