@@ -1,6 +1,8 @@
 #include "diagnostics/diagnostic_scan.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,12 +22,21 @@ bool fileExists(const std::string& folder, std::string_view name) {
   return ::access((folder + "/" + std::string(name)).c_str(), F_OK) == 0;
 }
 
-// Removes every report of an earlier scan and both archive names.
+// Removes every report of an earlier scan and both archive names. A folder under one of the
+// names stops the scan before anything is removed.
 disk::Outcome removeEarlierReports(const std::string& folder) {
-  for (Report r : kAllReports)
-    if (disk::Outcome o = removeReport(folder, reportName(r)); !o) return o;
-  for (std::string_view archive : {kRarArchiveName, kSevenZipArchiveName})
-    if (disk::Outcome o = removeReport(folder, archive); !o) return o;
+  std::vector<std::string_view> names;
+  for (Report r : kAllReports) names.push_back(reportName(r));
+  names.push_back(kRarArchiveName);
+  names.push_back(kSevenZipArchiveName);
+  for (std::string_view name : names) {
+    const std::string path = folder + "/" + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return disk::makeError(disk::Status::NotADisk, path + ": a folder under a report's name", EISDIR);
+  }
+  for (std::string_view name : names)
+    if (disk::Outcome o = removeReport(folder, name); !o) return o;
   return {};
 }
 

@@ -1,7 +1,7 @@
 #include "diagnostics/drive_field.h"
 
 #include "diagnostics/report_folder.h"
-#include "disk/disk_catalogue.h"
+#include "disk/disk_channel.h"
 #include "texts/diagnostic_texts.h"
 
 namespace vartena::diagnostics {
@@ -23,12 +23,15 @@ DriveFieldDecision decideDriveField(std::uint8_t code, const disk::PartitionTabl
     const disk::DiskNumber n = code - '1';
     if (checkAnalysisFolder(folder, provider, n, nullptr, sysRoot) == FolderVerdict::OnScannedDisk)
       return verdict(DriveFieldVerdict::PhysicalConflict);
-    const disk::DiskRecord record = disk::identifyDisk(provider, n, texts::UiLanguage::English);
-    if (!record.present || record.geometry.totalSectors == 0) return verdict(DriveFieldVerdict::WrongPhysical);
+    // The disk's own size, not the cylinders of its geometry: the sectors after the last whole
+    // cylinder (where an NTFS volume keeps its backup boot sector) belong to the range too.
+    disk::DiskChannel channel(provider);
+    const std::uint64_t sectors = channel.open(n, disk::OpenMode::Read) ? channel.sizeBytes() / disk::kSectorSize : 0;
+    if (sectors == 0) return verdict(DriveFieldVerdict::WrongPhysical);
     DriveFieldDecision d;
     d.verdict = DriveFieldVerdict::PhysicalDisk;
     d.disk = n;
-    d.highestLba = record.geometry.totalSectors - 1;
+    d.highestLba = sectors - 1;
     return d;
   }
   if (code <= '9') return verdict(DriveFieldVerdict::WrongPhysical);
