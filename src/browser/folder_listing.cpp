@@ -52,7 +52,7 @@ std::string rightAligned(std::uint64_t v, std::size_t width) {
   return std::string(width - digits.size(), ' ') + digits;
 }
 
-bool listedFile(const TreeTable& table, std::size_t i) {
+bool listedFile(const tree::TreeTable& table, std::size_t i) {
   if (table.isSystemFile(i)) return false;
   return !(table.name(i).rfind("Moun", 0) == 0 && table.sizeBytes(i) == 0);
 }
@@ -74,11 +74,11 @@ std::string lowerCp1251(std::string s) {
 
 }  // namespace
 
-const std::array<ColumnSpec, kListColumns>& listColumns(TreeForm form) {
-  return form == TreeForm::Fat ? kFatColumns : kNtfsColumns;
+const std::array<ColumnSpec, kListColumns>& listColumns(tree::TreeForm form) {
+  return form == tree::TreeForm::Fat ? kFatColumns : kNtfsColumns;
 }
 
-int numberColumn(TreeForm form) { return form == TreeForm::Fat ? 7 : 6; }
+int numberColumn(tree::TreeForm form) { return form == tree::TreeForm::Fat ? 7 : 6; }
 
 int iconOfExtension(std::string_view ext3) {
   static const char* const kIcons[] = {"DOC", "RTF", "XLS", "MDB", "PPT", "ARJ", "RAR", "ZIP",
@@ -89,7 +89,7 @@ int iconOfExtension(std::string_view ext3) {
   return 0;
 }
 
-ListRow makeRow(const TreeTable& table, std::size_t i, texts::UiLanguage lang) {
+ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage lang) {
   ListRow row;
   row.tableIndex = i;
   row.marked = table.marked(i);
@@ -99,7 +99,7 @@ ListRow makeRow(const TreeTable& table, std::size_t i, texts::UiLanguage lang) {
   c[0] = std::string(table.name(i));
   c[2] = std::string(table.created(i));
   c[3] = std::string(table.modified(i));
-  if (table.form() == TreeForm::Ntfs) {
+  if (table.form() == tree::TreeForm::Ntfs) {
     c[1] = row.folder ? std::string(11, ' ') : rightAligned(table.sizeBytes(i), 11);
     c[4] = std::string(table.extension(i));
     if (table.isDeleted(i)) {
@@ -125,13 +125,13 @@ ListRow makeRow(const TreeTable& table, std::size_t i, texts::UiLanguage lang) {
   return row;
 }
 
-std::vector<ListRow> listFolder(const TreeTable& table, const FolderTree& tree, std::size_t folder,
+std::vector<ListRow> listFolder(const tree::TreeTable& table, const tree::FolderTree& tree, std::size_t folder,
                                 texts::UiLanguage lang) {
   std::vector<ListRow> rows;
   if (folder == 0 || folder >= table.size() || !table.isFolder(folder)) return rows;
   for (std::size_t i : table.childrenOf(table.key(folder), table.volumeByte(folder))) {
     if (i == folder || table.name(i) == ".") continue;
-    if (table.form() == TreeForm::Fat && table.isRoot(i)) continue;
+    if (table.form() == tree::TreeForm::Fat && table.isRoot(i)) continue;
     if (table.isFolder(i) ? !tree.inTree(i) : !listedFile(table, i)) continue;
     rows.push_back(makeRow(table, i, lang));
   }

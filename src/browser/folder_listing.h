@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/folder_tree.h"
+#include "tree/folder_tree.h"
 #include "texts/language.h"
 
 namespace vartena::browser {
@@ -30,18 +30,18 @@ struct ColumnSpec {
 };
 
 // The eleven columns of a variant, in order.
-const std::array<ColumnSpec, kListColumns>& listColumns(TreeForm form);
+const std::array<ColumnSpec, kListColumns>& listColumns(tree::TreeForm form);
 // The column that holds the table number ("#"): 6 for NTFS, 7 for FAT.
-int numberColumn(TreeForm form);
+int numberColumn(tree::TreeForm form);
 
 // The icon index of an extension (three characters, upper case); folders have icon 1.
 int iconOfExtension(std::string_view ext3);
 
 // The rows of folder f (a table index of a folder in the tree), in table order.
-std::vector<ListRow> listFolder(const TreeTable& table, const FolderTree& tree, std::size_t folder,
+std::vector<ListRow> listFolder(const tree::TreeTable& table, const tree::FolderTree& tree, std::size_t folder,
                                 texts::UiLanguage lang);
 // One row (used again after a mark changes).
-ListRow makeRow(const TreeTable& table, std::size_t i, texts::UiLanguage lang);
+ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage lang);
 
 // Column-header sorting: codes are 10 × column + 1 (ascending) or + 2 (descending); the size
 // column keeps its own last code, the other columns share one; column 10 does not sort.

@@ -4,7 +4,7 @@
 
 namespace vartena::browser {
 
-void markEntry(TreeTable& table, const FolderTree& tree, std::size_t i, bool on, std::atomic<std::uint64_t>* progress) {
+void markEntry(tree::TreeTable& table, const tree::FolderTree& tree, std::size_t i, bool on, std::atomic<std::uint64_t>* progress) {
   if (i == 0 || i >= table.size()) return;
   if (!table.isFolder(i)) {
     table.setMarked(i, on);
@@ -25,14 +25,14 @@ void markEntry(TreeTable& table, const FolderTree& tree, std::size_t i, bool on,
       if (child == folder) continue;  // a FAT root lists itself as its parent
       if (!table.isFolder(child)) {
         table.setMarked(child, on);
-      } else if (tree.inTree(child) && !(table.form() == TreeForm::Ntfs && table.isRoot(child))) {
+      } else if (tree.inTree(child) && !(table.form() == tree::TreeForm::Ntfs && table.isRoot(child))) {
         pending.push_back(child);
       }
     }
   }
 }
 
-MarkedTotals countMarked(const TreeTable& table) {
+MarkedTotals countMarked(const tree::TreeTable& table) {
   MarkedTotals totals;
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (!table.marked(i) || table.isFolder(i) || table.isSystemFile(i)) continue;

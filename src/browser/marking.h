@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "browser/folder_tree.h"
+#include "tree/folder_tree.h"
 
 namespace vartena::browser {
 
@@ -19,10 +19,10 @@ struct MarkedTotals {
 
 // Sets or clears the mark of entry i. A folder passes the mark down: to itself, to every file
 // in it, and recursively to its sub-folders that are in the tree (never up to its parents).
-void markEntry(TreeTable& table, const FolderTree& tree, std::size_t i, bool on,
+void markEntry(tree::TreeTable& table, const tree::FolderTree& tree, std::size_t i, bool on,
                std::atomic<std::uint64_t>* progress = nullptr);
 
 // Recounts the marked files over the whole table (files only, system files left out).
-MarkedTotals countMarked(const TreeTable& table);
+MarkedTotals countMarked(const tree::TreeTable& table);
 
 }  // namespace vartena::browser

@@ -7,12 +7,12 @@
 #include <ostream>
 #include <thread>
 
-#include "browser/entry_path.h"
-#include "browser/extraction.h"
-#include "browser/tree_table.h"
+#include "tree/entry_path.h"
+#include "recovery/extraction.h"
+#include "tree/tree_table.h"
 #include "cli/commands.h"
 #include "disk/partition_scan.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 
 namespace vartena::cli {
 namespace {
@@ -51,7 +51,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
 
-  auto opened = ntfs::openResultFile(ctx.app.programFolder, *ctx.app.disks, ctx.app.language);
+  auto opened = tree::openResultFile(ctx.app.programFolder, *ctx.app.disks, ctx.app.language);
   if (!opened) {
     ctx.err << "vartena-cli: " << opened.error().message << "\n";
     return kExitRefused;
@@ -61,7 +61,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
             << " is present; the tree can only be viewed\n";
     return kExitRefused;
   }
-  browser::ExtractionVolume volume;
+  recovery::ExtractionVolume volume;
   volume.disk = opened->sourceDisk;
   volume.volumeDevice = volumeDeviceOf(ctx.app, volume.disk, opened->file.header.volumeStart);
   volume.diskPath = ctx.app.disks->pathOf(volume.disk);
@@ -69,13 +69,13 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   // A folder that does not exist yet is made (as mkdir -p would); an existing one is used as it is.
   std::error_code made;
   if (!std::filesystem::exists(out, made)) std::filesystem::create_directories(out, made);
-  if (disk::Outcome ok = browser::checkOutputFolder(out, volume); !ok) {
+  if (disk::Outcome ok = recovery::checkOutputFolder(out, volume); !ok) {
     ctx.err << "vartena-cli: " << ok.error().message << "\n";
     return kExitRefused;
   }
 
-  browser::TreeTable table(std::move(opened->file));
-  browser::EntryPaths paths(table);
+  tree::TreeTable table(std::move(opened->file));
+  tree::EntryPaths paths(table);
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (table.isFolder(i) || table.sizeBytes(i) == 0) continue;
@@ -102,9 +102,9 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::seconds(5));
     return ++tries <= 12;
   };
-  browser::ExtractionProgress progress;
-  browser::ExtractionSummary summary;
-  std::thread worker([&] { summary = browser::extractMarked(table, *ctx.app.disks, volume, out, hooks, progress); });
+  recovery::ExtractionProgress progress;
+  recovery::ExtractionSummary summary;
+  std::thread worker([&] { summary = recovery::extractMarked(table, *ctx.app.disks, volume, out, hooks, progress); });
   // Short polls, so that the end of a quick extraction is not held up; the line is redrawn
   // about five times a second.
   for (int tick = 1; !progress.finished.load(std::memory_order_acquire); ++tick) {

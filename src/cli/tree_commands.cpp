@@ -3,14 +3,14 @@
 #include <ostream>
 #include <thread>
 
-#include "browser/entry_path.h"
-#include "browser/tree_table.h"
+#include "tree/entry_path.h"
+#include "tree/tree_table.h"
 #include "cli/commands.h"
 #include "cli/filter_options.h"
 #include "disk/partition_scan.h"
-#include "ntfs/fat32_tree.h"
+#include "fat/fat32_tree.h"
 #include "ntfs/mft_scan.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "ntfs/tree_messages.h"
 #include "texts/cp1251.h"
 #include "texts/text_pairs.h"
@@ -40,7 +40,7 @@ std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) {
   return out;
 }
 
-void printCounters(CliContext& ctx, const ntfs::ScanCounters& c) {
+void printCounters(CliContext& ctx, const tree::ScanCounters& c) {
   const texts::UiLanguage lang = ctx.app.language;
   auto row = [&](const TextPair& label, std::uint64_t existing, std::uint64_t deleted) {
     ctx.out << label.in(lang) << "\t" << texts::kWaitExisting.in(lang) << " " << existing << "\t"
@@ -58,7 +58,7 @@ void printCounters(CliContext& ctx, const ntfs::ScanCounters& c) {
 // Runs work on a worker thread while the main thread prints the progress line, as the progress
 // window would poll the counters.
 template <typename Work>
-void runWithProgress(CliContext& ctx, ntfs::ScanCounters& counters, Work work) {
+void runWithProgress(CliContext& ctx, tree::ScanCounters& counters, Work work) {
   if (!ctx.progress) {
     work();
     return;
@@ -76,7 +76,7 @@ void runWithProgress(CliContext& ctx, ntfs::ScanCounters& counters, Work work) {
   ctx.err << "\n";
 }
 
-int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const ntfs::ScanCounters& counters) {
+int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const tree::ScanCounters& counters) {
   if (report.status == ntfs::ScanStatus::Done) {
     printCounters(ctx, counters);
     ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
@@ -91,14 +91,14 @@ int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const ntfs::Scan
   return kExitRefused;
 }
 
-int reportFat(CliContext& ctx, const ntfs::Fat32ScanReport& report, const ntfs::ScanCounters& counters) {
-  if (report.status == ntfs::Fat32ScanStatus::Done) {
+int reportFat(CliContext& ctx, const fat::Fat32ScanReport& report, const tree::ScanCounters& counters) {
+  if (report.status == fat::Fat32ScanStatus::Done) {
     printCounters(ctx, counters);
     ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
             << " lost folders\n";
     return kExitOk;
   }
-  if (report.status == ntfs::Fat32ScanStatus::NoFileSelected) {
+  if (report.status == fat::Fat32ScanStatus::NoFileSelected) {
     ctx.err << "vartena-cli: " << oneLine(texts::kNoFileMessage, ctx.app.language) << "\n";
   } else {
     ctx.err << "vartena-cli: " << report.detail << "\n";
@@ -126,10 +126,10 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
     return kExitRefused;
   }
   ctx.app.filter = filter;
-  ntfs::ScanCounters counters;
-  const ntfs::ScanOutput output{ctx.app.programFolder, ctx.app.language};
+  tree::ScanCounters counters;
+  const tree::ScanOutput output{ctx.app.programFolder, ctx.app.language};
   if (volume->fsKind == disk::FsKind::Fat32) {
-    ntfs::Fat32VolumeParams params;
+    fat::Fat32VolumeParams params;
     params.disk = volume->diskNumber;
     params.volumeStart = volume->startLba;
     params.sectorsPerCluster = volume->sectorsPerCluster;
@@ -138,8 +138,8 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
     params.rootCluster = volume->rootCluster;
     params.volumeSectors = volume->endLba > volume->startLba ? volume->endLba - volume->startLba : 0;
     params.serial = volume->serial;
-    ntfs::Fat32ScanReport report;
-    runWithProgress(ctx, counters, [&] { report = ntfs::scanFat32(*ctx.app.disks, params, filter, counters, output); });
+    fat::Fat32ScanReport report;
+    runWithProgress(ctx, counters, [&] { report = fat::scanFat32(*ctx.app.disks, params, filter, counters, output); });
     return reportFat(ctx, report, counters);
   }
   ntfs::NtfsVolumeParams params;
@@ -166,7 +166,7 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
       return kExitUsage;
     }
   }
-  auto read = ntfs::readResultFile(ntfs::programFilePath(ctx.app.programFolder, ntfs::kResultFileName));
+  auto read = tree::readResultFile(tree::programFilePath(ctx.app.programFolder, tree::kResultFileName));
   if (!read) {
     const texts::MessagePair& m =
         read.error().status == disk::Status::NotFound ? texts::kResultMissingMessage : texts::kResultDamagedMessage;
@@ -175,8 +175,8 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "\n";
     return kExitRefused;
   }
-  browser::TreeTable table(std::move(read.value()));
-  browser::EntryPaths paths(table);
+  tree::TreeTable table(std::move(read.value()));
+  tree::EntryPaths paths(table);
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (table.isRoot(i)) continue;  // the volume root itself
     const bool deleted = table.isDeleted(i);

@@ -4,9 +4,9 @@
 
 #include "diagnostics/boot_sector_check.h"
 #include "filters/filter.h"
-#include "ntfs/fat_directory.h"
-#include "ntfs/fat_tree_record.h"
-#include "ntfs/filetime.h"
+#include "fat/fat_directory.h"
+#include "tree/fat_tree_record.h"
+#include "tree/filetime.h"
 #include "texts/cp1251.h"
 #include "texts/diagnostic_texts.h"
 
@@ -105,10 +105,10 @@ void SectorExaminer::writeFileRecordLine(disk::Lba lba, bool withRuns) {
   }
   if (info.realSize != 0) line.size = info.realSize;
   line.deleted = !info.inUse;
-  char created[ntfs::kFileTimeTextSize];
-  char modified[ntfs::kFileTimeTextSize];
-  ntfs::formatFileTime(info.times[0], created);
-  ntfs::formatFileTime(info.times[1], modified);
+  char created[tree::kFileTimeTextSize];
+  char modified[tree::kFileTimeTextSize];
+  tree::formatFileTime(info.times[0], created);
+  tree::formatFileTime(info.times[1], modified);
   line.created = {created, sizeof created};
   line.modified = {modified, sizeof modified};
   line.type = info.isDirectory ? "FRD" : "FRF";
@@ -254,15 +254,15 @@ void SectorExaminer::listEntries(disk::Lba lba, disk::ByteSpan sector) {
     (folder ? m_counters.fatFolders : m_counters.fatFiles).count(deleted);
 
     std::array<char, 13> shortName{};
-    const std::size_t length = ntfs::formatShortName(e, shortName);
+    const std::size_t length = fat::formatShortName(e, shortName);
     // A deleted entry has lost its first character; 0x05 stands for a name that begins with 0xE5.
     if (deleted) shortName[0] = '?';
     if (first == 0x05) shortName[0] = static_cast<char>(kDeletedEntryMark);
     const std::string_view name(shortName.data(), length);
     const std::array<char, 3> ext{static_cast<char>(disk::le8(e, 8)), static_cast<char>(disk::le8(e, 9)),
                                   static_cast<char>(disk::le8(e, 10))};
-    const std::array<char, 16> created = ntfs::formatFatTime(disk::le16(e, 0x10), disk::le16(e, 0x0E));
-    const std::array<char, 16> modified = ntfs::formatFatTime(disk::le16(e, 0x18), disk::le16(e, 0x16));
+    const std::array<char, 16> created = tree::formatFatTime(disk::le16(e, 0x10), disk::le16(e, 0x0E));
+    const std::array<char, 16> modified = tree::formatFatTime(disk::le16(e, 0x18), disk::le16(e, 0x16));
     const std::uint32_t size = disk::le32(e, 0x1C);
 
     ReportLine line = lineAt(lba);

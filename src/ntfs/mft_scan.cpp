@@ -12,17 +12,19 @@
 #include "filters/filter.h"
 #include "filters/filter_settings.h"
 #include "ntfs/file_record.h"
-#include "ntfs/filetime.h"
-#include "ntfs/listing.h"
-#include "ntfs/record_pieces.h"
+#include "tree/filetime.h"
+#include "tree/listing.h"
+#include "tree/record_pieces.h"
 #include "ntfs/record_read_ahead.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "ntfs/split_name_records.h"
-#include "ntfs/tree_link.h"
+#include "tree/tree_link.h"
 #include "ntfs/update_sequence.h"
 
 namespace vartena::ntfs {
 namespace {
+
+using tree::bump;
 
 constexpr std::size_t kTransferBytes = 0x2000000;  // 32 MiB, the most one transfer may take
 // The record runs stream in 512 KiB transfers. Where the device's reads may overlap (image files
@@ -47,7 +49,7 @@ bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMi
 
 // Sets the finished flag on every way out of a scan.
 struct FinishGuard {
-  ScanCounters& counters;
+  tree::ScanCounters& counters;
   ~FinishGuard() { counters.markFinished(); }
 };
 
@@ -81,29 +83,29 @@ void bump(std::uint64_t& counter, std::uint64_t v) { counter += v; }
 
 // Adds the counts of the stretch that follows everything added so far. `last` carries the $MFT
 // seen last across stretches.
-void addCounts(ScanCounters& c, const RecordCounts& n, RecordCounts& last) {
-  ntfs::bump(c.existingFound, n.existingFound);
-  ntfs::bump(c.deletedFound, n.deletedFound);
-  ntfs::bump(c.existingSelected, n.existingSelected);
-  ntfs::bump(c.deletedSelected, n.deletedSelected);
-  ntfs::bump(c.existingFolders, n.existingFolders);
-  ntfs::bump(c.deletedFolders, n.deletedFolders);
-  ntfs::bump(c.existingFoundBytes, n.existingFoundBytes);
-  ntfs::bump(c.deletedFoundBytes, n.deletedFoundBytes);
-  ntfs::bump(c.existingSelectedBytes, n.existingSelectedBytes);
-  ntfs::bump(c.deletedSelectedBytes, n.deletedSelectedBytes);
-  ntfs::bump(c.unreadableRecords, n.unreadableRecords);
+void addCounts(tree::ScanCounters& c, const RecordCounts& n, RecordCounts& last) {
+  bump(c.existingFound, n.existingFound);
+  bump(c.deletedFound, n.deletedFound);
+  bump(c.existingSelected, n.existingSelected);
+  bump(c.deletedSelected, n.deletedSelected);
+  bump(c.existingFolders, n.existingFolders);
+  bump(c.deletedFolders, n.deletedFolders);
+  bump(c.existingFoundBytes, n.existingFoundBytes);
+  bump(c.deletedFoundBytes, n.deletedFoundBytes);
+  bump(c.existingSelectedBytes, n.existingSelectedBytes);
+  bump(c.deletedSelectedBytes, n.deletedSelectedBytes);
+  bump(c.unreadableRecords, n.unreadableRecords);
   constexpr auto r = std::memory_order_relaxed;
   if (n.lowestLcn < c.lowestLcn.load(r)) c.lowestLcn.store(n.lowestLcn, r);
   if (n.highestLcn > c.highestLcn.load(r)) c.highestLcn.store(n.highestLcn, r);
   if (n.sawMft) {
     const bool same = last.sawMft && n.firstMftCreation == last.lastMftCreation;
-    ntfs::bump(c.mftGenerations, n.mftGenerations - (same ? 1u : 0u));
+    bump(c.mftGenerations, n.mftGenerations - (same ? 1u : 0u));
     last.sawMft = true;
     last.lastMftCreation = n.lastMftCreation;
   }
   // Last, so that a progress reader that sees the records processed sees what they counted.
-  ntfs::bump(c.recordsProcessed, n.recordsProcessed);
+  bump(c.recordsProcessed, n.recordsProcessed);
 }
 
 // The pieces of split names one stretch of records showed, as SplitNameRecords takes them; they
@@ -151,7 +153,7 @@ class RecordProcessor {
 
   // The records processed next are kept in `kept`; the pieces of split names they show are noted
   // in `split`.
-  void target(std::vector<TreeRecordBytes>& kept, SplitNotes* split) {
+  void target(std::vector<tree::TreeRecordBytes>& kept, SplitNotes* split) {
     m_records = &kept;
     m_split = split;
   }
@@ -174,7 +176,7 @@ class RecordProcessor {
   const filters::FilterSettings& m_filter;
   ScanMode m_mode;
   FileRecordInfo m_info;  // reused: the decoder resets it on every call
-  std::vector<TreeRecordBytes>* m_records = nullptr;
+  std::vector<tree::TreeRecordBytes>* m_records = nullptr;
   SplitNotes* m_split = nullptr;
   RecordCounts m_counters;
 };
@@ -216,7 +218,7 @@ void RecordProcessor::processSplitRecords(disk::SectorDevice& device, SplitNameR
 void RecordProcessor::accept(disk::Lba lba) {
   FileRecordInfo& info = m_info;
   const std::string_view name = info.longNameView();
-  if (isNtfsSystemName(name)) return;
+  if (tree::isNtfsSystemName(name)) return;
 
   if (info.recordNumber >= kFirstUserRecord && info.runCount != 0) {
     const auto low = static_cast<std::uint32_t>(info.lowestLcn);
@@ -240,7 +242,7 @@ void RecordProcessor::accept(disk::Lba lba) {
     bump(m_counters.deletedFound, std::uint32_t{1});
     if (!mft) bump(m_counters.deletedFoundBytes, size);
   }
-  if (name == "$MFT" && info.parentNumber == kNtfsRootRecord) {
+  if (name == "$MFT" && info.parentNumber == tree::kNtfsRootRecord) {
     const std::uint64_t created = info.times[static_cast<int>(FileTime::Creation)];
     if (!m_counters.sawMft) m_counters.firstMftCreation = created;
     if (!m_counters.sawMft || created != m_counters.lastMftCreation) bump(m_counters.mftGenerations, std::uint32_t{1});
@@ -270,9 +272,9 @@ void RecordProcessor::accept(disk::Lba lba) {
 // Writes the entry's TreeRecord straight into the table (a zeroed element), byte by byte as
 // TreeRecord lays it out: no temporary record and no copy per kept entry.
 void RecordProcessor::keep(disk::Lba lba) {
-  namespace off = ntfs_offset;
+  namespace off = tree::ntfs_offset;
   const FileRecordInfo& info = m_info;
-  TreeRecordBytes& r = m_records->emplace_back();
+  tree::TreeRecordBytes& r = m_records->emplace_back();
   const auto put40 = [&r](std::size_t low, std::size_t high, std::uint64_t v) {
     disk::put32(r, low, static_cast<std::uint32_t>(v));
     r[high] = static_cast<std::uint8_t>(v >> 32);
@@ -287,16 +289,16 @@ void RecordProcessor::keep(disk::Lba lba) {
   char* modified = reinterpret_cast<char*>(r.data() + off::kModified);
   const std::uint64_t creationTime = info.times[static_cast<int>(FileTime::Creation)];
   const std::uint64_t modificationTime = info.times[static_cast<int>(FileTime::Modification)];
-  formatFileTime(creationTime, created);
+  tree::formatFileTime(creationTime, created);
   // Most files were never changed after they were written: the same minute is the same text.
   if (modificationTime / 600'000'000 == creationTime / 600'000'000) {
-    std::memcpy(modified, created, kFileTimeTextSize);
+    std::memcpy(modified, created, tree::kFileTimeTextSize);
   } else {
-    formatFileTime(modificationTime, modified);
+    tree::formatFileTime(modificationTime, modified);
   }
   r[off::kSpace] = ' ';
-  r[off::kFolder] = info.isDirectory ? kFolderByte : ' ';
-  r[off::kDeleted] = info.inUse ? ' ' : kDeletedByte;
+  r[off::kFolder] = info.isDirectory ? tree::kFolderByte : ' ';
+  r[off::kDeleted] = info.inUse ? ' ' : tree::kDeletedByte;
   if (info.runCount != 0 && info.firstLcn != kSparseLcn) {
     put40(off::kDataLba, off::kDataLbaHigh, info.firstLcn * m_volume.sectorsPerCluster + m_volume.volumeStart);
   }
@@ -309,8 +311,8 @@ void RecordProcessor::keep(disk::Lba lba) {
 // The records of the runs as a table of kept records in pieces and its linking plan, counted into
 // the ScanCounters as it fills.
 struct ScannedTable {
-  RecordPieces records;
-  LinkPlan plan;
+  tree::RecordPieces records;
+  tree::LinkPlan plan;
 };
 
 // The decoding of one transfer, done by the thread that read it: every record goes through that
@@ -322,7 +324,7 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
  public:
   DecodeWork(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode,
              std::size_t workers, std::size_t slots, std::size_t slotRecords, ScannedTable& table,
-             ScanCounters& counters)
+             tree::ScanCounters& counters)
       : m_table(table), m_counters(counters) {
     m_processors.reserve(workers);
     for (std::size_t i = 0; i < workers; ++i) m_processors.emplace_back(volume, filter, mode);
@@ -352,11 +354,11 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     slot.counts = processor.takeCounts();
     slot.counts.unreadableRecords += unreadable;
     slot.counts.recordsProcessed += unreadable;
-    slot.plan.note(slot.kept, 0, TreeForm::Ntfs);
+    slot.plan.note(slot.kept, 0, tree::TreeForm::Ntfs);
     slot.piece.reset();
     if (!slot.kept.empty()) {
-      slot.piece.reset(new (std::nothrow) TreeRecordBytes[slot.kept.size()]);
-      if (slot.piece) std::memcpy(slot.piece.get(), slot.kept.data(), slot.kept.size() * sizeof(TreeRecordBytes));
+      slot.piece.reset(new (std::nothrow) tree::TreeRecordBytes[slot.kept.size()]);
+      if (slot.piece) std::memcpy(slot.piece.get(), slot.kept.data(), slot.kept.size() * sizeof(tree::TreeRecordBytes));
     }
   }
 
@@ -368,8 +370,8 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     if (!m_short) {
       try {
         if (count != 0 && !slot.piece) {
-          slot.piece.reset(new TreeRecordBytes[count]);
-          std::memcpy(slot.piece.get(), slot.kept.data(), count * sizeof(TreeRecordBytes));
+          slot.piece.reset(new tree::TreeRecordBytes[count]);
+          std::memcpy(slot.piece.get(), slot.kept.data(), count * sizeof(tree::TreeRecordBytes));
         }
         m_table.plan.append(slot.plan, m_table.records.size());
         m_table.records.adopt(std::move(slot.piece), count);
@@ -385,16 +387,16 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
   // again by the scan's thread and kept after everything else.
   void takeSplitRecords(disk::SectorDevice& device, std::size_t worker) {
     if (m_short || !m_split.hasBases()) return;
-    std::vector<TreeRecordBytes> kept;
+    std::vector<tree::TreeRecordBytes> kept;
     RecordProcessor& processor = m_processors[worker];
     processor.target(kept, nullptr);
     processor.processSplitRecords(device, m_split);
     if (!kept.empty()) {
-      LinkPlan plan;
-      plan.note(kept, 0, TreeForm::Ntfs);
+      tree::LinkPlan plan;
+      plan.note(kept, 0, tree::TreeForm::Ntfs);
       m_table.plan.append(plan, m_table.records.size());
-      std::unique_ptr<TreeRecordBytes[]> piece(new TreeRecordBytes[kept.size()]);
-      std::memcpy(piece.get(), kept.data(), kept.size() * sizeof(TreeRecordBytes));
+      std::unique_ptr<tree::TreeRecordBytes[]> piece(new tree::TreeRecordBytes[kept.size()]);
+      std::memcpy(piece.get(), kept.data(), kept.size() * sizeof(tree::TreeRecordBytes));
       m_table.records.adopt(std::move(piece), kept.size());
     }
     addCounts(m_counters, processor.takeCounts(), m_lastMft);
@@ -406,14 +408,14 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
 
  private:
   struct Slot {
-    std::vector<TreeRecordBytes> kept;
-    std::unique_ptr<TreeRecordBytes[]> piece;
+    std::vector<tree::TreeRecordBytes> kept;
+    std::unique_ptr<tree::TreeRecordBytes[]> piece;
     RecordCounts counts;
-    LinkPlan plan;
+    tree::LinkPlan plan;
     SplitNotes split;
   };
   ScannedTable& m_table;
-  ScanCounters& m_counters;
+  tree::ScanCounters& m_counters;
   std::vector<RecordProcessor> m_processors;
   std::vector<Slot> m_slots;
   RecordCounts m_lastMft;
@@ -443,7 +445,7 @@ std::size_t readersFor(const disk::SectorDevice& device) {
 // read and the results are taken in order by the readers too; else the scan's thread decodes
 // while its reader reads ahead. A record that could not be read is counted as processed and lost.
 void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, const NtfsVolumeParams& volume,
-                    const filters::FilterSettings& filter, ScanMode mode, ScanCounters& counters,
+                    const filters::FilterSettings& filter, ScanMode mode, tree::ScanCounters& counters,
                     ScannedTable& table) {
   std::uint64_t total = 0;
   for (const RecordRun& run : runs) total += run.count;
@@ -474,29 +476,29 @@ ScanReport refuse(ScanStatus status, std::string detail = {}) {
 }
 
 // The end of a scan over its table in pieces and the table's linking plan.
-ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVolumeParams& volume,
-                       const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+ScanReport finishTable(tree::RecordPieces& records, const tree::LinkPlan& plan, const NtfsVolumeParams& volume,
+                       const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   // One wanted file is enough for a tree; only a scan that selected none has nothing to show.
   if (counters.selectedFiles() == 0) return refuse(ScanStatus::NoFileSelected);
-  counters.setStage(ScanStage::CreatingTree);
-  const LinkSummary link = linkTree(records, LinkOptions{TreeForm::Ntfs, kNtfsRootRecord}, plan);
+  counters.setStage(tree::ScanStage::CreatingTree);
+  const tree::LinkSummary link = tree::linkTree(records, tree::LinkOptions{tree::TreeForm::Ntfs, tree::kNtfsRootRecord}, plan);
 
-  ResultHeader header;
-  header.mode = TreeForm::Ntfs;
-  fillHeaderCounters(header, counters);
+  tree::ResultHeader header;
+  header.mode = tree::TreeForm::Ntfs;
+  tree::fillHeaderCounters(header, counters);
   header.serial = volume.serial;
   header.sectorsPerCluster = volume.sectorsPerCluster;
   header.volumeStart = volume.volumeStart;
 
   ScanReport report;
-  report.resultPath = programFilePath(output.folder, kResultFileName);
-  std::unique_ptr<ListingFile> listing;
+  report.resultPath = tree::programFilePath(output.folder, tree::kResultFileName);
+  std::unique_ptr<tree::ListingFile> listing;
   if (filter.analyticTextFile) {
-    listing = std::make_unique<ListingFile>(programFilePath(output.folder, kListingFileName),
-                                            listingHeaderLine(output.language));
+    listing = std::make_unique<tree::ListingFile>(tree::programFilePath(output.folder, tree::kListingFileName),
+                                            tree::listingHeaderLine(output.language));
   }
   const disk::Outcome written =
-      writeResultPieces(report.resultPath, header, records, &plan, listing.get(), &report.recordsWritten);
+      tree::writeResultPieces(report.resultPath, header, records, &plan, listing.get(), &report.recordsWritten);
   if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
   report.lostFolders = link.lostFolders;
   records.clear();
@@ -508,7 +510,7 @@ ScanReport finishTable(RecordPieces& records, const LinkPlan& plan, const NtfsVo
 // built). A table that cannot have the memory for every kept record must not end the program (a
 // scan runs on a worker thread): the scan then ends without a tree.
 template <class Scan>
-ScanReport runScan(disk::DiskProvider& disks, const NtfsVolumeParams& volume, ScanCounters& counters, Scan scan) {
+ScanReport runScan(disk::DiskProvider& disks, const NtfsVolumeParams& volume, tree::ScanCounters& counters, Scan scan) {
   try {
     counters.reset();
     FinishGuard guard{counters};
@@ -521,18 +523,18 @@ ScanReport runScan(disk::DiskProvider& disks, const NtfsVolumeParams& volume, Sc
 }
 
 ScanReport finishTable(ScannedTable& table, const NtfsVolumeParams& volume, const filters::FilterSettings& filter,
-                       ScanCounters& counters, const ScanOutput& output) {
+                       tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return finishTable(table.records, table.plan, volume, filter, counters, output);
 }
 
 }  // namespace
 
-ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
-                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
-  RecordPieces table;
+ScanReport finishNtfsScan(std::vector<tree::TreeRecordBytes>& records, const NtfsVolumeParams& volume,
+                          const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
+  tree::RecordPieces table;
   table.view(records);
-  LinkPlan plan;
-  plan.note(records, 0, TreeForm::Ntfs);
+  tree::LinkPlan plan;
+  plan.note(records, 0, tree::TreeForm::Ntfs);
   ScanReport report = finishTable(table, plan, volume, filter, counters, output);
   if (report.status == ScanStatus::Done) {
     records.clear();
@@ -542,7 +544,7 @@ ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolum
 }
 
 ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
-                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+                           const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     disk::SectorDevice& device = *opened;
 
@@ -561,10 +563,10 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
         buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
     counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
 
-    counters.setStage(ScanStage::ReadingMft);
+    counters.setStage(tree::ScanStage::ReadingMft);
     std::vector<RecordRun> runs;
     for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
-    if (!runs.empty()) counters.setStage(ScanStage::ExtractingMft);
+    if (!runs.empty()) counters.setStage(tree::ScanStage::ExtractingMft);
     ScannedTable table;
     scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
     opened.reset();  // the disk is closed before the tree is built
@@ -574,10 +576,10 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
 
 ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                             const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
-                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
-    counters.setStage(ScanStage::ExtractingMft);
+    counters.setStage(tree::ScanStage::ExtractingMft);
     std::vector<RecordRun> runs;
     for (const MftFragment& f : fragments) {
       if (f.lba == 0) break;
@@ -593,15 +595,15 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
 }
 
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
-                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output) {
+                           const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     disk::SectorDevice& device = *opened;
     std::uint64_t total = 0;
     for (const ChainRange& r : ranges) total += r.sectorCount;
     counters.recordsTotal.store(total, std::memory_order_relaxed);
-    counters.setStage(ScanStage::ExtractingMft);
+    counters.setStage(tree::ScanStage::ExtractingMft);
     RecordProcessor processor(volume, filter, ScanMode::Chains);
-    std::vector<TreeRecordBytes> records;
+    std::vector<tree::TreeRecordBytes> records;
     RecordCounts lastMft;
     SplitNotes splitNotes;
     processor.target(records, &splitNotes);

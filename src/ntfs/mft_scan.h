@@ -18,8 +18,9 @@
 #include "disk/result.h"
 #include "filters/filter_settings.h"
 #include "ntfs/mft_fragments.h"
-#include "ntfs/scan_counters.h"
-#include "ntfs/tree_record.h"
+#include "tree/scan_output.h"
+#include "tree/scan_counters.h"
+#include "tree/tree_record.h"
 #include "texts/language.h"
 
 namespace vartena::ntfs {
@@ -31,12 +32,6 @@ struct NtfsVolumeParams {
   std::uint32_t sectorsPerCluster = 8;
   std::uint64_t mftLcn = 0;   // mode A
   std::string serial;         // the disk's 20-character serial, stored in the result header
-};
-
-// Where the results go and in which language the listing's header is.
-struct ScanOutput {
-  std::string folder = ".";
-  texts::UiLanguage language = texts::UiLanguage::English;
 };
 
 enum class ScanStatus {
@@ -59,20 +54,20 @@ struct ScanReport {
 
 // Mode A. The filter's analyticTextFile flag asks for the listing file.
 ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
-                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+                           const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
 
 // Mode B: fragments in order up to the first whose LBA is 0; highestRecord caps the records read.
 ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& volume,
                             const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
-                            const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
 
 // Mode C: every sector of every range with a non-zero count is tried as a record start.
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
-                           const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+                           const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
 
 // The end of every scan: NoFileSelected when no file was selected, else the linking pass and the
 // result file. Also used by the unformat search.
-ScanReport finishNtfsScan(std::vector<TreeRecordBytes>& records, const NtfsVolumeParams& volume,
-                          const filters::FilterSettings& filter, ScanCounters& counters, const ScanOutput& output);
+ScanReport finishNtfsScan(std::vector<tree::TreeRecordBytes>& records, const NtfsVolumeParams& volume,
+                          const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
 
 }  // namespace vartena::ntfs

@@ -10,12 +10,12 @@ std::string diskNotFoundText(texts::UiLanguage lang, const std::string& serial) 
   return texts::kDiskNotFoundLead.in(lang) + s + texts::kDiskNotFoundTail.in(lang);
 }
 
-const texts::TextPair& stageName(ScanStage stage) {
+const texts::TextPair& stageName(tree::ScanStage stage) {
   switch (stage) {
-    case ScanStage::ReadingMft: return texts::kStageReadingMft;
-    case ScanStage::ExtractingMft: return texts::kStageExtracting;
-    case ScanStage::CreatingTree: return texts::kStageCreatingTree;
-    case ScanStage::Idle: break;
+    case tree::ScanStage::ReadingMft: return texts::kStageReadingMft;
+    case tree::ScanStage::ExtractingMft: return texts::kStageExtracting;
+    case tree::ScanStage::CreatingTree: return texts::kStageCreatingTree;
+    case tree::ScanStage::Idle: break;
   }
   return texts::kScanTitlePrefix;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ntfs/mft_scan.h"
-#include "ntfs/scan_counters.h"
+#include "tree/scan_counters.h"
 #include "texts/language.h"
 
 namespace vartena::ntfs {
@@ -15,7 +15,7 @@ namespace vartena::ntfs {
 std::string diskNotFoundText(texts::UiLanguage lang, const std::string& serial);
 
 // The stage name shown in the progress window's title.
-const texts::TextPair& stageName(ScanStage stage);
+const texts::TextPair& stageName(tree::ScanStage stage);
 
 // The message of a scan that ended without a tree (nullptr for Done and the disk/file failures,
 // which carry the system's error text in ScanReport::detail).

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "shell/qt_translations.h"
+#include "widgets/message_box.h"
 #include "shell/shell_options.h"
 #include "shell/startup.h"
 #include "state/termination.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("vartena"));
   QApplication::setDesktopFileName(QStringLiteral("vartena"));
+  shell::useQtTranslations(options.language);
 
   if (!options.error.empty()) {
     std::fprintf(stderr, "vartena: %s\n", options.error.c_str());
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
 
   auto provider = shell::diskProviderFor(options);
   if (!provider) {
-    shell::showMessage({shell::MessageIcon::Error, texts::kBadDiskArgumentTitle.in(options.language),
+    widgets::showMessage({widgets::MessageIcon::Error, texts::kBadDiskArgumentTitle.in(options.language),
                         provider.error().message, false});
     state::endProcess();
   }
@@ -55,12 +57,12 @@ int main(int argc, char** argv) {
   state::AppState app;
   shell::StartupMessage failure;
   if (!shell::prepareApp(app, options, std::move(provider.value()), shell::rightsFlavour(std::getenv("PATH")), failure)) {
-    shell::showMessage({shell::MessageIcon::Error, failure.title, failure.text, false});
+    widgets::showMessage({widgets::MessageIcon::Error, failure.title, failure.text, false});
     state::endProcess();
   }
 
   auto power = shell::makeSystemPowerControl();
-  shell::MainWindowEnvironment env{power.get(), shell::systemUrlOpener(), QString::fromStdString(options.site)};
+  shell::MainWindowEnvironment env{power.get(), shell::systemUrlOpener(), QString::fromStdString(options.site), {}};
   shell::MainWindow window(app, env);
   window.show();
   application.exec();

@@ -10,14 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "widgets/command_table.h"
 #include "shell/platform_actions.h"
 #include "shell/screen_widget.h"
-#include "shell/shell_services.h"
+#include "widgets/shell_services.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 
 namespace vartena::shell {
 
@@ -25,9 +26,11 @@ struct MainWindowEnvironment {
   PowerControl* power = nullptr;  // required
   UrlOpener openUrl;              // required
   QString site = "https://vartena.example";
+  // Registrars run after the shell's own list (tests add their commands here).
+  std::vector<widgets::CommandRegistrar> extraRegistrars;
 };
 
-class MainWindow final : public QWidget, public ShellServices {
+class MainWindow final : public QWidget, public widgets::ShellServices {
  public:
   // app must be prepared (prepareApp); env.power and env.openUrl must be set.
   MainWindow(state::AppState& app, MainWindowEnvironment env);
@@ -36,14 +39,14 @@ class MainWindow final : public QWidget, public ShellServices {
   // ShellServices
   state::AppState& app() override { return m_app; }
   QWidget* mainWindow() override { return this; }
-  CommandTable& commands() override { return m_commands; }
+  widgets::CommandTable& commands() override { return m_commands; }
   state::CommandPoster& poster() override;
-  void changeScreen(char viewMode, ScreenSize size, bool restoreTitle) override;
+  void changeScreen(char viewMode, widgets::ScreenSize size, bool restoreTitle) override;
   void repaint() override;
   void rebuildCatalogue() override;
   void greyRecoveryCommands() override;
   void refreshCommandStates() override;
-  void setViewPainter(char viewMode, ViewPainter painter) override;
+  void setViewPainter(char viewMode, widgets::ViewPainter painter) override;
 
   // The dispatcher: the first command of the run rebuilds the catalogue first; an identifier
   // without a handler is ignored. Returns whether a handler ran.
@@ -63,7 +66,7 @@ class MainWindow final : public QWidget, public ShellServices {
   ScreenWidget* screen() const { return m_screen; }
   QStatusBar* statusBarWidget() const { return m_statusBar; }
   bool statusBarShown() const;
-  ScreenSize screenSize() const { return m_size; }
+  widgets::ScreenSize screenSize() const { return m_size; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,22 +77,28 @@ class MainWindow final : public QWidget, public ShellServices {
 
   void buildMenu();
   void addOwnCommands();
-  void applySize(ScreenSize size);
+  void applySize(widgets::ScreenSize size);
+  QRect availableArea() const;
+  void placeOnScreen();
+  void keepOnScreen();
   void syncStatusBar();
   void updateLanguageItems();
   void openHelpPage(const QString& path);
+  // Restart and power-off ask first, No being the default answer.
+  bool confirmSessionEnd(const texts::MessagePair& question) const;
   bool commandAvailable(int id) const;
 
   state::AppState& m_app;
   MainWindowEnvironment m_env;
-  CommandTable m_commands;
+  widgets::CommandTable m_commands;
   std::unique_ptr<QueuedPoster> m_poster;
   QMenuBar* m_menuBar = nullptr;
+  QScrollArea* m_scroll = nullptr;
   ScreenWidget* m_screen = nullptr;
   QStatusBar* m_statusBar = nullptr;
   std::map<int, QAction*> m_actions;
   std::vector<std::pair<QMenu*, std::size_t>> m_popups;  // menu and its entry index in the menu texts
-  ScreenSize m_size = ScreenSize::Start;
+  widgets::ScreenSize m_size = widgets::ScreenSize::Start;
   bool m_firstCommandSeen = false;
   bool m_cursorPlaced = false;
 };

@@ -13,17 +13,17 @@ constexpr Rgb kDarkRow{218, 218, 218};
 
 }  // namespace
 
-Size windowSize(ScreenSize size) {
+Size windowSize(widgets::ScreenSize size) {
   switch (size) {
-    case ScreenSize::Start: return {995, 635};
-    case ScreenSize::Table: return {897, 506};
-    case ScreenSize::Sector595: return {740, 595};
-    case ScreenSize::Sector605: return {740, 605};
+    case widgets::ScreenSize::Start: return {995, 635};
+    case widgets::ScreenSize::Table: return {897, 506};
+    case widgets::ScreenSize::Sector595: return {740, 595};
+    case widgets::ScreenSize::Sector605: return {740, 605};
   }
   return {995, 635};
 }
 
-Size clientSize(ScreenSize size) {
+Size clientSize(widgets::ScreenSize size) {
   Size outer = windowSize(size);
   return {outer.width - 2 * kFrameLeft, outer.height - kFrameTop - kFrameBottom};
 }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "widgets/screen_size.h"
 
 namespace vartena::shell {
 
-// The three window sizes (outer size of the window, frame included).
-enum class ScreenSize { Start, Table, Sector595, Sector605 };
+using widgets::ScreenSize;
 
 struct Size {
   int width = 0;
@@ -20,10 +20,10 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
-Size windowSize(ScreenSize size);
+Size windowSize(widgets::ScreenSize size);
 // The client area inside a window of that size: the window's corner lies 3 pixels left of and 41
 // pixels above the client origin, with a 3-pixel frame right and below.
-Size clientSize(ScreenSize size);
+Size clientSize(widgets::ScreenSize size);
 inline constexpr int kFrameLeft = 3;
 inline constexpr int kFrameTop = 41;   // frame, caption and menu bar
 inline constexpr int kFrameBottom = 3;

@@ -104,7 +104,7 @@ ScreenWidget::ScreenWidget(state::AppState& app, QWidget* parent) : QWidget(pare
   setCursor(Qt::IBeamCursor);
 }
 
-void ScreenWidget::setViewPainter(char viewMode, ViewPainter painter) { m_viewPainters[viewMode] = std::move(painter); }
+void ScreenWidget::setViewPainter(char viewMode, widgets::ViewPainter painter) { m_viewPainters[viewMode] = std::move(painter); }
 
 ScreenLayout ScreenWidget::currentLayout() const {
   if (m_app.viewMode == 'Z') return startScreenLayout(m_app.texts);

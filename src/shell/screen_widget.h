@@ -8,7 +8,7 @@
 #include <map>
 
 #include "shell/screen_layout.h"
-#include "shell/shell_services.h"
+#include "widgets/shell_services.h"
 
 namespace vartena::shell {
 
@@ -25,7 +25,7 @@ void paintLayout(QPainter& painter, const ScreenLayout& layout);
 class ScreenWidget final : public QWidget {
  public:
   ScreenWidget(state::AppState& app, QWidget* parent);
-  void setViewPainter(char viewMode, ViewPainter painter);
+  void setViewPainter(char viewMode, widgets::ViewPainter painter);
   // The layout of the current screen, empty for sector views.
   ScreenLayout currentLayout() const;
 
@@ -34,7 +34,7 @@ class ScreenWidget final : public QWidget {
 
  private:
   state::AppState& m_app;
-  std::map<char, ViewPainter> m_viewPainters;
+  std::map<char, widgets::ViewPainter> m_viewPainters;
 };
 
 }  // namespace vartena::shell

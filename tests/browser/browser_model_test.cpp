@@ -1,34 +1,34 @@
 #include <gtest/gtest.h>
 
 #include "browser/folder_listing.h"
-#include "browser/folder_tree.h"
+#include "tree/folder_tree.h"
 #include "browser/marking.h"
-#include "browser/tree_table.h"
+#include "tree/tree_table.h"
 #include "fixtures/tree_records.h"
 
 namespace vartena::browser {
 namespace {
 
-using ntfs::TreeRecord;
+using tree::TreeRecord;
 
-TreeRecord folder(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
+tree::TreeRecord folder(std::uint32_t number, std::uint32_t parent, const char* name, bool deleted = false) {
   return testing::folderRecord(number, parent, name, deleted);
 }
 
-TreeRecord file(std::uint32_t number, std::uint32_t parent, const char* name, std::uint64_t size,
+tree::TreeRecord file(std::uint32_t number, std::uint32_t parent, const char* name, std::uint64_t size,
                 bool deleted = false) {
   return testing::fileRecord(number, parent, name, "DOC", size, deleted);
 }
 
-TreeTable makeTable(std::initializer_list<TreeRecord> records) {
-  ntfs::ResultFile result;
-  result.header.mode = TreeForm::Ntfs;
-  for (const TreeRecord& r : records) result.records.push_back(r.bytes());
-  return TreeTable(std::move(result));
+tree::TreeTable makeTable(std::initializer_list<tree::TreeRecord> records) {
+  tree::ResultFile result;
+  result.header.mode = tree::TreeForm::Ntfs;
+  for (const tree::TreeRecord& r : records) result.records.push_back(r.bytes());
+  return tree::TreeTable(std::move(result));
 }
 
 // root(5) ─ docs(40) ─ old(41) ─ a.doc ; docs ─ b.doc ; empty(42) with nothing ; lost parent 77 ─ c.doc
-TreeTable sampleTable() {
+tree::TreeTable sampleTable() {
   return makeTable({
       folder(5, 5, "."),
       folder(40, 5, "docs"),
@@ -41,15 +41,15 @@ TreeTable sampleTable() {
   });
 }
 
-int childNamed(const FolderTree& tree, int node, const std::string& label) {
+int childNamed(const tree::FolderTree& tree, int node, const std::string& label) {
   for (int c : tree.nodes()[static_cast<std::size_t>(node)].children)
     if (tree.nodes()[static_cast<std::size_t>(c)].label == label) return c;
   return -1;
 }
 
 TEST(FolderTree, HoldsOnlyFoldersWithFilesAndLostFoldersUnderTheTop) {
-  TreeTable table = sampleTable();
-  FolderTree tree;
+  tree::TreeTable table = sampleTable();
+  tree::FolderTree tree;
   tree.build(table, 'D');
   EXPECT_EQ(tree.top().label, "Disk D:");
   const int root = childNamed(tree, 0, "ROOT FOLDER");
@@ -71,8 +71,8 @@ TEST(FolderTree, HoldsOnlyFoldersWithFilesAndLostFoldersUnderTheTop) {
 }
 
 TEST(FolderTree, ListingShowsTreeFoldersAndFiles) {
-  TreeTable table = sampleTable();
-  FolderTree tree;
+  tree::TreeTable table = sampleTable();
+  tree::FolderTree tree;
   tree.build(table, 0);
   EXPECT_EQ(tree.top().label, "Disk ");
   auto rows = listFolder(table, tree, tree.firstFolder(), texts::UiLanguage::Russian);
@@ -86,8 +86,8 @@ TEST(FolderTree, ListingShowsTreeFoldersAndFiles) {
 }
 
 TEST(Marking, FolderMarksDownwardAndRecounts) {
-  TreeTable table = sampleTable();
-  FolderTree tree;
+  tree::TreeTable table = sampleTable();
+  tree::FolderTree tree;
   tree.build(table, 'C');
   const std::size_t docs = table.findFolder(40, ' ');
   markEntry(table, tree, docs, true);

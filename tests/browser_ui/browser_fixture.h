@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/tree_table.h"
+#include "tree/tree_table.h"
 #include "browser/ui/browser_window.h"
 #include "disk/disk_catalogue.h"
 #include "filters/filter_settings.h"
@@ -21,12 +21,12 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/tree_records.h"
 #include "ntfs/mft_scan.h"
-#include "ntfs/result_file.h"
-#include "ntfs/tree_record.h"
+#include "tree/result_file.h"
+#include "tree/tree_record.h"
 #include "sample/mbr_builder.h"
 #include "sample/ntfs_builder.h"
-#include "shell/message_box.h"
-#include "shell/shell_services.h"
+#include "widgets/message_box.h"
+#include "widgets/shell_services.h"
 #include "state/termination.h"
 
 namespace vartena::browser_ui_test {
@@ -50,9 +50,9 @@ using vartena::testing::folderRecord;
 
 // root(5): docs(40) { old(41, deleted) { a.doc 1000 }, b.xls 5 GB }, empty(42), top.jpg 10,
 // zero.txt 0; c.doc (deleted) whose parent 77 is gone.
-inline browser::TreeTable sampleTable() {
-  ntfs::ResultFile result;
-  result.header.mode = ntfs::TreeForm::Ntfs;
+inline tree::TreeTable sampleTable() {
+  tree::ResultFile result;
+  result.header.mode = tree::TreeForm::Ntfs;
   result.header.existingFound = 7;
   result.header.deletedFound = 3;
   result.header.existingFoundBytes = 9'000'000'000ull;
@@ -65,13 +65,13 @@ inline browser::TreeTable sampleTable() {
   result.header.volumeStart = 2048;
   result.header.lowestLcn = 10;
   result.header.highestLcn = 900;
-  for (const ntfs::TreeRecord& r :
+  for (const tree::TreeRecord& r :
        {folderRecord(5, 5, "."), folderRecord(40, 5, "docs"), folderRecord(41, 40, "old", true),
         folderRecord(42, 5, "empty"), fileRecord(100, 41, "a.doc", "DOC", 1000),
         fileRecord(101, 40, "b.xls", "XLS", 5'000'000'000ull), fileRecord(102, 77, "c.doc", "DOC", 300, true),
         fileRecord(103, 5, "top.jpg", "JPG", 10), fileRecord(104, 5, "zero.txt", "TXT", 0)})
     result.records.push_back(r.bytes());
-  return browser::TreeTable(std::move(result));
+  return tree::TreeTable(std::move(result));
 }
 
 inline filters::FilterSettings allFilesFilter() {
@@ -145,9 +145,9 @@ inline void scanIntoResult(disk::DiskProvider& disks, const SampleDisk& disk, co
   params.sectorsPerCluster = disk.params.sectorsPerCluster;
   params.mftLcn = disk.params.mftLcn;
   params.serial = serial;
-  ntfs::ScanCounters counters;
+  tree::ScanCounters counters;
   const ntfs::ScanReport report =
-      ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, ntfs::ScanOutput{folder, texts::UiLanguage::English});
+      ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, tree::ScanOutput{folder, texts::UiLanguage::English});
   ASSERT_EQ(report.status, ntfs::ScanStatus::Done) << report.detail;
 }
 
@@ -158,24 +158,24 @@ class RecordingPoster final : public state::CommandPoster {
 };
 
 // The shell as the commands see it, without a main window.
-class FakeShell final : public shell::ShellServices {
+class FakeShell final : public widgets::ShellServices {
  public:
   state::AppState& app() override { return m_app; }
   QWidget* mainWindow() override { return nullptr; }
-  shell::CommandTable& commands() override { return m_commands; }
+  widgets::CommandTable& commands() override { return m_commands; }
   state::CommandPoster& poster() override { return m_poster; }
-  void changeScreen(char, shell::ScreenSize, bool) override {}
+  void changeScreen(char, widgets::ScreenSize, bool) override {}
   void repaint() override {}
   void rebuildCatalogue() override {}
   void greyRecoveryCommands() override { m_app.recoveryCommandsGreyed = true; }
   void refreshCommandStates() override {}
-  void setViewPainter(char, shell::ViewPainter) override {}
+  void setViewPainter(char, widgets::ViewPainter) override {}
 
   RecordingPoster& recordingPoster() { return m_poster; }
 
  private:
   state::AppState m_app;
-  shell::CommandTable m_commands;
+  widgets::CommandTable m_commands;
   RecordingPoster m_poster;
 };
 
@@ -184,14 +184,14 @@ class UiRecorder : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousTermination = state::setTerminationHandler([this](int status) { terminations.push_back(status); });
-    m_previousPresenter = shell::setMessagePresenter([this](const shell::MessageRequest& request) {
+    m_previousPresenter = widgets::setMessagePresenter([this](const widgets::MessageRequest& request) {
       messages.push_back(request);
-      return request.yesNo ? answer : shell::MessageAnswer::Ok;
+      return request.yesNo ? answer : widgets::MessageAnswer::Ok;
     });
   }
   void TearDown() override {
     state::setTerminationHandler(m_previousTermination);
-    shell::setMessagePresenter(m_previousPresenter);
+    widgets::setMessagePresenter(m_previousPresenter);
     browser::ui::setFolderChooser({});
   }
   bool sawMessageTitled(const std::string& title) const {
@@ -200,13 +200,13 @@ class UiRecorder : public ::testing::Test {
     return false;
   }
 
-  std::vector<shell::MessageRequest> messages;
+  std::vector<widgets::MessageRequest> messages;
   std::vector<int> terminations;
-  shell::MessageAnswer answer = shell::MessageAnswer::Yes;
+  widgets::MessageAnswer answer = widgets::MessageAnswer::Yes;
 
  private:
   state::TerminationHandler m_previousTermination;
-  shell::MessagePresenter m_previousPresenter;
+  widgets::MessagePresenter m_previousPresenter;
 };
 
 }  // namespace vartena::browser_ui_test

@@ -28,17 +28,17 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   params.sectorsPerCluster = ntfsVolume->sectorsPerCluster;
   params.mftLcn = ntfsVolume->mftLcn;
   params.serial = "DEMO";
-  ntfs::ScanCounters counters;
-  ASSERT_EQ(ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, ntfs::ScanOutput{folder.path()}).status,
+  tree::ScanCounters counters;
+  ASSERT_EQ(ntfs::scanLogicalDisk(disks, params, allFilesFilter(), counters, tree::ScanOutput{folder.path()}).status,
             ntfs::ScanStatus::Done);
-  auto result = ntfs::readResultFile(ntfs::programFilePath(folder.path(), ntfs::kResultFileName));
+  auto result = tree::readResultFile(tree::programFilePath(folder.path(), tree::kResultFileName));
   ASSERT_TRUE(result.ok());
 
   browser::ui::BrowserSetup setup;
   setup.title = browser::ui::scanTitle('C', texts::UiLanguage::English);
   setup.driveLetter = 'C';
   setup.disks = &disks;
-  browser::ui::BrowserWindow w(nullptr, browser::TreeTable(std::move(result.value())), std::move(setup));
+  browser::ui::BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
   // The Documents folder, with two files marked.

@@ -5,7 +5,7 @@
 
 #include "browser/ui/browser_window.h"
 #include "browser_fixture.h"
-#include "shell/wait_windows.h"
+#include "widgets/wait_windows.h"
 
 namespace vartena::browser_ui_test {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(BrowserWindowTest, TreeHoldsRootAndLostFolderUnderTheDiskItem) {
 }
 
 struct CaptionCase {
-  ntfs::TreeForm form;
+  tree::TreeForm form;
   UiLanguage lang;
   int column;
   const char* caption;
@@ -94,29 +94,29 @@ struct CaptionCase {
 
 TEST_F(BrowserWindowTest, ColumnCaptionsAndWidthsInBothLanguagesAndVariants) {
   const CaptionCase cases[] = {
-      {ntfs::TreeForm::Ntfs, UiLanguage::English, 0, "The name of a file or folder", 200},
-      {ntfs::TreeForm::Ntfs, UiLanguage::English, 1, "Size", 70},
-      {ntfs::TreeForm::Ntfs, UiLanguage::English, 5, "Delete", 52},
-      {ntfs::TreeForm::Ntfs, UiLanguage::English, 6, "#", 3},
-      {ntfs::TreeForm::Ntfs, UiLanguage::English, 9, "LBA beg. data", 96},
-      {ntfs::TreeForm::Ntfs, UiLanguage::Russian, 0, "Наименование файла или папки", 200},
-      {ntfs::TreeForm::Ntfs, UiLanguage::Russian, 1, "Размер", 80},
-      {ntfs::TreeForm::Ntfs, UiLanguage::Russian, 5, "Удален.", 52},
-      {ntfs::TreeForm::Ntfs, UiLanguage::Russian, 9, "LBA нач.данных", 96},
-      {ntfs::TreeForm::Ntfs, UiLanguage::Russian, 10, "Фрагм.", 50},
-      {ntfs::TreeForm::Fat, UiLanguage::English, 4, "LBA оглавления", 90},
-      {ntfs::TreeForm::Fat, UiLanguage::English, 6, "Ext.", 42},
-      {ntfs::TreeForm::Fat, UiLanguage::English, 7, "#", 3},
-      {ntfs::TreeForm::Fat, UiLanguage::English, 10, "Fragm.", 70},
-      {ntfs::TreeForm::Fat, UiLanguage::Russian, 1, "Размер", 80},
-      {ntfs::TreeForm::Fat, UiLanguage::Russian, 8, "Кл. родителя", 80},
+      {tree::TreeForm::Ntfs, UiLanguage::English, 0, "The name of a file or folder", 200},
+      {tree::TreeForm::Ntfs, UiLanguage::English, 1, "Size", 70},
+      {tree::TreeForm::Ntfs, UiLanguage::English, 5, "Delete", 52},
+      {tree::TreeForm::Ntfs, UiLanguage::English, 6, "#", 3},
+      {tree::TreeForm::Ntfs, UiLanguage::English, 9, "LBA beg. data", 96},
+      {tree::TreeForm::Ntfs, UiLanguage::Russian, 0, "Наименование файла или папки", 200},
+      {tree::TreeForm::Ntfs, UiLanguage::Russian, 1, "Размер", 80},
+      {tree::TreeForm::Ntfs, UiLanguage::Russian, 5, "Удален.", 52},
+      {tree::TreeForm::Ntfs, UiLanguage::Russian, 9, "LBA нач.данных", 96},
+      {tree::TreeForm::Ntfs, UiLanguage::Russian, 10, "Фрагм.", 50},
+      {tree::TreeForm::Fat, UiLanguage::English, 4, "LBA оглавления", 90},
+      {tree::TreeForm::Fat, UiLanguage::English, 6, "Ext.", 42},
+      {tree::TreeForm::Fat, UiLanguage::English, 7, "#", 3},
+      {tree::TreeForm::Fat, UiLanguage::English, 10, "Fragm.", 70},
+      {tree::TreeForm::Fat, UiLanguage::Russian, 1, "Размер", 80},
+      {tree::TreeForm::Fat, UiLanguage::Russian, 8, "Кл. родителя", 80},
   };
   for (const CaptionCase& c : cases) {
-    ntfs::ResultFile empty;
+    tree::ResultFile empty;
     empty.header.mode = c.form;
     BrowserSetup setup;
     setup.language = c.lang;
-    BrowserWindow w(nullptr, browser::TreeTable(std::move(empty)), std::move(setup));
+    BrowserWindow w(nullptr, tree::TreeTable(std::move(empty)), std::move(setup));
     EXPECT_EQ(w.listWidget()->horizontalHeaderItem(c.column)->text(), QString::fromUtf8(c.caption)) << c.caption;
     EXPECT_EQ(w.listWidget()->columnWidth(c.column), w.listColumnPixels(c.width)) << c.caption;
     if (c.width == 3) {
@@ -164,7 +164,7 @@ TEST_F(BrowserWindowTest, CheckingAFolderMarksItsSubfoldersFilesAndRecounts) {
   const int top = rowNamed(*w, "top.jpg");
   w->listWidget()->item(docs, 0)->setCheckState(Qt::Checked);
   ASSERT_TRUE(w->busy());
-  auto waits = w->findChildren<shell::WaitPWindow*>();
+  auto waits = w->findChildren<widgets::WaitPWindow*>();
   ASSERT_EQ(waits.size(), 1);
   EXPECT_EQ(waits.front()->windowTitle(), QStringLiteral("INSTALLATION OF THE FEATURE SELECTION."));
   // A check box changed while the marking runs is ignored and put back.
@@ -191,7 +191,7 @@ TEST_F(BrowserWindowTest, CheckingAFolderMarksItsSubfoldersFilesAndRecounts) {
 TEST_F(BrowserWindowTest, SelectAllAndRepayAllWorkOnTheListedFolder) {
   auto w = open();
   w->selectAll();
-  auto waits = w->findChildren<shell::WaitPWindow*>();
+  auto waits = w->findChildren<widgets::WaitPWindow*>();
   ASSERT_EQ(waits.size(), 1);
   EXPECT_EQ(waits.front()->windowTitle(), QStringLiteral("INSTALLATION OF THE FEATURE SELECTION."));
   ASSERT_TRUE(waitIdle(*w));
@@ -203,7 +203,7 @@ TEST_F(BrowserWindowTest, SelectAllAndRepayAllWorkOnTheListedFolder) {
   EXPECT_EQ(w->sorter().sharedCode(), 1);
 
   w->repayAll();
-  waits = w->findChildren<shell::WaitPWindow*>();
+  waits = w->findChildren<widgets::WaitPWindow*>();
   ASSERT_FALSE(waits.empty());
   EXPECT_EQ(waits.back()->windowTitle(), QStringLiteral("REMOVING THE FEATURE SELECTION."));
   ASSERT_TRUE(waitIdle(*w));
@@ -239,7 +239,7 @@ TEST_F(BrowserWindowTest, RestoreWithoutMarkedFilesShowsTheErrorBox) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "ERROR");
   EXPECT_EQ(messages[0].text, "You do not select any file to restore.");
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Warning);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Warning);
   EXPECT_FALSE(chooserCalled);
 }
 

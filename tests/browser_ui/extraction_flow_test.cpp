@@ -8,7 +8,7 @@
 #include "browser_fixture.h"
 #include "disk/ui/lost_readiness_dialog.h"
 #include "fixtures/faulty_disk.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 
 namespace vartena::browser_ui_test {
 namespace {
@@ -89,7 +89,7 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
     EXPECT_EQ(w.lastSummary().written.size(), 5u);
     EXPECT_TRUE(w.lastSummary().failed.empty());
   };
-  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(browsersRun, 1);
   EXPECT_EQ(choices, 2);
   ASSERT_GE(captions.size(), 2u);
@@ -97,8 +97,8 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
   EXPECT_EQ(captions[1], QStringLiteral("The selected folder must not be located on the logical drives locatedon the source disk."));
   EXPECT_TRUE(sawMessageTitled("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!"));
 
-  const shell::MessageRequest& done = messages.back();
-  EXPECT_EQ(done.icon, shell::MessageIcon::Information);
+  const widgets::MessageRequest& done = messages.back();
+  EXPECT_EQ(done.icon, widgets::MessageIcon::Information);
   EXPECT_EQ(done.text.rfind("Marked files, with деревон directory, stored in folder: \n\n" + outFolder.path(), 0), 0u)
       << done.text;
   EXPECT_NE(done.text.find("Files written: 5"), std::string::npos) << done.text;
@@ -119,7 +119,7 @@ TEST_F(ResultOpeningTest, RightClickWritesOneFileIntoTheProgramFolder) {
     w.rightClickRow(photo);
     w.rightClickRow(rowNamed(w, "docs"));  // a folder row has no size: nothing happens
   };
-  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "The marked file is extracted.");
   EXPECT_EQ(readAll(fs::path(programFolder.path()) / "photo.jpg"), sample.files["Razd0/photo.jpg"]);
@@ -135,10 +135,10 @@ TEST_F(ResultOpeningTest, ReopenWithoutTheSourceDiskAsksAndOpensViewOnlyOnYes) {
               "Reconstructed directory tree of a logical partition located on a physical disk with a serial number - " +
                   serial.substr(0, 20));
   };
-  shell.commands().dispatch(shell::cmd::kLoadResult);
+  shell.commands().dispatch(widgets::cmd::kLoadResult);
   EXPECT_TRUE(shell.app().recoveryCommandsGreyed);
-  ASSERT_EQ(shell.recordingPoster().posted, (std::vector<int>{shell::cmd::kOpenNtfsTree}));
-  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  ASSERT_EQ(shell.recordingPoster().posted, (std::vector<int>{widgets::cmd::kOpenNtfsTree}));
+  shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "The problem disk is not found");
   EXPECT_TRUE(messages[0].yesNo);
@@ -148,21 +148,21 @@ TEST_F(ResultOpeningTest, ReopenWithoutTheSourceDiskAsksAndOpensViewOnlyOnYes) {
   EXPECT_TRUE(terminations.empty());
 
   // "No" ends the run without a browser.
-  answer = shell::MessageAnswer::No;
-  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  answer = widgets::MessageAnswer::No;
+  shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   EXPECT_EQ(terminations.size(), 1u);
   EXPECT_EQ(browsersRun, 1);
 }
 
 TEST_F(ResultOpeningTest, MissingResultEndsTheRunAndADamagedOneIsOnlyReported) {
-  shell.commands().dispatch(shell::cmd::kOpenFatTree);
+  shell.commands().dispatch(widgets::cmd::kOpenFatTree);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "File VartenaDataRecoverySAVE.bin was not found.");
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_EQ(terminations.size(), 1u);
 
-  std::ofstream(fs::path(programFolder.path()) / ntfs::kResultFileName, std::ios::binary) << std::string(200, 'Z');
-  shell.commands().dispatch(shell::cmd::kOpenNtfsTree);
+  std::ofstream(fs::path(programFolder.path()) / tree::kResultFileName, std::ios::binary) << std::string(200, 'Z');
+  shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1].title, "File VartenaDataRecoverySAVE.bin is damaged.");
   EXPECT_EQ(terminations.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   testing::MemoryDiskProvider scanDisks;
   scanDisks.add(0, sample.bytes);
   scanIntoResult(scanDisks, sample, programFolder.path(), "FAULTY");
-  auto result = ntfs::readResultFile(ntfs::programFilePath(programFolder.path(), ntfs::kResultFileName));
+  auto result = tree::readResultFile(tree::programFilePath(programFolder.path(), tree::kResultFileName));
   ASSERT_TRUE(result.ok());
 
   testing::FaultyDiskProvider faulty(0, sample.bytes);
@@ -186,7 +186,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   setup.disks = &faulty;
   setup.volume.disk = 0;
   setup.hooks.sleep = [](int) {};  // the dialog hooks are used; the pauses are skipped
-  BrowserWindow w(nullptr, browser::TreeTable(std::move(result.value())), std::move(setup));
+  BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
   w.listWidget()->item(rowNamed(w, "photo.jpg"), 0)->setCheckState(Qt::Checked);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(WaitRWindow, ShowsNothingBeforeTheFirstByteThenMegabytesSpeedBarAndTime) {
   state::OperationCounters counters;
-  browser::ExtractionProgress progress;
+  recovery::ExtractionProgress progress;
   progress.totalBytes = 50'000'000;
   browser::ui::WaitRWindow w(nullptr, counters, progress, texts::UiLanguage::English);
   qint64 now = 0;

@@ -10,12 +10,12 @@
 #include <map>
 #include <sstream>
 
-#include "browser/extraction.h"
-#include "browser/tree_table.h"
+#include "recovery/extraction.h"
+#include "tree/tree_table.h"
 #include "cli/cli.h"
 #include "fixtures/faulty_disk.h"
 #include "fixtures/temp_dir.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "sample/image_bytes.h"
 #include "sample/ntfs_builder.h"
 
@@ -63,7 +63,7 @@ struct Volume {
   Scratch dir;
   std::string image;
   Bytes bytes;
-  TreeTable table;
+  tree::TreeTable table;
 
   void build(sample::NtfsBuilder& builder) {
     auto built = builder.build();
@@ -77,20 +77,20 @@ struct Volume {
                           out, err),
               0)
         << err.str();
-    auto file = ntfs::readResultFile(dir.file("VartenaDataRecoverySAVE.bin"));
+    auto file = tree::readResultFile(dir.file("VartenaDataRecoverySAVE.bin"));
     ASSERT_TRUE(file.ok());
-    table = TreeTable(std::move(file).value());
+    table = tree::TreeTable(std::move(file).value());
   }
 
   void markAll() {
     for (std::size_t i = 1; i < table.size(); ++i) table.setMarked(i, !table.isFolder(i) && table.sizeBytes(i) > 0);
   }
 
-  ExtractionSummary extract(disk::DiskProvider& disks, const std::string& out, disk::ReadRecoveryHooks hooks = {}) {
+  recovery::ExtractionSummary extract(disk::DiskProvider& disks, const std::string& out, disk::ReadRecoveryHooks hooks = {}) {
     if (!hooks.sleep) hooks.sleep = [](int) {};
-    ExtractionProgress progress;
-    ExtractionVolume volume;
-    ExtractionSummary s = extractMarked(table, disks, volume, out, hooks, progress);
+    recovery::ExtractionProgress progress;
+    recovery::ExtractionVolume volume;
+    recovery::ExtractionSummary s = recovery::extractMarked(table, disks, volume, out, hooks, progress);
     EXPECT_TRUE(progress.finished.load());
     return s;
   }
@@ -192,7 +192,7 @@ TEST(ExtractRecords, HostileNamesAndRecyclePathsStayInsideTheChosenFolder) {
   const std::string box = v.dir.file("box");
   const std::string out = box + "/out";
   fs::create_directories(out);
-  const ExtractionSummary s = v.extract(disks, out);
+  const recovery::ExtractionSummary s = v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty()) << s.failed.front().path << ": " << s.failed.front().reason;
   EXPECT_TRUE(s.incomplete.empty());
   std::vector<std::string> boxEntries;
@@ -248,7 +248,7 @@ TEST(ExtractRecords, DuplicatesAndExistingFilesAreNeverOverwrittenAndTimesAreSet
   fs::create_directories(out + "/again");
   testing::FaultyDiskProvider disks(0, v.bytes);
   v.markAll();
-  ExtractionSummary s = v.extract(disks, out);
+  recovery::ExtractionSummary s = v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty());
   EXPECT_EQ(s.written.size(), 4u);
   // Times first: reading the files would move their access times.
@@ -308,7 +308,7 @@ TEST(ExtractRecords, UnreadableSectorIsWrittenAsZerosAndNamedInTheSummary) {
   f.v.markAll();
   const std::string out = f.v.dir.file("out");
   fs::create_directories(out);
-  const ExtractionSummary s = f.v.extract(disks, out);
+  const recovery::ExtractionSummary s = f.v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty());
   ASSERT_EQ(s.incomplete.size(), 1u);
   EXPECT_EQ(s.incomplete[0].path, "Razd0/disk.dat");
@@ -345,7 +345,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   f.v.markAll();
   const std::string out = f.v.dir.file("out");
   fs::create_directories(out);
-  const ExtractionSummary s = f.v.extract(disks, out, hooks);
+  const recovery::ExtractionSummary s = f.v.extract(disks, out, hooks);
   EXPECT_FALSE(s.diskLost);
   EXPECT_TRUE(s.failed.empty());
   EXPECT_TRUE(s.incomplete.empty());
@@ -361,7 +361,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   f.v.markAll();
   const std::string out2 = f.v.dir.file("out2");
   fs::create_directories(out2);
-  const ExtractionSummary lost = f.v.extract(gone, out2, hooks);
+  const recovery::ExtractionSummary lost = f.v.extract(gone, out2, hooks);
   EXPECT_TRUE(lost.diskLost);
   ASSERT_EQ(lost.incomplete.size(), 1u);
   EXPECT_EQ(lost.incomplete[0].path, "Razd0/disk.dat");
@@ -377,7 +377,7 @@ TEST(ExtractRecords, FullOutputFileSystemIsCountedAsAFailure) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
   testing::FaultyDiskProvider disks(0, f.v.bytes);
   f.v.markAll();
-  const ExtractionSummary s = f.v.extract(disks, out);
+  const recovery::ExtractionSummary s = f.v.extract(disks, out);
   ::umount(out.c_str());
   ASSERT_EQ(s.failed.size(), 1u);
   EXPECT_EQ(s.failed[0].path, "Razd0/disk.dat");

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "browser/safe_path.h"
+#include "recovery/safe_path.h"
 #include "cli/cli.h"
 #include "cli_support.h"
 #include "fixtures/temp_dir.h"
@@ -49,7 +49,7 @@ std::string safePath(const std::string& prefix, const std::string& path) {
   for (;;) {
     const std::size_t slash = path.find('/', start);
     const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    out += (out.empty() ? "" : "/") + safeName(segment);
+    out += (out.empty() ? "" : "/") + recovery::safeName(segment);
     if (slash == std::string::npos) break;
     start = slash + 1;
   }

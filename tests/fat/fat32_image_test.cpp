@@ -11,7 +11,7 @@
 
 #include "disk/disk_provider.h"
 #include "fat_test_support.h"
-#include "ntfs/fat_table.h"
+#include "fat/fat_table.h"
 
 namespace vartena::testing {
 namespace {
@@ -127,8 +127,8 @@ class Fat32Image : public ::testing::Test {
   std::vector<std::unique_ptr<TempFolder>> m_outputs;
   std::string m_image;
   std::vector<std::uint8_t> m_bytes;
-  ntfs::Fat32VolumeParams m_volume;
-  ntfs::Fat32Layout m_layout;
+  fat::Fat32VolumeParams m_volume;
+  fat::Fat32Layout m_layout;
 };
 
 std::vector<std::pair<std::string, std::uint32_t>> expectedFiles() {
@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, std::uint32_t>> expectedFiles() {
 
 TEST_F(Fat32Image, ListsWhatMdirListsWithTheirSizes) {
   const ScanOutcome out = scan();
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done) << out.report.detail;
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done) << out.report.detail;
   const auto paths = filePaths(out.records, m_volume.rootCluster);
   EXPECT_THAT(paths, ElementsAreArray(expectedFiles()));
 
@@ -185,7 +185,7 @@ TEST_F(Fat32Image, LongNameWithBadChecksumFallsBackToShortName) {
   const std::size_t shortAt = findEntry(docs, "LONGFI~1BIN");
   for (std::size_t at = shortAt - 32; disk::le8(m_bytes, at + 11) == 0x0F; at -= 32) m_bytes[at + 13] ^= 0x5A;
   const ScanOutcome out = scan();
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   EXPECT_EQ(findRecord(out.records, "Long file name here.bin"), nullptr);
   const auto* r = findRecord(out.records, "LONGFI~1.BIN");
   ASSERT_NE(r, nullptr);
@@ -207,7 +207,7 @@ TEST_F(Fat32Image, DirectoryChainWithAFreeEntryContinuesInTheNextCluster) {
   }
   setFat(chain, 0);
   const ScanOutcome out = scan();
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   std::vector<std::string> chainFiles;
   for (const auto& [path, size] : filePaths(out.records, m_volume.rootCluster))
     if (path.starts_with("Chain/")) chainFiles.push_back(path);
@@ -215,7 +215,7 @@ TEST_F(Fat32Image, DirectoryChainWithAFreeEntryContinuesInTheNextCluster) {
   EXPECT_THAT(chainFiles, Contains("Chain/F20.TXT"));
   const auto* chainFolder = findRecord(out.records, "Chain");
   ASSERT_NE(chainFolder, nullptr);
-  EXPECT_EQ(chainFolder->fragments(), ntfs::kBrokenChainFragments);
+  EXPECT_EQ(chainFolder->fragments(), fat::kBrokenChainFragments);
 }
 
 TEST_F(Fat32Image, LoopsMadeOnPurposeEndCleanly) {
@@ -227,7 +227,7 @@ TEST_F(Fat32Image, LoopsMadeOnPurposeEndCleanly) {
   disk::put16(m_bytes, level3At + 0x1A, static_cast<std::uint16_t>(m_volume.rootCluster));
   setFat(m_volume.rootCluster, m_volume.rootCluster);
   const ScanOutcome out = scan();
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   const auto paths = filePaths(out.records, m_volume.rootCluster);
   EXPECT_THAT(paths, Contains(Pair("README.TXT", 6u)));
   EXPECT_THAT(paths, Contains(Pair("Documents/Level2/notes on level two.txt", 1024u)));

@@ -7,8 +7,8 @@
 #include "fat_test_support.h"
 #include "fixtures/memory_disk.h"
 #include "fixtures/faulty_disk.h"
-#include "ntfs/fat_directory.h"
-#include "ntfs/tree_link.h"
+#include "fat/fat_directory.h"
+#include "tree/tree_link.h"
 #include "texts/cp1251.h"
 
 namespace vartena::testing {
@@ -53,7 +53,7 @@ TEST(Fat32Scan, RecordsCarryEveryFieldAtItsOffset) {
   FatBuilder b = sampleVolume();
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done) << out.report.detail;
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done) << out.report.detail;
   ASSERT_EQ(out.records.size(), 4u);  // root, README.TXT, the long-named folder, its file; DATA holds nothing
 
   const auto folderName = texts::utf8ToCp1251("Папка с длинным именем");
@@ -92,7 +92,7 @@ TEST(Fat32Scan, RecordsCarryEveryFieldAtItsOffset) {
   EXPECT_EQ(folder.sectorLba(), b.clusterLba(2));
   EXPECT_EQ(folder.entryOffset(), 64u);
   EXPECT_TRUE(folder.isFolder());
-  EXPECT_EQ(folder.bytes()[54], ntfs::kFolderByte);
+  EXPECT_EQ(folder.bytes()[54], tree::kFolderByte);
   EXPECT_EQ(folder.size(), 0u);  // linked: back to 0 in the final file
   EXPECT_EQ(folder.firstCluster(), 3u);
   EXPECT_EQ(folder.extension(), "   ");
@@ -104,7 +104,7 @@ TEST(Fat32Scan, RecordsCarryEveryFieldAtItsOffset) {
   EXPECT_EQ(doc.fragments(), 2u);
   EXPECT_EQ(doc.entryOffset(), 64u);
 
-  EXPECT_EQ(out.header.mode, ntfs::TreeForm::Fat);
+  EXPECT_EQ(out.header.mode, tree::TreeForm::Fat);
   EXPECT_EQ(out.header.existingFound, 2u);
   EXPECT_EQ(out.header.existingSelected, 2u);
   EXPECT_EQ(out.header.existingFoundBytes, 1600u);
@@ -124,7 +124,7 @@ TEST(Fat32Scan, ListingHasHeaderRootAndOneLinePerListedEntryWithoutTheOption) {
   f.analyticTextFile = false;
   const ScanOutcome out = scan(b, tmp, f);
   ASSERT_EQ(out.listing.size(), 6u);  // header, root, README, folder, DATA, then the folder's file
-  EXPECT_EQ(out.listing[0] + "\r\n", ntfs::fatListingHeaderLine());
+  EXPECT_EQ(out.listing[0] + "\r\n", tree::fatListingHeaderLine());
   EXPECT_EQ(texts::cp1251ToUtf8(out.listing[1]),
             "         0|  0|   |4294967295|        2|2017.11.04 12:00|2017.11.04 12:00|П|        2|    0|КОРНЕВАЯ ПАПКА");
   const std::string lba = std::to_string(b.clusterLba(2));
@@ -148,7 +148,7 @@ TEST(Fat32Scan, DescentIsDepthFirstInDirectoryOrder) {
   for (std::uint32_t c : {3u, 4u, 5u, 30u, 31u, 32u, 33u}) b.chain(c);
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   const auto names = recordNames(out.records);
   EXPECT_THAT(std::vector<std::string>(names.begin() + 1, names.end()),
               ElementsAre("A    ", "B    ", "F.TXT", "A1    ", "AF.TXT", "X.TXT", "BF.TXT"));
@@ -166,7 +166,7 @@ TEST(Fat32Scan, DeepNestingNeedsNoCallStack) {
   b.chain(kDepth + 5);
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   ASSERT_EQ(out.records.size(), kDepth + 2);
   const auto paths = filePaths(out.records, 2);
   ASSERT_EQ(paths.size(), 1u);
@@ -198,7 +198,7 @@ TEST_P(Fat32Loops, WalkEndsAndListsEachEntryOnce) {
   GetParam().damage(b);
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done) << GetParam().what;
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done) << GetParam().what;
   std::vector<std::string> files;
   for (const auto& [path, size] : filePaths(out.records, 2)) files.push_back(path);
   EXPECT_THAT(files, ElementsAreArray(GetParam().files)) << GetParam().what;
@@ -252,7 +252,7 @@ TEST(Fat32Scan, FreeEntryInDirectoryChainContinuesButSubdirectoriesBeyondAreNotE
   for (std::uint32_t c = 4; c < 73; ++c) b.chain(c);
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   EXPECT_NE(findRecord(out.records, "LATE.TXT"), nullptr);
   EXPECT_NE(findRecord(out.records, "SEEN.TXT"), nullptr);
   EXPECT_EQ(findRecord(out.records, "HIDDEN.TXT"), nullptr);
@@ -281,9 +281,9 @@ TEST(Fat32Scan, FileChainsThatBreakOrLoopCountAllOnes) {
   b.setFat(35, kEndOfChain);
   TempFolder tmp;
   const ScanOutcome out = scan(b, tmp);
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
-  EXPECT_EQ(findRecord(out.records, "FREE.BIN")->fragments(), ntfs::kBrokenChainFragments);
-  EXPECT_EQ(findRecord(out.records, "LOOP.BIN")->fragments(), ntfs::kBrokenChainFragments);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
+  EXPECT_EQ(findRecord(out.records, "FREE.BIN")->fragments(), fat::kBrokenChainFragments);
+  EXPECT_EQ(findRecord(out.records, "LOOP.BIN")->fragments(), fat::kBrokenChainFragments);
   EXPECT_EQ(findRecord(out.records, "SPLIT.BIN")->fragments(), 3u);
   ASSERT_EQ(out.listing.size(), 5u);
   EXPECT_TRUE(out.listing[2].ends_with("|       10|>>>>>|FREE.BIN"));
@@ -299,11 +299,11 @@ TEST(Fat32Scan, CountersAndFilter) {
   f.prefixes[0] = {true, "READ"};
   MemoryDiskProvider disks;
   disks.add(0, b.bytes());
-  ntfs::ScanCounters counters;
-  ntfs::ScanOutput output;
+  tree::ScanCounters counters;
+  tree::ScanOutput output;
   output.folder = tmp.path();
-  const auto report = ntfs::scanFat32(disks, b.params(), f, counters, output);
-  ASSERT_EQ(report.status, ntfs::Fat32ScanStatus::Done);
+  const auto report = fat::scanFat32(disks, b.params(), f, counters, output);
+  ASSERT_EQ(report.status, fat::Fat32ScanStatus::Done);
   EXPECT_TRUE(counters.isFinished());
   EXPECT_EQ(counters.existingFound.load(), 2u);
   EXPECT_EQ(counters.existingFoundBytes.load(), 1600u);
@@ -321,8 +321,8 @@ TEST(Fat32Scan, NothingSelectedWritesNoResult) {
   filters::FilterSettings f;  // the default extension filter: neither TXT nor DOC is ... DOC is on
   f.extensionFlags.fill(false);
   const ScanOutcome out = scan(b, tmp, f);
-  EXPECT_EQ(out.report.status, ntfs::Fat32ScanStatus::NoFileSelected);
-  EXPECT_FALSE(std::filesystem::exists(tmp.file(ntfs::kResultFileName)));
+  EXPECT_EQ(out.report.status, fat::Fat32ScanStatus::NoFileSelected);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file(tree::kResultFileName)));
 }
 
 TEST(Fat32Scan, UnreadableFatIsAnErrorAndWritesNothing) {
@@ -330,11 +330,11 @@ TEST(Fat32Scan, UnreadableFatIsAnErrorAndWritesNothing) {
   FaultyDiskProvider disks(0, b.bytes());
   disks.plan().unreadable.insert(32);
   TempFolder tmp;
-  ntfs::ScanCounters counters;
-  ntfs::ScanOutput output;
+  tree::ScanCounters counters;
+  tree::ScanOutput output;
   output.folder = tmp.path();
-  const auto report = ntfs::scanFat32(disks, b.params(), acceptAll(), counters, output);
-  EXPECT_EQ(report.status, ntfs::Fat32ScanStatus::FatUnreadable);
+  const auto report = fat::scanFat32(disks, b.params(), acceptAll(), counters, output);
+  EXPECT_EQ(report.status, fat::Fat32ScanStatus::FatUnreadable);
   EXPECT_FALSE(report.detail.empty());
   EXPECT_TRUE(counters.isFinished());
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
@@ -346,7 +346,7 @@ TEST(Fat32Scan, UnreadableDirectorySectorEndsOnlyThatDirectory) {
   disks.plan().unreadable.insert(b.clusterLba(3));  // the long-named folder
   TempFolder tmp;
   const ScanOutcome out = runScan(disks, b.params(), tmp.path());
-  ASSERT_EQ(out.report.status, ntfs::Fat32ScanStatus::Done);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   EXPECT_NE(findRecord(out.records, "README.TXT"), nullptr);
   EXPECT_EQ(out.records.size(), 2u);  // root and README.TXT: the folder now holds nothing listed
 }
@@ -356,42 +356,42 @@ TEST(Fat32Scan, BadParametersAreRefused) {
   MemoryDiskProvider disks;
   disks.add(0, b.bytes());
   TempFolder tmp;
-  ntfs::ScanCounters counters;
-  ntfs::ScanOutput output;
+  tree::ScanCounters counters;
+  tree::ScanOutput output;
   output.folder = tmp.path();
   auto params = b.params();
   params.rootCluster = 1;
-  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status, ntfs::Fat32ScanStatus::BadVolume);
+  EXPECT_EQ(fat::scanFat32(disks, params, acceptAll(), counters, output).status, fat::Fat32ScanStatus::BadVolume);
   params = b.params();
   params.sectorsPerCluster = 0;
-  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status, ntfs::Fat32ScanStatus::BadVolume);
+  EXPECT_EQ(fat::scanFat32(disks, params, acceptAll(), counters, output).status, fat::Fat32ScanStatus::BadVolume);
   params = b.params();
   params.disk = 3;
-  EXPECT_EQ(ntfs::scanFat32(disks, params, acceptAll(), counters, output).status,
-            ntfs::Fat32ScanStatus::DiskUnavailable);
+  EXPECT_EQ(fat::scanFat32(disks, params, acceptAll(), counters, output).status,
+            fat::Fat32ScanStatus::DiskUnavailable);
 }
 
 TEST(Fat32Scan, FileWhoseParentFolderWasNotListedGoesUnderLostFolder) {
   FatBuilder b = sampleVolume();
   TempFolder tmp;
-  ntfs::ScanCounters counters;
-  ntfs::bump(counters.existingSelected);
-  std::vector<ntfs::TreeRecordBytes> records{ntfs::makeFatRootRecord(2).bytes()};
-  ntfs::FatTreeRecord file;
+  tree::ScanCounters counters;
+  tree::bump(counters.existingSelected);
+  std::vector<tree::TreeRecordBytes> records{tree::makeFatRootRecord(2).bytes()};
+  tree::FatTreeRecord file;
   file.setName("ORPHAN.TXT");
   file.setSize(10);
   file.setParentCluster(77);
   file.setFirstCluster(90);
   records.push_back(file.bytes());
-  ntfs::ScanOutput output;
+  tree::ScanOutput output;
   output.folder = tmp.path();
-  const auto report = ntfs::finishFat32Scan(records, b.params(), counters, output);
-  ASSERT_EQ(report.status, ntfs::Fat32ScanStatus::Done);
+  const auto report = fat::finishFat32Scan(records, b.params(), counters, output);
+  ASSERT_EQ(report.status, fat::Fat32ScanStatus::Done);
   EXPECT_EQ(report.lostFolders, 1u);
-  auto result = ntfs::readResultFile(report.resultPath);
+  auto result = tree::readResultFile(report.resultPath);
   ASSERT_TRUE(result.ok());
   ASSERT_EQ(result->records.size(), 3u);
-  const ntfs::FatTreeRecord lost(result->records[2]);
+  const tree::FatTreeRecord lost(result->records[2]);
   EXPECT_EQ(lost.name(), "Lost folder              77");
   EXPECT_TRUE(lost.isFolder());
   EXPECT_EQ(lost.firstCluster(), 77u);

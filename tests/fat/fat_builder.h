@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "disk/le_bytes.h"
-#include "ntfs/fat32_tree.h"
+#include "fat/fat32_tree.h"
 
 namespace vartena::testing {
 
@@ -19,7 +19,7 @@ class FatBuilder {
  public:
   explicit FatBuilder(std::uint32_t clusters = 120, std::uint32_t sectorsPerCluster = 1);
 
-  ntfs::Fat32VolumeParams params() const { return m_params; }
+  fat::Fat32VolumeParams params() const { return m_params; }
   std::vector<std::uint8_t>& bytes() { return m_bytes; }
   disk::Lba clusterLba(std::uint32_t cluster) const;
 
@@ -37,7 +37,7 @@ class FatBuilder {
                          std::uint8_t attribute, std::uint32_t firstCluster, std::uint32_t size, bool badChecksum = false);
 
  private:
-  ntfs::Fat32VolumeParams m_params;
+  fat::Fat32VolumeParams m_params;
   std::vector<std::uint8_t> m_bytes;
 };
 

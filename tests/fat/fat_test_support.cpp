@@ -6,7 +6,7 @@
 #include <map>
 #include <stdlib.h>
 
-#include "ntfs/listing.h"
+#include "tree/listing.h"
 #include "texts/cp1251.h"
 
 namespace vartena::testing {
@@ -20,19 +20,19 @@ filters::FilterSettings acceptAll() {
   return f;
 }
 
-ScanOutcome runScan(disk::DiskProvider& disks, const ntfs::Fat32VolumeParams& volume, const std::string& folder,
+ScanOutcome runScan(disk::DiskProvider& disks, const fat::Fat32VolumeParams& volume, const std::string& folder,
                     const filters::FilterSettings& filter) {
   ScanOutcome out;
-  ntfs::ScanCounters counters;
-  ntfs::ScanOutput output;
+  tree::ScanCounters counters;
+  tree::ScanOutput output;
   output.folder = folder;
-  out.report = ntfs::scanFat32(disks, volume, filter, counters, output);
-  auto file = ntfs::readResultFile(ntfs::programFilePath(folder, ntfs::kResultFileName));
+  out.report = fat::scanFat32(disks, volume, filter, counters, output);
+  auto file = tree::readResultFile(tree::programFilePath(folder, tree::kResultFileName));
   if (file.ok()) {
     out.header = file->header;
     for (const auto& r : file->records) out.records.emplace_back(r);
   }
-  std::ifstream listing(ntfs::programFilePath(folder, ntfs::kListingFileName), std::ios::binary);
+  std::ifstream listing(tree::programFilePath(folder, tree::kListingFileName), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find("\r\n", start);
@@ -46,21 +46,21 @@ ScanOutcome runScan(disk::DiskProvider& disks, const ntfs::Fat32VolumeParams& vo
   return out;
 }
 
-const ntfs::FatTreeRecord* findRecord(const std::vector<ntfs::FatTreeRecord>& records, std::string_view name) {
+const tree::FatTreeRecord* findRecord(const std::vector<tree::FatTreeRecord>& records, std::string_view name) {
   for (const auto& r : records)
     if (r.name() == name) return &r;
   return nullptr;
 }
 
-std::vector<std::string> recordNames(const std::vector<ntfs::FatTreeRecord>& records) {
+std::vector<std::string> recordNames(const std::vector<tree::FatTreeRecord>& records) {
   std::vector<std::string> names;
   for (const auto& r : records) names.emplace_back(r.name());
   return names;
 }
 
-std::vector<std::pair<std::string, std::uint32_t>> filePaths(const std::vector<ntfs::FatTreeRecord>& records,
+std::vector<std::pair<std::string, std::uint32_t>> filePaths(const std::vector<tree::FatTreeRecord>& records,
                                                               std::uint32_t rootCluster) {
-  std::map<std::uint32_t, const ntfs::FatTreeRecord*> folders;
+  std::map<std::uint32_t, const tree::FatTreeRecord*> folders;
   for (const auto& r : records)
     if (r.isFolder()) folders.emplace(r.firstCluster(), &r);
   std::vector<std::pair<std::string, std::uint32_t>> paths;

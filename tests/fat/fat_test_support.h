@@ -8,9 +8,9 @@
 
 #include "filters/filter_settings.h"
 #include "fixtures/temp_dir.h"
-#include "ntfs/fat32_tree.h"
-#include "ntfs/fat_tree_record.h"
-#include "ntfs/result_file.h"
+#include "fat/fat32_tree.h"
+#include "tree/fat_tree_record.h"
+#include "tree/result_file.h"
 
 namespace vartena::testing {
 
@@ -19,22 +19,22 @@ using TempFolder = TempDir;
 filters::FilterSettings acceptAll();
 
 struct ScanOutcome {
-  ntfs::Fat32ScanReport report;
-  std::vector<ntfs::FatTreeRecord> records;  // of the final file, header left out
-  ntfs::ResultHeader header;
+  fat::Fat32ScanReport report;
+  std::vector<tree::FatTreeRecord> records;  // of the final file, header left out
+  tree::ResultHeader header;
   std::vector<std::string> listing;          // lines without CR LF, header line included
 };
 
 // Runs scanFat32 on disk 0 of disks and reads what it wrote in folder.
-ScanOutcome runScan(disk::DiskProvider& disks, const ntfs::Fat32VolumeParams& volume, const std::string& folder,
+ScanOutcome runScan(disk::DiskProvider& disks, const fat::Fat32VolumeParams& volume, const std::string& folder,
                     const filters::FilterSettings& filter = acceptAll());
 
 // The record with this name (cp1251), or nullptr.
-const ntfs::FatTreeRecord* findRecord(const std::vector<ntfs::FatTreeRecord>& records, std::string_view name);
+const tree::FatTreeRecord* findRecord(const std::vector<tree::FatTreeRecord>& records, std::string_view name);
 // Names of the records in file order.
-std::vector<std::string> recordNames(const std::vector<ntfs::FatTreeRecord>& records);
+std::vector<std::string> recordNames(const std::vector<tree::FatTreeRecord>& records);
 // Paths of the file records ('/'-separated, UTF-8) from the root, following parent clusters.
-std::vector<std::pair<std::string, std::uint32_t>> filePaths(const std::vector<ntfs::FatTreeRecord>& records,
+std::vector<std::pair<std::string, std::uint32_t>> filePaths(const std::vector<tree::FatTreeRecord>& records,
                                                               std::uint32_t rootCluster);
 
 }  // namespace vartena::testing

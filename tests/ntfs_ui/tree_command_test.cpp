@@ -6,30 +6,30 @@
 #include <QTest>
 #include <algorithm>
 
-#include "ntfs/listing.h"
-#include "ntfs/result_file.h"
-#include "ntfs/tree_record.h"
+#include "tree/listing.h"
+#include "tree/result_file.h"
+#include "tree/tree_record.h"
 #include "ntfs/tree_messages.h"
 #include "ntfs/ui/tree_outcome.h"
 #include "ntfs_ui/tree_fixture.h"
-#include "shell/command_ids.h"
-#include "shell/wait_windows.h"
+#include "widgets/command_ids.h"
+#include "widgets/wait_windows.h"
 #include "texts/tree_texts.h"
 
 namespace vartena::ntfs_ui_test {
 namespace {
 
-using shell::cmd::kOpenFatTree;
-using shell::cmd::kOpenNtfsTree;
+using widgets::cmd::kOpenFatTree;
+using widgets::cmd::kOpenNtfsTree;
 
 class TreeCommandTest : public TreeCommandFixture {
  protected:
   // Whether the menu item of every recovery command is enabled (all the same) or not.
   ::testing::AssertionResult recoveryItems(bool enabled) {
-    for (const int id : shell::cmd::kRecoveryCommands) {
+    for (const int id : widgets::cmd::kRecoveryCommands) {
       const QAction* item = window->action(id);
       if (item == nullptr) return ::testing::AssertionFailure() << "no menu item " << id;
-      if (id == shell::cmd::kTreeOfLogicalDisk && item->isEnabled() != enabled)
+      if (id == widgets::cmd::kTreeOfLogicalDisk && item->isEnabled() != enabled)
         return ::testing::AssertionFailure() << "item " << id << (enabled ? " grey" : " enabled");
       if (enabled) continue;
       if (item->isEnabled()) return ::testing::AssertionFailure() << "item " << id << " still enabled";
@@ -37,10 +37,10 @@ class TreeCommandTest : public TreeCommandFixture {
     return ::testing::AssertionSuccess();
   }
 
-  std::vector<std::string> fileNames(const ntfs::ResultFile& file) const {
+  std::vector<std::string> fileNames(const tree::ResultFile& file) const {
     std::vector<std::string> names;
     for (const auto& bytes : file.records) {
-      const ntfs::TreeRecord record(bytes);
+      const tree::TreeRecord record(bytes);
       // The user's files; the volume's own "$" files are the scan's business.
       if (!record.isFolder() && !record.name().starts_with('$')) names.emplace_back(record.name());
     }
@@ -48,9 +48,9 @@ class TreeCommandTest : public TreeCommandFixture {
     return names;
   }
 
-  std::string listingPath() const { return ntfs::programFilePath(app.programFolder, ntfs::kListingFileName); }
+  std::string listingPath() const { return tree::programFilePath(app.programFolder, tree::kListingFileName); }
 
-  shell::WaitWindow* openWait() const { return window->findChild<shell::WaitWindow*>(); }
+  widgets::WaitWindow* openWait() const { return window->findChild<widgets::WaitWindow*>(); }
 };
 
 TEST_F(TreeCommandTest, NtfsLetterRunsTheScanToTheResultFileAndPosts801) {
@@ -75,20 +75,20 @@ TEST_F(TreeCommandTest, NtfsLetterRunsTheScanToTheResultFileAndPosts801) {
   EXPECT_EQ(app.driveChoice->diskNumber, 0);
   EXPECT_EQ(app.lastScanLetter, 'C');
 
-  auto result = ntfs::readResultFile(resultPath());
+  auto result = tree::readResultFile(resultPath());
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result.value().header.mode, ntfs::TreeForm::Ntfs);
+  EXPECT_EQ(result.value().header.mode, tree::TreeForm::Ntfs);
   const std::vector<std::string> names = fileNames(result.value());
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kWantedNtfsFiles)) << "the deleted file is not searched by default";
   for (const std::string& n : names) EXPECT_EQ(n.rfind("report_", 0), 0u) << n;
-  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
+  const tree::ScanCounters& counters = treeCommand()->scanCounters();
   EXPECT_EQ(counters.existingSelected.load(), static_cast<std::uint32_t>(kWantedNtfsFiles));
   EXPECT_EQ(counters.deletedFound.load(), 1u);
   EXPECT_EQ(counters.deletedSelected.load(), 0u);
 
   EXPECT_TRUE(recoveryItems(false));
   EXPECT_TRUE(app.recoveryCommandsGreyed);
-  EXPECT_TRUE(window->action(shell::cmd::kDiskTable)->isEnabled()) << "only the recovery items are greyed";
+  EXPECT_TRUE(window->action(widgets::cmd::kDiskTable)->isEnabled()) << "only the recovery items are greyed";
   EXPECT_TRUE(QTest::qWaitFor([this] { return openWait() == nullptr; }, 5000)) << "WAIT closes on its next tick";
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(listingPath()))) << "no listing unless asked for";
 }
@@ -135,9 +135,9 @@ TEST_F(TreeCommandTest, Fat32LetterRunsTheFatWalkAndPosts802) {
   ASSERT_TRUE(app.driveChoice.has_value());
   EXPECT_EQ(app.driveChoice->mode, 'F');
   EXPECT_EQ(app.lastScanLetter, 'D');
-  auto result = ntfs::readResultFile(resultPath());
+  auto result = tree::readResultFile(resultPath());
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result.value().header.mode, ntfs::TreeForm::Fat);
+  EXPECT_EQ(result.value().header.mode, tree::TreeForm::Fat);
   EXPECT_EQ(treeCommand()->scanCounters().existingSelected.load(), 2u);
   EXPECT_EQ(treeCommand()->scanCounters().existingFolders.load(), 1u);
   EXPECT_TRUE(recoveryItems(false));
@@ -151,7 +151,7 @@ TEST_F(TreeCommandTest, VolumeWithoutWantedFileShowsTheNoFileMessageAndPostsNoth
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, texts::kNoFileMessage.title.en);
   EXPECT_EQ(messages[0].text, texts::kNoFileMessage.text.en);
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_TRUE(terminations.empty());
   EXPECT_FALSE(resultExists());
   EXPECT_GE(treeCommand()->scanCounters().existingFound.load(), 1u) << "the file was seen, only not wanted";
@@ -166,7 +166,7 @@ TEST_F(TreeCommandTest, WithoutABrowserTheWrittenResultIsAnnouncedWithTheCounter
   ASSERT_TRUE(waitForEnd());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Information);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Information);
   EXPECT_EQ(messages[0].title, texts::kTreeReadyTitle.ru);
   EXPECT_NE(messages[0].text.find(resultPath()), std::string::npos) << messages[0].text;
   EXPECT_NE(messages[0].text.find(std::string(texts::kWaitFilesSelected.ru) + ":  " + texts::kWaitExisting.ru + " " +
@@ -196,7 +196,7 @@ TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, texts::kFatUnreadableMessage.title.en);
-  EXPECT_EQ(messages[0].icon, shell::MessageIcon::Error);
+  EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_EQ(terminations, std::vector<int>{0});
   EXPECT_EQ(openWait(), nullptr);
   EXPECT_FALSE(treeCommand()->busy());
@@ -207,16 +207,16 @@ TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
 
 TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   start();
-  window->dispatchCommand(shell::cmd::kDiskTable);  // the first command's catalogue rebuild, done now
+  window->dispatchCommand(widgets::cmd::kDiskTable);  // the first command's catalogue rebuild, done now
   // Record 0 and the first two MFT fragments pass; the worker then waits inside the scan.
   gate->holdAfter(3);
   runTreeCommand(QStringLiteral("C"));
   ASSERT_TRUE(gate->waitUntilHeld(10000));
-  shell::WaitWindow* wait = openWait();
+  widgets::WaitWindow* wait = openWait();
   ASSERT_NE(wait, nullptr);
   // The scan reads ahead: a transfer already read may still be decoding while the next read is
   // held. Wait until the records processed stop moving (the decoder waits for the held read).
-  const ntfs::ScanCounters& counters = treeCommand()->scanCounters();
+  const tree::ScanCounters& counters = treeCommand()->scanCounters();
   std::uint64_t seen = ~std::uint64_t{0};
   for (int i = 0; i < 100 && counters.recordsProcessed.load() != seen; ++i) {
     seen = counters.recordsProcessed.load();
@@ -228,13 +228,13 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   const std::uint32_t selected = counters.existingSelected.load();
   EXPECT_GT(selected, 0u);
   EXPECT_LT(selected, static_cast<std::uint32_t>(kWantedNtfsFiles)) << "held before the last fragment";
-  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesSelected, 0), QString::number(selected));
-  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesFound, 0), QString::number(counters.existingFound.load()));
-  EXPECT_EQ(wait->cellText(shell::WaitRow::Folders, 0), QString::number(counters.existingFolders.load()));
-  EXPECT_EQ(wait->cellText(shell::WaitRow::FilesSelected, 1), QStringLiteral("0"));
+  EXPECT_EQ(wait->cellText(widgets::WaitRow::FilesSelected, 0), QString::number(selected));
+  EXPECT_EQ(wait->cellText(widgets::WaitRow::FilesFound, 0), QString::number(counters.existingFound.load()));
+  EXPECT_EQ(wait->cellText(widgets::WaitRow::Folders, 0), QString::number(counters.existingFolders.load()));
+  EXPECT_EQ(wait->cellText(widgets::WaitRow::FilesSelected, 1), QStringLiteral("0"));
   const std::uint32_t stage = static_cast<std::uint32_t>(counters.stage.load());
   EXPECT_NE(stage, 0u);
-  EXPECT_EQ(wait->windowTitle(), shell::WaitWindow::titleFor(stage, texts::UiLanguage::English));
+  EXPECT_EQ(wait->windowTitle(), widgets::WaitWindow::titleFor(stage, texts::UiLanguage::English));
   EXPECT_TRUE(wait->windowTitle().startsWith(QStringLiteral("SEARCH AND FILTERING OF FILES")));
   EXPECT_EQ(wait->bar()->value(), 12) << "the moving indicator advances by 6 a tick";
   EXPECT_FALSE(treeCommand()->operationCounters().finished());

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <chrono>
 
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "sample/fat32_builder.h"
 #include "sample/image_bytes.h"
 #include "sample/mbr_builder.h"
 #include "sample/ntfs_builder.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "shell/startup.h"
 
 namespace vartena::ntfs_ui_test {
@@ -155,9 +155,9 @@ void TreeCommandFixture::SetUp() {
   folder = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(folder->isValid());
   m_previousTermination = state::setTerminationHandler([this](int status) { terminations.push_back(status); });
-  m_previousPresenter = shell::setMessagePresenter([this](const shell::MessageRequest& request) {
+  m_previousPresenter = widgets::setMessagePresenter([this](const widgets::MessageRequest& request) {
     messages.push_back(request);
-    return shell::MessageAnswer::Ok;
+    return widgets::MessageAnswer::Ok;
   });
   m_previousRunner = ntfs::ui::setFilterDialogRunner([this](filters::ui::FilterDialog& dialog) {
     ++script.shown;
@@ -175,7 +175,7 @@ void TreeCommandFixture::TearDown() {
   gate->release();
   window.reset();  // joins a worker still running
   state::setTerminationHandler(m_previousTermination);
-  shell::setMessagePresenter(m_previousPresenter);
+  widgets::setMessagePresenter(m_previousPresenter);
   ntfs::ui::setFilterDialogRunner(m_previousRunner);
 }
 
@@ -191,17 +191,17 @@ void TreeCommandFixture::start(texts::UiLanguage lang) {
                                 shell::RightsFlavour::Plain, failure))
       << failure.title;
   app.programFolder = folder->path().toStdString();
-  shell::MainWindowEnvironment env{&g_power, [](const QUrl&) { return true; }, QStringLiteral("https://help.example/")};
+  shell::MainWindowEnvironment env{&g_power, [](const QUrl&) { return true; }, QStringLiteral("https://help.example/"), {}};
   window = std::make_unique<shell::MainWindow>(app, env);
   // The browser's commands, as recorders: the flow must end in them, and a test never opens PROS.
-  window->commands().add(shell::cmd::kOpenNtfsTree, [this] { opened.push_back(shell::cmd::kOpenNtfsTree); });
-  window->commands().add(shell::cmd::kOpenFatTree, [this] { opened.push_back(shell::cmd::kOpenFatTree); });
+  window->commands().add(widgets::cmd::kOpenNtfsTree, [this] { opened.push_back(widgets::cmd::kOpenNtfsTree); });
+  window->commands().add(widgets::cmd::kOpenFatTree, [this] { opened.push_back(widgets::cmd::kOpenFatTree); });
 }
 
 void TreeCommandFixture::runTreeCommand(const QString& letter, bool cancel) {
   script.letter = letter;
   script.cancel = cancel;
-  window->dispatchCommand(shell::cmd::kTreeOfLogicalDisk);
+  window->dispatchCommand(widgets::cmd::kTreeOfLogicalDisk);
 }
 
 bool TreeCommandFixture::waitForEnd(int timeoutMs) {
@@ -219,7 +219,7 @@ ntfs::ui::TreeCommand* TreeCommandFixture::treeCommand() const {
 }
 
 std::string TreeCommandFixture::resultPath() const {
-  return ntfs::programFilePath(app.programFolder, ntfs::kResultFileName);
+  return tree::programFilePath(app.programFolder, tree::kResultFileName);
 }
 
 bool TreeCommandFixture::resultExists() const { return QFileInfo::exists(QString::fromStdString(resultPath())); }

@@ -20,7 +20,7 @@
 #include "fixtures/memory_disk.h"
 #include "ntfs/ui/tree_command.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "widgets/message_box.h"
 #include "state/termination.h"
 
 namespace vartena::ntfs_ui_test {
@@ -97,13 +97,13 @@ class TreeCommandFixture : public ::testing::Test {
   state::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   DialogScript script;
-  std::vector<shell::MessageRequest> messages;
+  std::vector<widgets::MessageRequest> messages;
   std::vector<int> terminations;
   std::vector<int> opened;  // 801 and 802 as the browser would have received them
 
  private:
   state::TerminationHandler m_previousTermination;
-  shell::MessagePresenter m_previousPresenter;
+  widgets::MessagePresenter m_previousPresenter;
   ntfs::ui::FilterDialogRunner m_previousRunner;
 };
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ntfs/ui/tree_outcome.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "texts/tree_texts.h"
 
 namespace vartena::ntfs_ui_test {
 namespace {
 
-using ntfs::Fat32ScanStatus;
+using fat::Fat32ScanStatus;
 using ntfs::ScanStatus;
 using namespace ntfs::ui;
 
@@ -27,7 +27,7 @@ void expectOutcome(const TreeOutcome& got, const Expected& want, const char* wha
   EXPECT_EQ(got.endRun, want.endRun);
   EXPECT_EQ(got.followUp, want.followUp);
   if (got.message != nullptr) {
-    EXPECT_EQ(got.icon, shell::MessageIcon::Error);
+    EXPECT_EQ(got.icon, widgets::MessageIcon::Error);
   }
 }
 
@@ -37,7 +37,7 @@ TEST(TreeOutcome, NtfsStatuses) {
     Expected want;
     const char* what;
   } cases[] = {
-      {ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenNtfsTree}, "done"},
+      {ScanStatus::Done, {nullptr, false, false, widgets::cmd::kOpenNtfsTree}, "done"},
       {ScanStatus::AttributeListInMft, {&texts::kAttributeListMessage, false, false, 0}, "attribute list"},
       {ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, "no file"},
       {ScanStatus::MftTooLarge, {&texts::kMftTooLongMessage, false, true, 0}, "MFT too long"},
@@ -50,21 +50,21 @@ TEST(TreeOutcome, NtfsStatuses) {
 
 TEST(TreeOutcome, Fat32Statuses) {
   const struct {
-    Fat32ScanStatus status;
+    fat::Fat32ScanStatus status;
     Expected run;
     Expected preparation;
     const char* what;
   } cases[] = {
-      {Fat32ScanStatus::Done, {nullptr, false, false, shell::cmd::kOpenFatTree}, {nullptr, false, false, 0}, "done"},
-      {Fat32ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, {&texts::kNoFileMessage, false, false, 0},
+      {fat::Fat32ScanStatus::Done, {nullptr, false, false, widgets::cmd::kOpenFatTree}, {nullptr, false, false, 0}, "done"},
+      {fat::Fat32ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, {&texts::kNoFileMessage, false, false, 0},
        "no file"},
-      {Fat32ScanStatus::DiskUnavailable, {&texts::kDiskUnavailableMessage, true, false, 0},
+      {fat::Fat32ScanStatus::DiskUnavailable, {&texts::kDiskUnavailableMessage, true, false, 0},
        {&texts::kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
-      {Fat32ScanStatus::BadVolume, {&texts::kBadFatVolumeMessage, true, false, 0}, {&texts::kBadFatVolumeMessage, true, false, 0},
+      {fat::Fat32ScanStatus::BadVolume, {&texts::kBadFatVolumeMessage, true, false, 0}, {&texts::kBadFatVolumeMessage, true, false, 0},
        "bad volume"},
-      {Fat32ScanStatus::FatUnreadable, {&texts::kFatUnreadableMessage, true, true, 0}, {&texts::kFatUnreadableMessage, true, true, 0},
+      {fat::Fat32ScanStatus::FatUnreadable, {&texts::kFatUnreadableMessage, true, true, 0}, {&texts::kFatUnreadableMessage, true, true, 0},
        "FAT unreadable"},
-      {Fat32ScanStatus::ResultNotWritten, {&texts::kResultNotWrittenMessage, true, true, 0},
+      {fat::Fat32ScanStatus::ResultNotWritten, {&texts::kResultNotWrittenMessage, true, true, 0},
        {&texts::kResultNotWrittenMessage, true, true, 0}, "result not written"},
   };
   for (const auto& c : cases) {
@@ -83,7 +83,7 @@ TEST(TreeOutcome, MessageTextInTheLanguageWithTheSystemErrorWhereItHelps) {
 }
 
 TEST(TreeOutcome, ReadyMessageCarriesThePathAndEveryCounterInMegabytes) {
-  ntfs::ScanCounters c;
+  tree::ScanCounters c;
   c.existingFound = 10;
   c.deletedFound = 4;
   c.existingSelected = 7;
@@ -95,7 +95,7 @@ TEST(TreeOutcome, ReadyMessageCarriesThePathAndEveryCounterInMegabytes) {
   c.existingSelectedBytes = 12'000'001;
   c.deletedSelectedBytes = 999'999;
   const auto m = treeReadyMessage(c, "/tmp/r/VartenaDataRecoverySAVE.bin", texts::UiLanguage::English);
-  EXPECT_EQ(m.icon, shell::MessageIcon::Information);
+  EXPECT_EQ(m.icon, widgets::MessageIcon::Information);
   EXPECT_EQ(m.text,
             "/tmp/r/VartenaDataRecoverySAVE.bin\r\n\r\n"
             "Files found all:  Existing 10,  Deleted 4\r\n"

@@ -9,10 +9,10 @@
 
 #include "disk/partition_scan.h"
 #include "fixtures/memory_disk.h"
-#include "ntfs/fat32_tree.h"
-#include "ntfs/listing.h"
+#include "fat/fat32_tree.h"
+#include "tree/listing.h"
 #include "ntfs/mft_scan.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "sample/demo_image.h"
 #include "scan_fixture.h"
 
@@ -68,18 +68,18 @@ TEST_F(DemoGolden, NtfsResultAndListing) {
   params.serial = c->serial;
   filters::FilterSettings filter = allFilesFilter();
   filter.analyticTextFile = true;
-  ScanCounters counters;
-  const ScanReport report = scanLogicalDisk(disks, params, filter, counters, ScanOutput{folder.path(), texts::UiLanguage::English});
+  tree::ScanCounters counters;
+  const ScanReport report = scanLogicalDisk(disks, params, filter, counters, tree::ScanOutput{folder.path(), texts::UiLanguage::English});
   ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
   compareWithGolden(report.resultPath, "demo_ntfs_result.bin");
-  compareWithGolden(programFilePath(folder.path(), kListingFileName), "demo_ntfs_listing.txt");
+  compareWithGolden(tree::programFilePath(folder.path(), tree::kListingFileName), "demo_ntfs_listing.txt");
 }
 
 TEST_F(DemoGolden, Fat32ResultAndListing) {
   const disk::MountedVolume* d = tables.volumeOf('D');
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->fsKind, disk::FsKind::Fat32);
-  Fat32VolumeParams params;
+  fat::Fat32VolumeParams params;
   params.disk = d->diskNumber;
   params.volumeStart = d->startLba;
   params.sectorsPerCluster = d->sectorsPerCluster;
@@ -88,10 +88,10 @@ TEST_F(DemoGolden, Fat32ResultAndListing) {
   params.rootCluster = d->rootCluster;
   params.volumeSectors = d->endLba - d->startLba + 1;
   params.serial = d->serial;
-  ScanCounters counters;
-  const Fat32ScanReport report =
-      scanFat32(disks, params, allFilesFilter(), counters, ScanOutput{folder.path(), texts::UiLanguage::English});
-  ASSERT_EQ(report.status, Fat32ScanStatus::Done) << report.detail;
+  tree::ScanCounters counters;
+  const fat::Fat32ScanReport report =
+      fat::scanFat32(disks, params, allFilesFilter(), counters, tree::ScanOutput{folder.path(), texts::UiLanguage::English});
+  ASSERT_EQ(report.status, fat::Fat32ScanStatus::Done) << report.detail;
   compareWithGolden(report.resultPath, "demo_fat_result.bin");
   compareWithGolden(report.listingPath, "demo_fat_listing.txt");
 }

@@ -10,9 +10,9 @@
 
 #include "disk/disk_catalogue.h"
 #include "fixtures/memory_disk.h"
-#include "ntfs/listing.h"
-#include "ntfs/result_file.h"
-#include "ntfs/tree_link.h"
+#include "tree/listing.h"
+#include "tree/result_file.h"
+#include "tree/tree_link.h"
 #include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 #include "texts/cp1251.h"
@@ -21,8 +21,8 @@
 namespace vartena::ntfs {
 namespace {
 
-TreeRecordBytes ntfsFile(std::uint32_t n, std::uint32_t parent, const char* name, std::uint64_t size) {
-  TreeRecord r;
+tree::TreeRecordBytes ntfsFile(std::uint32_t n, std::uint32_t parent, const char* name, std::uint64_t size) {
+  tree::TreeRecord r;
   r.setRecordNumber(n);
   r.setParentNumber(parent);
   r.setSize(size);
@@ -30,8 +30,8 @@ TreeRecordBytes ntfsFile(std::uint32_t n, std::uint32_t parent, const char* name
   r.setRecordLba(1000 + n);
   return r.bytes();
 }
-TreeRecordBytes ntfsFolder(std::uint32_t n, std::uint32_t parent, const char* name) {
-  TreeRecord r;
+tree::TreeRecordBytes ntfsFolder(std::uint32_t n, std::uint32_t parent, const char* name) {
+  tree::TreeRecord r;
   r.setRecordNumber(n);
   r.setParentNumber(parent);
   r.setFolder(true);
@@ -41,7 +41,7 @@ TreeRecordBytes ntfsFolder(std::uint32_t n, std::uint32_t parent, const char* na
 }
 
 TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
-  TreeRecord r;
+  tree::TreeRecord r;
   r.setExtension("DOC");
   r.setRecordLba(0x12'3456'789AULL);
   r.setSize(5'000'000'000ULL);
@@ -54,7 +54,7 @@ TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
   r.setDataLba(0xAB'CDEF'0123ULL);
   r.setRunCount(300);
   r.setName(std::string(70, 'n'));
-  const TreeRecordBytes& b = r.bytes();
+  const tree::TreeRecordBytes& b = r.bytes();
   EXPECT_EQ(b[0], '0');
   EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 4), "DOC");
   EXPECT_EQ(disk::le32(b, 4), 0x3456789Au);
@@ -78,7 +78,7 @@ TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(r.size(), 5'000'000'000ULL);
   EXPECT_EQ(r.recordLba(), 0x12'3456'789AULL);
 
-  const TreeRecord lost = makeNtfsLostFolder(1234);
+  const tree::TreeRecord lost = tree::makeNtfsLostFolder(1234);
   EXPECT_EQ(lost.name(), "Lost folder            1234");
   EXPECT_EQ(lost.bytes()[52], ' ');
   EXPECT_EQ(lost.bytes()[53], 0xCF);
@@ -89,7 +89,7 @@ TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
 }
 
 TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
-  std::vector<TreeRecordBytes> records = {
+  std::vector<tree::TreeRecordBytes> records = {
       ntfsFolder(16, 5, "A"),          // 0: holds B
       ntfsFolder(17, 16, "B"),         // 1: holds f1
       ntfsFile(30, 17, "f1", 10),      // 2
@@ -105,10 +105,10 @@ TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
       ntfsFile(36, 40, "inloop", 1),   // 12
       ntfsFile(37, 5, "$MFT", 4096),   // 13
   };
-  const LinkSummary s = linkTree(records, LinkOptions{});
+  const tree::LinkSummary s = tree::linkTree(records, tree::LinkOptions{});
   EXPECT_EQ(s.lostFolders, 1u);
   ASSERT_EQ(records.size(), 15u);
-  auto marked = [&](std::size_t i) { return disk::le32(records[i], ntfs_offset::kSize) == kLinkedMark; };
+  auto marked = [&](std::size_t i) { return disk::le32(records[i], tree::ntfs_offset::kSize) == tree::kLinkedMark; };
   EXPECT_TRUE(marked(0));
   EXPECT_TRUE(marked(1));
   EXPECT_FALSE(marked(4));
@@ -116,8 +116,8 @@ TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
   EXPECT_TRUE(marked(10));
   EXPECT_TRUE(marked(11));
   EXPECT_TRUE(marked(14));
-  EXPECT_EQ(TreeRecord(records[14]).name(), "Lost folder              99");
-  EXPECT_EQ(TreeRecord(records[14]).recordNumber(), 99u);
+  EXPECT_EQ(tree::TreeRecord(records[14]).name(), "Lost folder              99");
+  EXPECT_EQ(tree::TreeRecord(records[14]).recordNumber(), 99u);
   EXPECT_EQ(s.linkedFolders, 5u);
 }
 
@@ -126,7 +126,7 @@ TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
 // folders in the same order. The table repeats parents across cuts, and has missing parents met
 // by several chains, a folder listed after its files, a loop, system names and unsized files.
 TEST(LinkTree, PlanMadeInStretchesLinksAsTheWholeTable) {
-  std::vector<TreeRecordBytes> table;
+  std::vector<tree::TreeRecordBytes> table;
   for (std::uint32_t round = 0; round < 40; ++round) {
     const std::uint32_t base = 1000 + round * 100;
     table.push_back(ntfsFolder(base, round % 3 == 0 ? 5 : base - 100, "dir"));
@@ -143,20 +143,20 @@ TEST(LinkTree, PlanMadeInStretchesLinksAsTheWholeTable) {
       table.push_back(ntfsFile(base + 25, base + 71, "inloop", 1));
     }
   }
-  std::vector<TreeRecordBytes> whole = table;
-  const LinkSummary want = linkTree(whole, LinkOptions{});
+  std::vector<tree::TreeRecordBytes> whole = table;
+  const tree::LinkSummary want = tree::linkTree(whole, tree::LinkOptions{});
   ASSERT_GT(want.lostFolders, 3u);
   for (const std::size_t stretch : {1, 2, 5, 7, 64, 1000}) {
     SCOPED_TRACE(stretch);
-    LinkPlan plan;
+    tree::LinkPlan plan;
     for (std::size_t start = 0; start < table.size(); start += stretch) {
-      LinkPlan part;
+      tree::LinkPlan part;
       const std::size_t n = std::min(stretch, table.size() - start);
-      part.note(std::span<const TreeRecordBytes>(table).subspan(start, n), 0, TreeForm::Ntfs);
+      part.note(std::span<const tree::TreeRecordBytes>(table).subspan(start, n), 0, tree::TreeForm::Ntfs);
       plan.append(part, start);
     }
-    std::vector<TreeRecordBytes> linked = table;
-    const LinkSummary got = linkTree(linked, LinkOptions{}, plan);
+    std::vector<tree::TreeRecordBytes> linked = table;
+    const tree::LinkSummary got = tree::linkTree(linked, tree::LinkOptions{}, plan);
     EXPECT_EQ(got.lostFolders, want.lostFolders);
     EXPECT_EQ(got.linkedFolders, want.linkedFolders);
     EXPECT_TRUE(linked == whole);
@@ -165,47 +165,47 @@ TEST(LinkTree, PlanMadeInStretchesLinksAsTheWholeTable) {
 
 TEST(LinkTree, ManyMissingParentsHaveNoFixedLimit) {
   constexpr std::uint32_t kFiles = 30000;
-  std::vector<TreeRecordBytes> records;
+  std::vector<tree::TreeRecordBytes> records;
   records.reserve(kFiles);
   for (std::uint32_t i = 0; i < kFiles; ++i) records.push_back(ntfsFile(100000 + i, 1000 + i, "f", 1));
-  const LinkSummary s = linkTree(records, LinkOptions{});
+  const tree::LinkSummary s = tree::linkTree(records, tree::LinkOptions{});
   EXPECT_EQ(s.lostFolders, kFiles);
   EXPECT_EQ(records.size(), 2u * kFiles);
-  EXPECT_EQ(TreeRecord(records.back()).recordNumber(), 1000 + kFiles - 1);
+  EXPECT_EQ(tree::TreeRecord(records.back()).recordNumber(), 1000 + kFiles - 1);
 }
 
 TEST(LinkTree, FatKeysUseFirstClusterAndParentField) {
   auto fatEntry = [](std::uint32_t cluster, std::uint32_t parent, bool isFolder, std::uint32_t size) {
-    TreeRecordBytes r{};
-    r[fat_offset::kMark] = '0';
-    r[fat_offset::kFolder] = isFolder ? kFolderByte : ' ';
-    disk::put32(r, fat_offset::kFirstCluster, cluster);
-    disk::put32(r, fat_offset::kParentCluster, parent);
-    disk::put32(r, fat_offset::kSize, size);
+    tree::TreeRecordBytes r{};
+    r[tree::fat_offset::kMark] = '0';
+    r[tree::fat_offset::kFolder] = isFolder ? tree::kFolderByte : ' ';
+    disk::put32(r, tree::fat_offset::kFirstCluster, cluster);
+    disk::put32(r, tree::fat_offset::kParentCluster, parent);
+    disk::put32(r, tree::fat_offset::kSize, size);
     return r;
   };
   constexpr std::uint32_t kRoot = 2;
-  std::vector<TreeRecordBytes> records = {
-      fatEntry(kRoot, kRoot, true, kLinkedMark),  // the root record, kept from the start
+  std::vector<tree::TreeRecordBytes> records = {
+      fatEntry(kRoot, kRoot, true, tree::kLinkedMark),  // the root record, kept from the start
       fatEntry(10, kRoot, true, 0),               // DIR
       fatEntry(11, 10, false, 5),                 // DIR/file
       fatEntry(12, kRoot, true, 0),               // EMPTY
       fatEntry(13, 77, false, 5),                 // parent cluster 77 not listed
       fatEntry(14, kRoot, false, 5),              // root file
   };
-  const LinkSummary s = linkTree(records, LinkOptions{TreeForm::Fat, kRoot});
+  const tree::LinkSummary s = tree::linkTree(records, tree::LinkOptions{tree::TreeForm::Fat, kRoot});
   EXPECT_EQ(s.lostFolders, 1u);
   ASSERT_EQ(records.size(), 7u);
-  EXPECT_EQ(disk::le32(records[1], fat_offset::kSize), kLinkedMark);
-  EXPECT_EQ(disk::le32(records[3], fat_offset::kSize), 0u);
-  const TreeRecordBytes& lost = records[6];
-  EXPECT_EQ(lost[fat_offset::kFolder], kFolderByte);
-  EXPECT_EQ(disk::le32(lost, fat_offset::kFirstCluster), 77u);
-  EXPECT_EQ(disk::le32(lost, fat_offset::kParentCluster), 0u);
-  EXPECT_EQ(std::string(lost.begin() + fat_offset::kExtension, lost.begin() + fat_offset::kExtension + 3), "...");
-  EXPECT_EQ(std::string(lost.begin() + fat_offset::kName, lost.begin() + fat_offset::kName + 27),
+  EXPECT_EQ(disk::le32(records[1], tree::fat_offset::kSize), tree::kLinkedMark);
+  EXPECT_EQ(disk::le32(records[3], tree::fat_offset::kSize), 0u);
+  const tree::TreeRecordBytes& lost = records[6];
+  EXPECT_EQ(lost[tree::fat_offset::kFolder], tree::kFolderByte);
+  EXPECT_EQ(disk::le32(lost, tree::fat_offset::kFirstCluster), 77u);
+  EXPECT_EQ(disk::le32(lost, tree::fat_offset::kParentCluster), 0u);
+  EXPECT_EQ(std::string(lost.begin() + tree::fat_offset::kExtension, lost.begin() + tree::fat_offset::kExtension + 3), "...");
+  EXPECT_EQ(std::string(lost.begin() + tree::fat_offset::kName, lost.begin() + tree::fat_offset::kName + 27),
             "Lost folder              77");
-  EXPECT_EQ(std::string(lost.begin() + fat_offset::kCreated, lost.begin() + fat_offset::kCreated + 16),
+  EXPECT_EQ(std::string(lost.begin() + tree::fat_offset::kCreated, lost.begin() + tree::fat_offset::kCreated + 16),
             "2017.01.01 00:00");
 }
 
@@ -223,12 +223,12 @@ TEST(SystemNames, FullNamesOnly) {
                         Case{"Mountains.jpg", false}, Case{"Index.doc", false}, Case{"tracking.xls", false},
                         Case{"WPSetup.doc", false}, Case{"$Logo.png", false}, Case{"$Volume2", false},
                         Case{"$TxfLogContainerX", false}, Case{"", false}}) {
-    EXPECT_EQ(isNtfsSystemName(c.name), c.system) << c.name;
+    EXPECT_EQ(tree::isNtfsSystemName(c.name), c.system) << c.name;
   }
 }
 
 TEST(Listing, LineColumns) {
-  TreeRecord r;
+  tree::TreeRecord r;
   r.setExtension("DOC");
   r.setRecordLba(123456);
   r.setSize(5'000'000'000ULL);
@@ -240,8 +240,8 @@ TEST(Listing, LineColumns) {
   r.setDataLba(800);
   r.setRunCount(7);
   r.setName("report.doc");
-  ListingLine line;
-  ASSERT_TRUE(formatListingLine(r, line));
+  tree::ListingLine line;
+  ASSERT_TRUE(tree::formatListingLine(r, line));
   const std::string l(line.data(), line.size());
   EXPECT_EQ(l.substr(0, 11), "     123456");
   EXPECT_EQ(l.substr(11, 1), "|");
@@ -260,19 +260,19 @@ TEST(Listing, LineColumns) {
   EXPECT_EQ(l.substr(168), "\r\n");
   for (std::size_t bar : {11, 15, 27, 44, 63, 73, 83, 85, 87, 99, 103}) EXPECT_EQ(l[bar], '|') << bar;
 
-  TreeRecord f;
+  tree::TreeRecord f;
   f.setFolder(true);
   f.setRecordLba(9);
   f.setName("Docs");
-  ASSERT_TRUE(formatListingLine(f, line));
+  ASSERT_TRUE(tree::formatListingLine(f, line));
   EXPECT_EQ(std::string(line.data() + 16, 11), std::string(11, ' '));
   EXPECT_EQ(std::string(line.data() + 88, 11), std::string(11, ' '));
   EXPECT_EQ(std::string(line.data() + 100, 3), "   ");
-  EXPECT_EQ(static_cast<std::uint8_t>(line[84]), kFolderByte);
-  EXPECT_FALSE(formatListingLine(makeNtfsLostFolder(77), line));
+  EXPECT_EQ(static_cast<std::uint8_t>(line[84]), tree::kFolderByte);
+  EXPECT_FALSE(tree::formatListingLine(tree::makeNtfsLostFolder(77), line));
 
-  EXPECT_EQ(listingHeaderLine(texts::UiLanguage::English).size(), 137u);
-  const std::string ru = listingHeaderLine(texts::UiLanguage::Russian);
+  EXPECT_EQ(tree::listingHeaderLine(texts::UiLanguage::English).size(), 137u);
+  const std::string ru = tree::listingHeaderLine(texts::UiLanguage::Russian);
   EXPECT_EQ(ru.size(), 137u);
   EXPECT_EQ(texts::cp1251ToUtf8(ru.substr(0, 11)), "№ Физ.сект.");
 }
@@ -280,7 +280,7 @@ TEST(Listing, LineColumns) {
 class ResultFileTest : public ::testing::Test {
  protected:
   test::TempFolder m_folder;
-  std::string path() const { return m_folder.file(kResultFileName); }
+  std::string path() const { return m_folder.file(tree::kResultFileName); }
   void writeBytes(const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -288,8 +288,8 @@ class ResultFileTest : public ::testing::Test {
 };
 
 TEST_F(ResultFileTest, HeaderRoundTripAndOffsets) {
-  ResultHeader h;
-  h.mode = TreeForm::Fat;
+  tree::ResultHeader h;
+  h.mode = tree::TreeForm::Fat;
   h.lowestLcn = 1;
   h.highestLcn = 2;
   h.existingFound = 3;
@@ -307,7 +307,7 @@ TEST_F(ResultFileTest, HeaderRoundTripAndOffsets) {
   h.fatFirstFatLba = 12;
   h.fatSectorsPerFat = 13;
   h.fatRootCluster = 14;
-  const TreeRecordBytes b = encodeResultHeader(h);
+  const tree::TreeRecordBytes b = tree::encodeResultHeader(h);
   EXPECT_EQ(b[0], 'Z');
   EXPECT_EQ(b[1], 'F');
   const std::vector<std::pair<std::size_t, std::uint32_t>> words = {
@@ -318,54 +318,54 @@ TEST_F(ResultFileTest, HeaderRoundTripAndOffsets) {
   }
   EXPECT_EQ(std::string(b.begin() + 58, b.begin() + 78), "SER                 ");
   for (std::size_t i = 110; i < 128; ++i) EXPECT_EQ(b[i], 0) << i;
-  auto back = decodeResultHeader(b);
+  auto back = tree::decodeResultHeader(b);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back->volumeStart, h.volumeStart);
   EXPECT_EQ(back->fatRootCluster, 14u);
   EXPECT_EQ(back->serial, "SER                 ");
 
-  h.mode = TreeForm::Ntfs;  // the FAT-32 fields stay 0
-  const TreeRecordBytes n = encodeResultHeader(h);
+  h.mode = tree::TreeForm::Ntfs;  // the FAT-32 fields stay 0
+  const tree::TreeRecordBytes n = tree::encodeResultHeader(h);
   EXPECT_EQ(n[1], 'N');
   for (std::size_t off : {94, 98, 102, 106}) EXPECT_EQ(disk::le32(n, off), 0u) << off;
 }
 
 TEST_F(ResultFileTest, WriterDropsUnmarkedFoldersAndClearsMarks) {
-  std::vector<TreeRecordBytes> records = {ntfsFolder(16, 5, "Kept"), ntfsFolder(17, 5, "Dropped"),
+  std::vector<tree::TreeRecordBytes> records = {ntfsFolder(16, 5, "Kept"), ntfsFolder(17, 5, "Dropped"),
                                           ntfsFile(30, 16, "f", 5)};
-  disk::put32(records[0], ntfs_offset::kSize, kLinkedMark);
-  ASSERT_TRUE(writeResultFile(path(), ResultHeader{}, records).ok());
-  auto read = readResultFile(path());
+  disk::put32(records[0], tree::ntfs_offset::kSize, tree::kLinkedMark);
+  ASSERT_TRUE(tree::writeResultFile(path(), tree::ResultHeader{}, records).ok());
+  auto read = tree::readResultFile(path());
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read->records.size(), 2u);
-  EXPECT_EQ(TreeRecord(read->records[0]).name(), "Kept");
-  EXPECT_EQ(TreeRecord(read->records[0]).sizeField(), 0u);
-  EXPECT_EQ(TreeRecord(read->records[1]).name(), "f");
+  EXPECT_EQ(tree::TreeRecord(read->records[0]).name(), "Kept");
+  EXPECT_EQ(tree::TreeRecord(read->records[0]).sizeField(), 0u);
+  EXPECT_EQ(tree::TreeRecord(read->records[1]).name(), "f");
 
-  EXPECT_FALSE(writeResultFile(m_folder.file("no/such/dir/x.bin"), ResultHeader{}, records).ok());
+  EXPECT_FALSE(tree::writeResultFile(m_folder.file("no/such/dir/x.bin"), tree::ResultHeader{}, records).ok());
 }
 
 // Thousands of records with marked and unmarked folders between the files, in both forms: more
 // runs and changed copies than one batch of the writer holds. Written over a longer earlier
 // result, the file holds exactly the new records.
 TEST_F(ResultFileTest, WriterKeepsOrderAcrossBatchesAndReplacesALongerResult) {
-  std::vector<TreeRecordBytes> longer(5000, ntfsFile(30, 5, "old", 1));
-  ASSERT_TRUE(writeResultFile(path(), ResultHeader{}, longer).ok());
-  for (const TreeForm form : {TreeForm::Ntfs, TreeForm::Fat}) {
+  std::vector<tree::TreeRecordBytes> longer(5000, ntfsFile(30, 5, "old", 1));
+  ASSERT_TRUE(tree::writeResultFile(path(), tree::ResultHeader{}, longer).ok());
+  for (const tree::TreeForm form : {tree::TreeForm::Ntfs, tree::TreeForm::Fat}) {
     SCOPED_TRACE(static_cast<char>(form));
-    const bool fat = form == TreeForm::Fat;
-    const std::size_t folderByte = fat ? fat_offset::kFolder : ntfs_offset::kFolder;
-    const std::size_t sizeField = fat ? fat_offset::kSize : ntfs_offset::kSize;
-    std::vector<TreeRecordBytes> records;
-    std::vector<TreeRecordBytes> want;
+    const bool fat = form == tree::TreeForm::Fat;
+    const std::size_t folderByte = fat ? tree::fat_offset::kFolder : tree::ntfs_offset::kFolder;
+    const std::size_t sizeField = fat ? tree::fat_offset::kSize : tree::ntfs_offset::kSize;
+    std::vector<tree::TreeRecordBytes> records;
+    std::vector<tree::TreeRecordBytes> want;
     for (std::uint32_t i = 0; i < 4000; ++i) {
-      TreeRecordBytes r = ntfsFile(100 + i, 5, "f", 10 + i);
+      tree::TreeRecordBytes r = ntfsFile(100 + i, 5, "f", 10 + i);
       r[0] = 'x';  // the FAT form's mark byte, which the writer sets to '0'
       const bool folder = i % 3 == 1 || i % 7 == 0;
       const bool marked = folder && i % 2 == 0;
       if (folder) {
-        r[folderByte] = kFolderByte;
-        disk::put32(r, sizeField, marked ? kLinkedMark : 0);
+        r[folderByte] = tree::kFolderByte;
+        disk::put32(r, sizeField, marked ? tree::kLinkedMark : 0);
       } else {
         r[folderByte] = ' ';
       }
@@ -375,13 +375,13 @@ TEST_F(ResultFileTest, WriterKeepsOrderAcrossBatchesAndReplacesALongerResult) {
       if (fat) r[0] = '0';
       want.push_back(r);
     }
-    ResultHeader h;
+    tree::ResultHeader h;
     h.mode = form;
     std::size_t written = 0;
-    ASSERT_TRUE(writeResultFile(path(), h, records, nullptr, &written).ok());
+    ASSERT_TRUE(tree::writeResultFile(path(), h, records, nullptr, &written).ok());
     EXPECT_EQ(written, want.size());
-    EXPECT_EQ(std::filesystem::file_size(path()), (want.size() + 1) * kTreeRecordSize);
-    auto read = readResultFile(path());
+    EXPECT_EQ(std::filesystem::file_size(path()), (want.size() + 1) * tree::kTreeRecordSize);
+    auto read = tree::readResultFile(path());
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read->header.mode, form);
     ASSERT_EQ(read->records.size(), want.size());
@@ -394,9 +394,9 @@ TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
   std::filesystem::create_directories(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
-  std::vector<TreeRecordBytes> records(2000, ntfsFile(30, 5, "f", 5));  // 256 KB of records
-  const std::string target = small + "/" + kResultFileName;
-  const disk::Outcome written = writeResultFile(target, ResultHeader{}, records);
+  std::vector<tree::TreeRecordBytes> records(2000, ntfsFile(30, 5, "f", 5));  // 256 KB of records
+  const std::string target = small + "/" + tree::kResultFileName;
+  const disk::Outcome written = tree::writeResultFile(target, tree::ResultHeader{}, records);
   const bool left = std::filesystem::exists(target);
   ::umount(small.c_str());
   EXPECT_FALSE(written.ok());
@@ -404,7 +404,7 @@ TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
 }
 
 TEST_F(ResultFileTest, DamagedFilesAreRefused) {
-  TreeRecordBytes header = encodeResultHeader(ResultHeader{});
+  tree::TreeRecordBytes header = tree::encodeResultHeader(tree::ResultHeader{});
   std::vector<std::uint8_t> good(header.begin(), header.end());
   good.resize(3 * 128, 0);
   struct Case {
@@ -424,7 +424,7 @@ TEST_F(ResultFileTest, DamagedFilesAreRefused) {
                         Case{"unknown mode", badMode, false}}) {
     SCOPED_TRACE(c.what);
     writeBytes(c.bytes);
-    auto r = readResultFile(path());
+    auto r = tree::readResultFile(path());
     EXPECT_EQ(r.ok(), c.ok);
     if (!r.ok()) {
       EXPECT_EQ(r.error().status, disk::Status::BadFormat);
@@ -434,7 +434,7 @@ TEST_F(ResultFileTest, DamagedFilesAreRefused) {
     }
   }
   std::remove(path().c_str());
-  auto missing = readResultFile(path());
+  auto missing = tree::readResultFile(path());
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().status, disk::Status::NotFound);
 }
@@ -445,18 +445,18 @@ TEST_F(ResultFileTest, OpenFindsTheSourceDiskBySerial) {
   disks.add(2, std::vector<std::uint8_t>(512 * 8192, 0));
   const disk::DiskRecord second = disk::identifyDisk(disks, 2, texts::UiLanguage::English);
   ASSERT_TRUE(second.present);
-  ResultHeader h;
+  tree::ResultHeader h;
   h.serial = second.serial;
-  ASSERT_TRUE(writeResultFile(path(), h, {}).ok());
-  auto opened = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  ASSERT_TRUE(tree::writeResultFile(path(), h, {}).ok());
+  auto opened = tree::openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
   ASSERT_TRUE(opened.ok());
   const disk::DiskRecord first = disk::identifyDisk(disks, 0, texts::UiLanguage::English);
   EXPECT_EQ(opened->sourceDisk, first.serial == second.serial ? 0 : 2);
   EXPECT_FALSE(opened->viewOnly);
 
   h.serial = "NO SUCH SERIAL 12345";
-  ASSERT_TRUE(writeResultFile(path(), h, {}).ok());
-  opened = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  ASSERT_TRUE(tree::writeResultFile(path(), h, {}).ok());
+  opened = tree::openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(opened->sourceDisk, -1);
   const std::string question = diskNotFoundText(texts::UiLanguage::English, h.serial);
@@ -464,7 +464,7 @@ TEST_F(ResultFileTest, OpenFindsTheSourceDiskBySerial) {
   EXPECT_NE(diskNotFoundText(texts::UiLanguage::Russian, h.serial).find("NO SUCH SERIAL 12345"), std::string::npos);
 
   std::remove(path().c_str());
-  auto missing = openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
+  auto missing = tree::openResultFile(m_folder.path(), disks, texts::UiLanguage::English);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().status, disk::Status::NotFound);
   EXPECT_STREQ(texts::kResultMissingMessage.title.en, "File VartenaDataRecoverySAVE.bin was not found.");

@@ -5,8 +5,8 @@
 
 #include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
-#include "ntfs/listing.h"
-#include "ntfs/result_file.h"
+#include "tree/listing.h"
+#include "tree/result_file.h"
 #include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 
@@ -46,21 +46,21 @@ void addUsualTree(SmallVolume& v) {
   v.add(file(28, 5, "tracking.log", 9));
 }
 
-std::map<std::string, TreeRecord> byName(const std::vector<TreeRecordBytes>& records) {
-  std::map<std::string, TreeRecord> out;
-  for (const auto& r : records) out.emplace(std::string(TreeRecord(r).name()), TreeRecord(r));
+std::map<std::string, tree::TreeRecord> byName(const std::vector<tree::TreeRecordBytes>& records) {
+  std::map<std::string, tree::TreeRecord> out;
+  for (const auto& r : records) out.emplace(std::string(tree::TreeRecord(r).name()), tree::TreeRecord(r));
   return out;
 }
 
 class MftScanTest : public ::testing::Test {
  protected:
   test::TempFolder m_folder;
-  ScanCounters m_counters;
-  ScanOutput output() const { return ScanOutput{m_folder.path(), texts::UiLanguage::English}; }
-  ResultFile readBack() {
-    auto r = readResultFile(m_folder.file(kResultFileName));
+  tree::ScanCounters m_counters;
+  tree::ScanOutput output() const { return tree::ScanOutput{m_folder.path(), texts::UiLanguage::English}; }
+  tree::ResultFile readBack() {
+    auto r = tree::readResultFile(m_folder.file(tree::kResultFileName));
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
-    return r.ok() ? r.value() : ResultFile{};
+    return r.ok() ? r.value() : tree::ResultFile{};
   }
 };
 
@@ -74,7 +74,7 @@ TEST_F(MftScanTest, LogicalDiskBuildsLinkedTreeAcrossFragments) {
   EXPECT_TRUE(m_counters.isFinished());
   EXPECT_EQ(report.lostFolders, 1u);
 
-  const ResultFile result = readBack();
+  const tree::ResultFile result = readBack();
   const auto names = byName(result.records);
   // Kept: Docs, Old (holds only a deleted file), the files with size, one lost folder for 25.
   for (const char* kept : {"Docs", "a.txt", "Old", "b.doc", "c.doc", "d.doc", "root.txt", "Mountains.jpg",
@@ -88,7 +88,7 @@ TEST_F(MftScanTest, LogicalDiskBuildsLinkedTreeAcrossFragments) {
   EXPECT_TRUE(names.count("$MFT"));  // listed in the root, never counted as selected
   EXPECT_EQ(result.records.size(), 10u);
 
-  const TreeRecord& a = names.at("a.txt");
+  const tree::TreeRecord& a = names.at("a.txt");
   EXPECT_EQ(a.recordLba(), SmallVolume::lbaOf(17));  // in the second fragment
   EXPECT_EQ(a.recordLba(), SmallVolume::kStart + SmallVolume::kSecondLcn * 8 + 2);
   EXPECT_EQ(a.parentNumber(), 16u);
@@ -96,14 +96,14 @@ TEST_F(MftScanTest, LogicalDiskBuildsLinkedTreeAcrossFragments) {
   EXPECT_EQ(a.runCount(), 1);
   EXPECT_EQ(names.at("Docs").sizeField(), 0u);  // the linking mark is taken off on writing
   EXPECT_TRUE(names.at("b.doc").isDeleted());
-  const TreeRecord& lost = names.at("Lost folder              25");
+  const tree::TreeRecord& lost = names.at("Lost folder              25");
   EXPECT_TRUE(lost.isFolder());
   EXPECT_TRUE(lost.isDeleted());
   EXPECT_EQ(lost.recordNumber(), 25u);
   EXPECT_EQ(lost.parentNumber(), 5u);
   EXPECT_EQ(lost.created(), "2017.01.01 00:00");
 
-  EXPECT_EQ(result.header.mode, TreeForm::Ntfs);
+  EXPECT_EQ(result.header.mode, tree::TreeForm::Ntfs);
   EXPECT_EQ(result.header.existingFound, 5u);  // a.txt root.txt zero.txt Mountains.jpg and $MFT
   EXPECT_EQ(result.header.deletedFound, 3u);
   EXPECT_EQ(result.header.existingSelected, 3u);  // zero-length is rejected by the filter, $MFT not counted
@@ -150,12 +150,12 @@ TEST_F(MftScanTest, SelectedFileCountDecidesTheNoFileMessage) {
     if (c.secondFile) v.add(file(18, 16, "two.doc", 10));
     testing::MemoryDiskProvider disks;
     disks.add(0, v.image);
-    ScanCounters counters;
+    tree::ScanCounters counters;
     const ScanReport report =
-        scanLogicalDisk(disks, v.params(), test::allFilesFilter(), counters, ScanOutput{dir.path()});
+        scanLogicalDisk(disks, v.params(), test::allFilesFilter(), counters, tree::ScanOutput{dir.path()});
     EXPECT_EQ(report.status, c.expected);
     EXPECT_TRUE(counters.isFinished());
-    EXPECT_EQ(std::filesystem::exists(dir.file(kResultFileName)), c.expected == ScanStatus::Done);
+    EXPECT_EQ(std::filesystem::exists(dir.file(tree::kResultFileName)), c.expected == ScanStatus::Done);
   }
   EXPECT_NE(scanMessage(ScanStatus::NoFileSelected), nullptr);
   EXPECT_STREQ(scanMessage(ScanStatus::NoFileSelected)->title.en, "Error search for files");
@@ -170,7 +170,7 @@ TEST_F(MftScanTest, AttributeListInRecordZeroStopsTheScan) {
   const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
   EXPECT_EQ(report.status, ScanStatus::AttributeListInMft);
   EXPECT_TRUE(m_counters.isFinished());
-  EXPECT_FALSE(std::filesystem::exists(m_folder.file(kResultFileName)));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.file(tree::kResultFileName)));
 }
 
 TEST_F(MftScanTest, MissingDiskIsReported) {
@@ -212,7 +212,7 @@ TEST_F(MftScanTest, ChainRangesFindRecordsFromAnOddStart) {
     ChainRanges ranges{};
     ranges[0] = {0, 0};  // skipped
     ranges[3] = {start, 12};
-    ScanCounters counters;
+    tree::ScanCounters counters;
     const ScanReport report =
         scanChainRanges(disks, SmallVolume().params(), ranges, test::allFilesFilter(), counters, output());
     ASSERT_EQ(report.status, ScanStatus::Done);
@@ -277,7 +277,7 @@ TEST_F(MftScanTest, NamesInExtensionRecordsArePairedWithTheirBaseRecords) {
                             Expected{"gone.doc", 21, 7000, true}}) {
     SCOPED_TRACE(e.name);
     ASSERT_TRUE(kept.count(e.name));
-    const TreeRecord& r = kept.at(e.name);
+    const tree::TreeRecord& r = kept.at(e.name);
     EXPECT_EQ(r.recordNumber(), e.record);
     EXPECT_EQ(r.recordLba(), SmallVolume::lbaOf(e.record));  // the base record, not the name's
     EXPECT_EQ(r.parentNumber(), 16u);
@@ -304,7 +304,7 @@ TEST_F(MftScanTest, ListingFileHasOneLinePerRecordWithDiskLba) {
   filter.analyticTextFile = true;
   const ScanReport report = scanLogicalDisk(disks, v.params(), filter, m_counters, output());
   ASSERT_EQ(report.status, ScanStatus::Done);
-  const auto size = std::filesystem::file_size(m_folder.file(kListingFileName));
+  const auto size = std::filesystem::file_size(m_folder.file(tree::kListingFileName));
   EXPECT_EQ(size, 137u + 9u * 170u);  // ten records, the lost folder has no line
 }
 

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "disk/le_bytes.h"
-#include "ntfs/listing.h"
-#include "ntfs/result_file.h"
+#include "tree/listing.h"
+#include "tree/result_file.h"
 #include "scan_fixture.h"
 
 namespace vartena::ntfs {
@@ -188,8 +188,8 @@ Outcome scan(const LargeVolume& v, const std::set<disk::Lba>& bad, disk::DeviceK
   test::TempFolder folder;
   filters::FilterSettings filter = test::allFilesFilter();
   filter.analyticTextFile = listing;
-  ScanCounters c;
-  const ScanOutput output{folder.path(), texts::UiLanguage::English};
+  tree::ScanCounters c;
+  const tree::ScanOutput output{folder.path(), texts::UiLanguage::English};
   Outcome out;
   if (mode == Mode::LogicalDisk) {
     out.report = scanLogicalDisk(disks, v.params(), filter, c, output);
@@ -203,8 +203,8 @@ Outcome scan(const LargeVolume& v, const std::set<disk::Lba>& bad, disk::DeviceK
     }
     out.report = scanChainRanges(disks, v.params(), ranges, filter, c, output);
   }
-  out.result = readAll(folder.file(kResultFileName));
-  out.listing = readAll(folder.file(kListingFileName));
+  out.result = readAll(folder.file(tree::kResultFileName));
+  out.listing = readAll(folder.file(tree::kListingFileName));
   out.counters = {c.existingFound,      c.deletedFound,         c.existingSelected,      c.deletedSelected,
                   c.existingFolders,    c.deletedFolders,       c.existingFoundBytes,    c.deletedFoundBytes,
                   c.existingSelectedBytes, c.deletedSelectedBytes, c.recordsProcessed,   c.recordsTotal,

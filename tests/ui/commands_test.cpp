@@ -6,7 +6,7 @@
 #include <QTest>
 #include <thread>
 
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "shell_fixture.h"
 #include "state/operation.h"
 #include "texts/menu_texts.h"
@@ -83,13 +83,13 @@ TEST_F(CommandsTest, F5TwiceAlternatesTheTwoFatTablePresentations) {
   EXPECT_EQ(app.viewMode, 'F');
   key(Qt::Key_F2);
   EXPECT_EQ(app.viewMode, 'H');
-  EXPECT_EQ(window->screenSize(), shell::ScreenSize::Sector605);
+  EXPECT_EQ(window->screenSize(), widgets::ScreenSize::Sector605);
   const std::pair<Qt::Key, char> views[] = {{Qt::Key_F3, 'M'}, {Qt::Key_F4, 'D'}, {Qt::Key_F6, 'B'},
                                             {Qt::Key_F7, 'P'}, {Qt::Key_F8, 'N'}};
   for (auto [k, mode] : views) {
     key(k);
     EXPECT_EQ(app.viewMode, mode);
-    EXPECT_EQ(window->screenSize(), shell::ScreenSize::Sector595);
+    EXPECT_EQ(window->screenSize(), widgets::ScreenSize::Sector595);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(CommandsTest, FirstCommandRebuildsTheCatalogueOnce) {
   disksView->add(4, ntfsDisk(65536, 16384));
   window->dispatchCommand(2912);
   EXPECT_FALSE(app.partitions.disks[4].record.present);  // later commands do not repeat it
-  window->dispatchCommand(shell::cmd::kDiskTable);       // 2001 rebuilds by itself
+  window->dispatchCommand(widgets::cmd::kDiskTable);       // 2001 rebuilds by itself
   EXPECT_TRUE(app.partitions.disks[4].record.present);
 }
 
@@ -122,17 +122,17 @@ TEST_F(CommandsTest, UnknownIdentifiersAreIgnoredAndCommandsWithoutHandlersDisab
 
 TEST_F(CommandsTest, RecoveryCommandsGreyOnceForTheRestOfTheRun) {
   record({2206, 2101, 2102, 2103, 2107, 2104, 2105, 2108, 2200, 2300});
-  for (int id : shell::cmd::kRecoveryCommands) EXPECT_TRUE(window->action(id)->isEnabled()) << id;
+  for (int id : widgets::cmd::kRecoveryCommands) EXPECT_TRUE(window->action(id)->isEnabled()) << id;
   window->greyRecoveryCommands();
   record({2206});  // a handler added later does not bring an item back
-  for (int id : shell::cmd::kRecoveryCommands) {
+  for (int id : widgets::cmd::kRecoveryCommands) {
     EXPECT_FALSE(window->action(id)->isEnabled()) << id;
     EXPECT_FALSE(window->dispatchCommand(id)) << id;
   }
   EXPECT_TRUE(window->action(2200)->isEnabled());  // diagnostics, service, view stay
   EXPECT_TRUE(window->action(2300)->isEnabled());
   EXPECT_TRUE(window->action(2911)->isEnabled());
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   EXPECT_FALSE(window->action(2206)->isEnabled());
 }
 
@@ -153,16 +153,24 @@ TEST_F(CommandsTest, InternalCommandsFromAWorkerRunOnTheMainThreadInOrder) {
   for (auto& [id, thread] : seen) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
-TEST_F(CommandsTest, RestartAndPowerOffActAtOnceThroughThePowerInterface) {
-  window->action(shell::cmd::kRestart)->trigger();
-  window->action(shell::cmd::kPowerOff)->trigger();
+TEST_F(CommandsTest, RestartAndPowerOffAskFirstAndActOnlyOnYes) {
+  window->action(widgets::cmd::kRestart)->trigger();
+  window->action(widgets::cmd::kPowerOff)->trigger();
+  EXPECT_TRUE(power.calls.empty());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[0].yesNo);
+  EXPECT_EQ(messages[0].title, "Restart computer");
+  EXPECT_EQ(messages[1].title, "Turn off computer");
+
+  questionAnswer = widgets::MessageAnswer::Yes;
+  window->action(widgets::cmd::kRestart)->trigger();
+  window->action(widgets::cmd::kPowerOff)->trigger();
   EXPECT_EQ(power.calls, (std::vector<std::string>{"restart", "poweroff"}));
-  EXPECT_TRUE(messages.empty());  // no confirmation
 }
 
 TEST_F(CommandsTest, HelpPagesOpenOnTheConfiguredSite) {
   for (int id : {2503, 2606, 2607, 2603}) window->dispatchCommand(id);
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   window->dispatchCommand(2603);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://help.example/VartenaDataRecovery.html",
                                               "https://help.example/Ksp.html#M_04", "https://help.example/Okno7.html",
@@ -172,12 +180,12 @@ TEST_F(CommandsTest, HelpPagesOpenOnTheConfiguredSite) {
 }  // namespace
 }  // namespace vartena::ui_test
 
-// Registration from another folder: a registrar added before the window is built is run by it.
+// Registration from another folder: a registrar given to the window is run when it is built.
 namespace {
 int g_registrarRuns = 0;
-void registerTestCommand(vartena::shell::ShellServices& shell) {
+void registerTestCommand(vartena::widgets::ShellServices& shell) {
   ++g_registrarRuns;
-  shell.commands().add(2803, [&shell] { shell.changeScreen(0, vartena::shell::ScreenSize::Table, true); });
+  shell.commands().add(2803, [&shell] { shell.changeScreen(0, vartena::widgets::ScreenSize::Table, true); });
 }
 }  // namespace
 
@@ -186,7 +194,7 @@ namespace {
 
 TEST_F(ShellFixture, RegistrarsAddHandlersWithoutTouchingTheDispatcher) {
   disks.add(0, ntfsDisk(65536, 16384));
-  shell::addCommandRegistrar(&registerTestCommand);
+  extraRegistrars.push_back(&registerTestCommand);
   start();
   EXPECT_GE(g_registrarRuns, 1);
   EXPECT_TRUE(window->action(2803)->isEnabled());

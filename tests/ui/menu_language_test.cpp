@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "shell/command_ids.h"
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include "widgets/command_ids.h"
 #include "shell_fixture.h"
 #include "texts/menu_texts.h"
 
@@ -41,8 +44,8 @@ class MenuLanguageTest : public ShellFixture {
   }
 
   void expectLangItems(UiLanguage current) {
-    EXPECT_EQ(window->action(shell::cmd::kEnglish)->isEnabled(), current == UiLanguage::Russian);
-    EXPECT_EQ(window->action(shell::cmd::kRussian)->isEnabled(), current == UiLanguage::English);
+    EXPECT_EQ(window->action(widgets::cmd::kEnglish)->isEnabled(), current == UiLanguage::Russian);
+    EXPECT_EQ(window->action(widgets::cmd::kRussian)->isEnabled(), current == UiLanguage::English);
   }
 };
 
@@ -75,7 +78,7 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   expectLangItems(UiLanguage::Russian);
   EXPECT_EQ(window->windowTitle().toStdString(), app.texts.windowTitle);
 
-  window->dispatchCommand(shell::cmd::kEnglish);
+  window->dispatchCommand(widgets::cmd::kEnglish);
   expectMenuIn(UiLanguage::English);
   expectLangItems(UiLanguage::English);
   EXPECT_EQ(window->action(2204)->text(), QStringLiteral("Number record MFT  Alt+N"));
@@ -85,7 +88,7 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   EXPECT_EQ(app.texts.buffer(texts::WorkingText::NavigationHeading), " NAVIGATION:");
   EXPECT_EQ(window->statusBarWidget()->currentMessage().toStdString(), "  Program  folder - " + app.programFolder);
 
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   expectMenuIn(UiLanguage::Russian);
   expectLangItems(UiLanguage::Russian);
   EXPECT_TRUE(window->action(2204)->text().startsWith(QStringLiteral("№ записи MFT ")));
@@ -96,12 +99,41 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   EXPECT_EQ(window->popups().back()->title(), QStringLiteral("Lang"));
 }
 
+TEST_F(MenuLanguageTest, EveryPopupTitleIsInViewOnTheNarrowScreensInBothLanguages) {
+  setUp(UiLanguage::Russian);
+  for (UiLanguage lang : {UiLanguage::Russian, UiLanguage::English}) {
+    window->switchLanguage(lang);
+    window->changeScreen('H', widgets::ScreenSize::Sector605, false);
+    window->show();
+    QMenuBar* bar = window->menuBarWidget();
+    for (QAction* popup : bar->actions()) {
+      const QRect place = bar->actionGeometry(popup);
+      SCOPED_TRACE(popup->text().toStdString());
+      EXPECT_FALSE(place.isEmpty());
+      EXPECT_LE(place.right(), bar->width() - 1);
+    }
+  }
+}
+
+TEST_F(MenuLanguageTest, QtsOwnButtonsFollowTheLanguage) {
+  setUp(UiLanguage::English);
+  window->switchLanguage(UiLanguage::Russian);
+  QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+  if (box.button(QMessageBox::Yes)->text() == QStringLiteral("&Yes")) {
+    GTEST_SKIP() << "Qt's Russian translation (Debian's qt6-translations-l10n) is not installed";
+  }
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Да");
+  window->switchLanguage(UiLanguage::English);
+  QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(english.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Yes");
+}
+
 TEST_F(MenuLanguageTest, TheGreyLanguageItemCannotSwitchAgain) {
   setUp(UiLanguage::English);
   expectLangItems(UiLanguage::English);
-  window->action(shell::cmd::kEnglish)->trigger();  // disabled: nothing happens
+  window->action(widgets::cmd::kEnglish)->trigger();  // disabled: nothing happens
   EXPECT_EQ(app.language, UiLanguage::English);
-  window->action(shell::cmd::kRussian)->trigger();
+  window->action(widgets::cmd::kRussian)->trigger();
   EXPECT_EQ(app.language, UiLanguage::Russian);
   expectLangItems(UiLanguage::Russian);
 }

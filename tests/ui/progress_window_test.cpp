@@ -9,23 +9,23 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/progress_window.h"
-#include "shell/wait_windows.h"
+#include "widgets/progress_window.h"
+#include "widgets/wait_windows.h"
 #include "shell_fixture.h"
 #include "state/progress_math.h"
 
 namespace vartena::ui_test {
 namespace {
 
-using shell::WaitRow;
+using widgets::WaitRow;
 
 void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 TEST_F(ShellFixture, OperationEndingBeforeTheFirstTickShowsNoCounter) {
   state::OperationCounters counters;
-  ntfs::ScanCounters scan;
+  tree::ScanCounters scan;
   counters.reset();
-  QPointer<shell::WaitWindow> wait = new shell::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
+  QPointer<widgets::WaitWindow> wait = new widgets::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
   wait->start();
   EXPECT_EQ(wait->periodMs(), 2000);
   EXPECT_TRUE(wait->isVisible());
@@ -45,9 +45,9 @@ TEST_F(ShellFixture, OperationEndingBeforeTheFirstTickShowsNoCounter) {
 
 TEST_F(ShellFixture, WaitShowsItsCountersAndTheMovingIndicator) {
   state::OperationCounters counters;
-  ntfs::ScanCounters scan;
+  tree::ScanCounters scan;
   counters.reset();
-  auto* wait = new shell::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
+  auto* wait = new widgets::WaitWindow(nullptr, counters, scan, texts::UiLanguage::English);
   wait->start();
   EXPECT_EQ(wait->windowTitle(), QStringLiteral("SEARCH AND FILTERING OF FILES     "));
   EXPECT_EQ(wait->stopButton()->text(), QStringLiteral("To stop immediately"));
@@ -58,7 +58,7 @@ TEST_F(ShellFixture, WaitShowsItsCountersAndTheMovingIndicator) {
   scan.deletedFolders = 3;
   scan.existingFoundBytes = 2'500'000'000ull;  // shown in units of 1,000,000 bytes
   scan.deletedSelectedBytes = 999'999;
-  scan.setStage(ntfs::ScanStage::ExtractingMft);
+  scan.setStage(tree::ScanStage::ExtractingMft);
   wait->tick();
   EXPECT_EQ(wait->cellText(WaitRow::FilesFound, 0), QStringLiteral("120"));
   EXPECT_EQ(wait->cellText(WaitRow::FilesFound, 1), QStringLiteral("7"));
@@ -78,8 +78,8 @@ TEST_F(ShellFixture, WaitShowsItsCountersAndTheMovingIndicator) {
 TEST_F(ShellFixture, WaitPClosesOnItsOwnTimerWhenTheWorkerFinishes) {
   state::OperationCounters counters;
   counters.reset();
-  QPointer<shell::WaitPWindow> waitp =
-      new shell::WaitPWindow(nullptr, counters, QStringLiteral("MARKING"), texts::UiLanguage::Russian);
+  QPointer<widgets::WaitPWindow> waitp =
+      new widgets::WaitPWindow(nullptr, counters, QStringLiteral("MARKING"), texts::UiLanguage::Russian);
   EXPECT_EQ(waitp->periodMs(), 500);
   EXPECT_EQ(waitp->windowTitle(), QStringLiteral("MARKING"));
   EXPECT_EQ(waitp->stopButton()->text(), QStringLiteral("Прекратить немедленно"));
@@ -98,13 +98,13 @@ TEST_F(ShellFixture, WaitPClosesOnItsOwnTimerWhenTheWorkerFinishes) {
 TEST_F(ShellFixture, SpeedAndRemainingTimeAfterTheFirstEstimate) {
   state::OperationCounters counters;
   counters.reset();
-  shell::ProgressWindowSpec spec;
+  widgets::ProgressWindowSpec spec;
   spec.title = QStringLiteral("SCAN");
   spec.periodMs = state::scanPeriodMs(0, 999'999);
-  spec.barMode = shell::ProgressBarMode::Percent99;
+  spec.barMode = widgets::ProgressBarMode::Percent99;
   spec.showSpeed = true;
   spec.remainingLabel = texts::kScanRemainingTimeLabel;
-  auto* w = new shell::ProgressWindow(nullptr, counters, spec);
+  auto* w = new widgets::ProgressWindow(nullptr, counters, spec);
   EXPECT_EQ(w->periodMs(), 1000);
   qint64 now = 0;
   w->setClock([&] { return now; });
@@ -132,9 +132,9 @@ TEST_F(ShellFixture, SpeedAndRemainingTimeAfterTheFirstEstimate) {
   EXPECT_EQ(w->remainingText(), QStringLiteral("    16:33"));
   delete w;
 
-  shell::ProgressWindowSpec longScan = spec;
+  widgets::ProgressWindowSpec longScan = spec;
   longScan.periodMs = state::scanPeriodMs(0, 1'000'000);
-  shell::ProgressWindow slow(nullptr, counters, longScan);
+  widgets::ProgressWindow slow(nullptr, counters, longScan);
   EXPECT_EQ(slow.periodMs(), 5000);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ShellFixture, StopButtonAndCloseBoxCloseTheOperationsFilesAndEndTheRun) {
   for (int way = 0; way < 2; ++way) {
     int closed = 0;
     auto registration = state::registerOpenFile([&] { ++closed; });
-    shell::WaitPWindow w(nullptr, counters, QStringLiteral("OP"), texts::UiLanguage::English);
+    widgets::WaitPWindow w(nullptr, counters, QStringLiteral("OP"), texts::UiLanguage::English);
     w.start();
     if (way == 0) {
       QTest::mouseClick(w.stopButton(), Qt::LeftButton);
@@ -161,9 +161,9 @@ TEST_F(ShellFixture, StopButtonAndCloseBoxCloseTheOperationsFilesAndEndTheRun) {
 TEST_F(ShellFixture, OperationsWithTheirOwnStopInstallAHook) {
   state::OperationCounters counters;
   counters.reset();
-  shell::ProgressWindowSpec spec;
+  widgets::ProgressWindowSpec spec;
   spec.title = QStringLiteral("FIND_Uf");
-  shell::ProgressWindow w(nullptr, counters, spec);
+  widgets::ProgressWindow w(nullptr, counters, spec);
   w.setStopHook([&] { counters.stopRequested.store(1, std::memory_order_relaxed); });
   w.start();
   QTest::mouseClick(w.stopButton(), Qt::LeftButton);

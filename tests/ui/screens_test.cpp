@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 #include "disk/disk_table_text.h"
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "shell/screen_layout.h"
 #include "shell_fixture.h"
 #include "texts/cp1251.h"
@@ -13,7 +13,7 @@
 namespace vartena::ui_test {
 namespace {
 
-using shell::ScreenSize;
+using widgets::ScreenSize;
 
 // Where the grabbed pictures go: $VARTENA_UI_OUTPUT, or "ui-output" under the working folder.
 QString outputFolder() {
@@ -49,12 +49,12 @@ TEST_F(ScreensTest, WindowSizeFollowsTheScreen) {
     EXPECT_EQ(window->screenSize(), s);
   };
   clientIs(ScreenSize::Start);
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   clientIs(ScreenSize::Table);
   EXPECT_EQ(app.viewMode, 0);
-  window->dispatchCommand(shell::cmd::kViewHex);
+  window->dispatchCommand(widgets::cmd::kViewHex);
   clientIs(ScreenSize::Sector605);
-  window->dispatchCommand(shell::cmd::kViewFileRecord);
+  window->dispatchCommand(widgets::cmd::kViewFileRecord);
   clientIs(ScreenSize::Sector595);
   window->changeScreen('Z', ScreenSize::Start, true);
   clientIs(ScreenSize::Start);
@@ -67,9 +67,9 @@ TEST_F(ScreensTest, StatusBarOnlyOnTheStartScreen) {
   window->show();
   EXPECT_TRUE(window->statusBarShown());
   EXPECT_EQ(window->statusBarWidget()->currentMessage().toStdString(), "  Program  folder - " + app.programFolder);
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   EXPECT_FALSE(window->statusBarShown());
-  window->dispatchCommand(shell::cmd::kViewFatTable);
+  window->dispatchCommand(widgets::cmd::kViewFatTable);
   EXPECT_FALSE(window->statusBarShown());
   window->changeScreen('Z', ScreenSize::Start, true);
   EXPECT_TRUE(window->statusBarShown());
@@ -111,7 +111,7 @@ TEST_F(ScreensTest, StartScreenBlocksAtTheirPositions) {
 }
 
 TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   shell::ScreenLayout layout = window->screen()->currentLayout();
   ASSERT_EQ(layout.blocks.size(), 9u);
   const auto& heading = layout.blocks[0];
@@ -166,7 +166,7 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_FALSE(hasColour(startClient, QRect(320, 50, 500, 100), QColor(6, 170, 31)));
   EXPECT_TRUE(hasColour(startClient, QRect(26, 205, 180, 100), QColor(100, 100, 100)));
 
-  window->dispatchCommand(shell::cmd::kDiskTable);
+  window->dispatchCommand(widgets::cmd::kDiskTable);
   QImage table = window->screen()->grab().toImage();
   ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table.png"));
   // Row backgrounds and the frame.
@@ -176,7 +176,7 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_EQ(table.pixelColor(500, 57), QColor(0, 0, 0));
   EXPECT_EQ(table.pixelColor(8, 300), QColor(0, 0, 0));
 
-  window->dispatchCommand(shell::cmd::kRussian);
+  window->dispatchCommand(widgets::cmd::kRussian);
   ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table_ru.png"));
   window->changeScreen('Z', ScreenSize::Start, true);
   ASSERT_TRUE(window->grab().toImage().save(dir + "/start_screen_ru.png"));

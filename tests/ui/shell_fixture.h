@@ -14,7 +14,7 @@
 #include "sample/mbr_builder.h"
 #include "sample/ntfs_builder.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "widgets/message_box.h"
 #include "shell/startup.h"
 #include "state/termination.h"
 
@@ -49,18 +49,20 @@ class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousTermination = state::setTerminationHandler([this](int status) { terminations.push_back(status); });
-    m_previousPresenter = shell::setMessagePresenter([this](const shell::MessageRequest& request) {
+    m_previousPresenter = widgets::setMessagePresenter([this](const widgets::MessageRequest& request) {
       messages.push_back(request);
-      return shell::MessageAnswer::Ok;
+      return request.yesNo ? questionAnswer : widgets::MessageAnswer::Ok;
     });
   }
   void TearDown() override {
     window.reset();
     state::setTerminationHandler(m_previousTermination);
-    shell::setMessagePresenter(m_previousPresenter);
+    widgets::setMessagePresenter(m_previousPresenter);
   }
 
   // Prepares the run with the disks added to `disks` so far and builds the main window.
+  std::vector<widgets::CommandRegistrar> extraRegistrars;
+
   void start(texts::UiLanguage lang = texts::UiLanguage::English) {
     shell::ShellOptions options;
     options.language = lang;
@@ -73,7 +75,8 @@ class ShellFixture : public ::testing::Test {
                                        opened.push_back(url.toString().toStdString());
                                        return true;
                                      },
-                                     QStringLiteral("https://help.example/")};
+                                     QStringLiteral("https://help.example/"), {}};
+    env.extraRegistrars = extraRegistrars;
     window = std::make_unique<shell::MainWindow>(app, env);
   }
 
@@ -82,13 +85,14 @@ class ShellFixture : public ::testing::Test {
   state::AppState app;
   RecordingPower power;
   std::vector<std::string> opened;
-  std::vector<shell::MessageRequest> messages;
+  std::vector<widgets::MessageRequest> messages;
+  widgets::MessageAnswer questionAnswer = widgets::MessageAnswer::No;  // what a Yes/No question gets
   std::vector<int> terminations;
   std::unique_ptr<shell::MainWindow> window;
 
  private:
   state::TerminationHandler m_previousTermination;
-  shell::MessagePresenter m_previousPresenter;
+  widgets::MessagePresenter m_previousPresenter;
 };
 
 }  // namespace vartena::ui_test

@@ -18,8 +18,8 @@
 #include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
 #include "disk/ui/lost_readiness_dialog.h"
-#include "shell/message_box.h"
-#include "shell/wait_windows.h"
+#include "widgets/message_box.h"
+#include "widgets/wait_windows.h"
 #include "texts/browser_texts.h"
 #include "texts/cp1251.h"
 
@@ -93,12 +93,12 @@ QString splitFolderLines(const QString& folder) {
   return lines.join(QLatin1Char('\n'));
 }
 
-BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup)
+BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup setup)
     : QDialog(owner), m_table(std::move(table)), m_setup(std::move(setup)) {
   setModal(true);
   setWindowTitle(m_setup.title);
   const auto lang = m_setup.language;
-  const TreeForm form = m_table.form();
+  const tree::TreeForm form = m_table.form();
 
   m_tree = new QTreeWidget(this);
   m_tree->setHeaderHidden(true);
@@ -127,7 +127,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
     header->setTextAlignment(alignmentOf(spec.align));
     m_list->setHorizontalHeaderItem(c, header);
     int width = spec.width;
-    if (c == 1 && form == TreeForm::Ntfs && lang == texts::UiLanguage::English) width = 70;
+    if (c == 1 && form == tree::TreeForm::Ntfs && lang == texts::UiLanguage::English) width = 70;
     m_list->setColumnWidth(c, listColumnPixels(width));
   }
 
@@ -194,7 +194,7 @@ BrowserWindow::BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup
   resize(1380, 720);
 
   // The header's values; the marked lines start at 0.
-  const ntfs::ResultHeader& h = m_table.header();
+  const tree::ResultHeader& h = m_table.header();
   m_stats[0][0]->setText(QString::number(h.existingFound));
   m_stats[0][1]->setText(QString::number(h.deletedFound));
   m_stats[1][0]->setText(QString::number(h.existingFoundBytes / 1'000'000));
@@ -260,7 +260,7 @@ void BrowserWindow::runOperation(const QString& title, std::function<void()> wor
   m_ready = false;
   m_counters.reset();
   m_counters.total.store(m_table.size(), std::memory_order_relaxed);
-  auto* wait = new shell::WaitPWindow(this, m_counters, title, m_setup.language);
+  auto* wait = new widgets::WaitPWindow(this, m_counters, title, m_setup.language);
   wait->setFinishedHook([this, then = std::move(then)] {
     m_worker.join();
     m_busy = false;
@@ -299,7 +299,7 @@ void BrowserWindow::fillTree() {
   const QIcon icon = treeFolderIcon();
   // Parents come before their children in the node order.
   for (std::size_t n = 0; n < nodes.size(); ++n) {
-    const TreeNode& node = nodes[n];
+    const tree::TreeNode& node = nodes[n];
     QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(m_tree)
                                             : new QTreeWidgetItem();
     item->setText(0, fromCp1251(node.label));
@@ -452,7 +452,7 @@ disk::ReadRecoveryHooks BrowserWindow::recoveryHooks() {
 }
 
 void BrowserWindow::rightClickRow(int row) {
-  if (m_setup.viewOnly || m_busy || row < 0 || m_table.form() != TreeForm::Ntfs || !m_setup.disks) return;
+  if (m_setup.viewOnly || m_busy || row < 0 || m_table.form() != tree::TreeForm::Ntfs || !m_setup.disks) return;
   const QTableWidgetItem* size = m_list->item(row, 1);
   if (!size || digitsOf(size->text()) == 0) return;
   const std::size_t index = rowTableIndex(row);
@@ -461,9 +461,9 @@ void BrowserWindow::rightClickRow(int row) {
   auto written = extractSingleFile(m_table, index, *m_setup.disks, m_setup.volume, m_setup.programFolder,
                                    recoveryHooks());
   if (written) {
-    shell::showMessage(texts::kSingleExtracted, lang, shell::MessageIcon::Information);
+    widgets::showMessage(texts::kSingleExtracted, lang, widgets::MessageIcon::Information);
   } else {
-    shell::showMessage({shell::MessageIcon::Error, texts::kSingleFailedTitle.in(lang), written.error().message, false});
+    widgets::showMessage({widgets::MessageIcon::Error, texts::kSingleFailedTitle.in(lang), written.error().message, false});
   }
 }
 
@@ -471,7 +471,7 @@ void BrowserWindow::restoreFiles() {
   if (m_setup.viewOnly || m_busy) return;
   const auto lang = m_setup.language;
   if (m_totals.files() == 0) {
-    shell::showMessage(texts::kNothingMarked, lang, shell::MessageIcon::Warning);
+    widgets::showMessage(texts::kNothingMarked, lang, widgets::MessageIcon::Warning);
     return;
   }
   if (!m_setup.disks) return;
@@ -486,9 +486,9 @@ void BrowserWindow::restoreFiles() {
       return;
     }
     if (usable.error().status == disk::Status::AccessDenied) {
-      shell::showMessage(texts::kWrongOutputDisk, lang, shell::MessageIcon::Error);
+      widgets::showMessage(texts::kWrongOutputDisk, lang, widgets::MessageIcon::Error);
     } else {
-      shell::showMessage({shell::MessageIcon::Error, texts::kWrongOutputDisk.title.in(lang),
+      widgets::showMessage({widgets::MessageIcon::Error, texts::kWrongOutputDisk.title.in(lang),
                           std::string(texts::kOutputFolderUnusable.in(lang)) + usable.error().message, false});
     }
   }
@@ -498,7 +498,7 @@ void BrowserWindow::startExtraction(const std::string& folder) {
   m_busy = true;
   m_ready = false;
   m_counters.reset();
-  m_progress = std::make_unique<ExtractionProgress>();
+  m_progress = std::make_unique<recovery::ExtractionProgress>();
   m_summary = {};
   auto* wait = new WaitRWindow(this, m_counters, *m_progress, m_setup.language);
   wait->setFinishedHook([this, folder] {
@@ -521,7 +521,7 @@ void BrowserWindow::finishExtraction(const std::string& folder) {
   updateStatistics();
   QString text = qtext(texts::kExtractDone.text, lang) + QStringLiteral("\n\n") + splitFolderLines(QString::fromStdString(folder));
   text += QStringLiteral("\n\n") + qtext(texts::kSummaryWritten, lang) + QString::number(m_summary.written.size());
-  auto listProblems = [&](const texts::TextPair& heading, const std::vector<ExtractionProblem>& problems) {
+  auto listProblems = [&](const texts::TextPair& heading, const std::vector<recovery::ExtractionProblem>& problems) {
     if (problems.empty()) return;
     text += QStringLiteral("\n") + qtext(heading, lang) + QString::number(problems.size());
     for (std::size_t k = 0; k < problems.size() && k < kSummaryNames; ++k)
@@ -534,7 +534,7 @@ void BrowserWindow::finishExtraction(const std::string& folder) {
   listProblems(texts::kSummaryFailed, m_summary.failed);
   if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(texts::kSummaryDiskLost, lang);
   const bool problems = !m_summary.incomplete.empty() || !m_summary.failed.empty() || m_summary.diskLost;
-  shell::showMessage({problems ? shell::MessageIcon::Warning : shell::MessageIcon::Information,
+  widgets::showMessage({problems ? widgets::MessageIcon::Warning : widgets::MessageIcon::Information,
                       texts::kExtractDone.title.in(lang), text.toStdString(), false});
   repayAll();
 }

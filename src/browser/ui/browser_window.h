@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "browser/extraction.h"
+#include "recovery/extraction.h"
 #include "browser/folder_listing.h"
-#include "browser/folder_tree.h"
+#include "tree/folder_tree.h"
 #include "browser/marking.h"
-#include "browser/tree_table.h"
+#include "tree/tree_table.h"
 #include "disk/disk_provider.h"
 #include "disk/read_recovery.h"
 #include "state/operation.h"
@@ -36,7 +36,7 @@ struct BrowserSetup {
   bool viewOnly = false;  // no source disk: nothing can be marked or extracted
   texts::UiLanguage language = texts::UiLanguage::English;
   disk::DiskProvider* disks = nullptr;  // where the source disk is read from
-  ExtractionVolume volume;
+  recovery::ExtractionVolume volume;
   std::string programFolder = ".";  // where a right-clicked file goes
   // Read-recovery hooks of the extraction; without lostReadiness the dialog hooks are used.
   disk::ReadRecoveryHooks hooks;
@@ -52,7 +52,7 @@ enum class StatRow { Found, FoundMb, Selected, SelectedMb, Marked, MarkedMb };
 
 class BrowserWindow final : public QDialog {
  public:
-  BrowserWindow(QWidget* owner, TreeTable table, BrowserSetup setup);
+  BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup setup);
   ~BrowserWindow() override;
 
   // Starts the tree build (also done by the first show).
@@ -84,8 +84,8 @@ class BrowserWindow final : public QDialog {
   QString statText(StatRow row, int column) const;
   QString firstSectorText() const;
   QString lastSectorText() const;
-  const TreeTable& table() const { return m_table; }
-  const FolderTree& folderTree() const { return m_folderTree; }
+  const tree::TreeTable& table() const { return m_table; }
+  const tree::FolderTree& folderTree() const { return m_folderTree; }
   const ListSorter& sorter() const { return m_sorter; }
   const MarkedTotals& markedTotals() const { return m_totals; }
   // The table index a list row shows (through its "#" column).
@@ -95,7 +95,7 @@ class BrowserWindow final : public QDialog {
   // The tree item of a folder (nullptr when it is not in the tree).
   QTreeWidgetItem* itemOfFolder(std::size_t folder) const;
   // The summary of the last extraction.
-  const ExtractionSummary& lastSummary() const { return m_summary; }
+  const recovery::ExtractionSummary& lastSummary() const { return m_summary; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -113,9 +113,9 @@ class BrowserWindow final : public QDialog {
   void finishExtraction(const std::string& folder);
   disk::ReadRecoveryHooks recoveryHooks();
 
-  TreeTable m_table;
+  tree::TreeTable m_table;
   BrowserSetup m_setup;
-  FolderTree m_folderTree;
+  tree::FolderTree m_folderTree;
   ListSorter m_sorter;
   MarkedTotals m_totals;
   std::vector<ListRow> m_rows;
@@ -127,8 +127,8 @@ class BrowserWindow final : public QDialog {
 
   state::OperationCounters m_counters;
   state::WorkerThread m_worker;
-  std::unique_ptr<ExtractionProgress> m_progress;
-  ExtractionSummary m_summary;
+  std::unique_ptr<recovery::ExtractionProgress> m_progress;
+  recovery::ExtractionSummary m_summary;
 
   QTreeWidget* m_tree = nullptr;
   QTableWidget* m_list = nullptr;

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "browser/ui/browser_window.h"
-#include "ntfs/result_file.h"
+#include "tree/result_file.h"
 #include "ntfs/tree_messages.h"
-#include "shell/command_ids.h"
-#include "shell/command_table.h"
-#include "shell/message_box.h"
-#include "shell/shell_services.h"
+#include "widgets/command_ids.h"
+#include "widgets/command_table.h"
+#include "widgets/message_box.h"
+#include "widgets/shell_services.h"
 #include "state/termination.h"
 #include "texts/tree_texts.h"
 
@@ -21,7 +21,7 @@ BrowserRunner& runner() {
   return current;
 }
 
-shell::MessageRequest request(shell::MessageIcon icon, const texts::MessagePair& message, texts::UiLanguage lang) {
+widgets::MessageRequest request(widgets::MessageIcon icon, const texts::MessagePair& message, texts::UiLanguage lang) {
   return {icon, message.title.in(lang), message.text.in(lang), false};
 }
 
@@ -36,28 +36,28 @@ std::string volumeDeviceOf(const state::AppState& app, disk::DiskNumber disk, di
 
 BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange(runner(), std::move(replacement)); }
 
-void openLastResult(shell::ShellServices& shell, ResultOpening how) {
+void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   state::AppState& app = shell.app();
   const auto lang = app.language;
-  auto opened = ntfs::openResultFile(app.programFolder, *app.disks, lang);
+  auto opened = tree::openResultFile(app.programFolder, *app.disks, lang);
   if (!opened) {
     if (opened.error().status == disk::Status::NotFound) {
-      shell::showMessage(request(shell::MessageIcon::Error, texts::kResultMissingMessage, lang));
+      widgets::showMessage(request(widgets::MessageIcon::Error, texts::kResultMissingMessage, lang));
       state::endProcess();
       return;
     }
     // A damaged file is refused; the run goes on without a browser.
-    shell::MessageRequest damaged = request(shell::MessageIcon::Error, texts::kResultDamagedMessage, lang);
+    widgets::MessageRequest damaged = request(widgets::MessageIcon::Error, texts::kResultDamagedMessage, lang);
     damaged.text += "\n\n" + opened.error().message;
-    shell::showMessage(damaged);
+    widgets::showMessage(damaged);
     return;
   }
   bool viewOnly = false;
   const std::string serial = opened->file.header.serial;
   if (opened->sourceDisk < 0) {
-    shell::MessageRequest question{shell::MessageIcon::Warning, texts::kDiskNotFoundTitle.in(lang),
+    widgets::MessageRequest question{widgets::MessageIcon::Warning, texts::kDiskNotFoundTitle.in(lang),
                                    ntfs::diskNotFoundText(lang, serial), true};
-    if (shell::showMessage(question) != shell::MessageAnswer::Yes) {
+    if (widgets::showMessage(question) != widgets::MessageAnswer::Yes) {
       state::endProcess();
       return;
     }
@@ -82,7 +82,7 @@ void openLastResult(shell::ShellServices& shell, ResultOpening how) {
   } else {
     setup.title = loadedTitle(serial, lang);
   }
-  BrowserWindow window(shell.mainWindow(), TreeTable(std::move(opened->file)), std::move(setup));
+  BrowserWindow window(shell.mainWindow(), tree::TreeTable(std::move(opened->file)), std::move(setup));
   if (runner()) {
     runner()(window);
   } else {
@@ -90,22 +90,20 @@ void openLastResult(shell::ShellServices& shell, ResultOpening how) {
   }
 }
 
-void registerResultCommands(shell::ShellServices& shell) {
+void registerResultCommands(widgets::ShellServices& shell) {
   // 2108 posts 801 like a scan does; the flag tells 801 which title the browser gets.
   auto reopening = std::make_shared<bool>(false);
-  shell.commands().add(shell::cmd::kLoadResult, [&shell, reopening] {
+  shell.commands().add(widgets::cmd::kLoadResult, [&shell, reopening] {
     shell.greyRecoveryCommands();
     *reopening = true;
-    shell.poster().post(shell::cmd::kOpenNtfsTree);
+    shell.poster().post(widgets::cmd::kOpenNtfsTree);
   });
-  shell.commands().add(shell::cmd::kOpenNtfsTree, [&shell, reopening] {
+  shell.commands().add(widgets::cmd::kOpenNtfsTree, [&shell, reopening] {
     const ResultOpening how = *reopening ? ResultOpening::Reopen : ResultOpening::AfterScan;
     *reopening = false;
     openLastResult(shell, how);
   });
-  shell.commands().add(shell::cmd::kOpenFatTree, [&shell] { openLastResult(shell, ResultOpening::AfterScan); });
+  shell.commands().add(widgets::cmd::kOpenFatTree, [&shell] { openLastResult(shell, ResultOpening::AfterScan); });
 }
-
-VARTENA_REGISTER_COMMANDS(registerResultCommands);
 
 }  // namespace vartena::browser::ui

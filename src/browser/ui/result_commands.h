@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace vartena::shell {
+namespace vartena::widgets {
 class ShellServices;
 }
 
@@ -20,13 +20,13 @@ enum class ResultOpening {
 };
 
 // Reads the result, asks what the situation needs and runs the browser.
-void openLastResult(shell::ShellServices& shell, ResultOpening how);
+void openLastResult(widgets::ShellServices& shell, ResultOpening how);
 
 // How the browser window is run once set up (by default exec()); tests replace it.
 using BrowserRunner = std::function<void(BrowserWindow& window)>;
 BrowserRunner setBrowserRunner(BrowserRunner runner);
 
 // Adds 801, 802 and 2108 to the shell's command table.
-void registerResultCommands(shell::ShellServices& shell);
+void registerResultCommands(widgets::ShellServices& shell);
 
 }  // namespace vartena::browser::ui

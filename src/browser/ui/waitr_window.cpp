@@ -15,11 +15,11 @@
 namespace vartena::browser::ui {
 namespace {
 
-shell::ProgressWindowSpec waitRSpec(texts::UiLanguage lang) {
-  shell::ProgressWindowSpec spec;
+widgets::ProgressWindowSpec waitRSpec(texts::UiLanguage lang) {
+  widgets::ProgressWindowSpec spec;
   spec.title = qtext(texts::kRestoreTitle, lang);
   spec.periodMs = state::progressPeriodMs(state::ProgressKind::WaitR);
-  spec.barMode = shell::ProgressBarMode::Hidden;
+  spec.barMode = widgets::ProgressBarMode::Hidden;
   spec.language = lang;
   spec.stopText = texts::kWaitRStop;
   return spec;
@@ -34,9 +34,9 @@ QLabel* valueLabel(QWidget* parent) {
 
 }  // namespace
 
-WaitRWindow::WaitRWindow(QWidget* owner, const state::OperationCounters& counters, const ExtractionProgress& progress,
+WaitRWindow::WaitRWindow(QWidget* owner, const state::OperationCounters& counters, const recovery::ExtractionProgress& progress,
                          texts::UiLanguage lang)
-    : ProgressWindow(owner, counters, waitRSpec(lang)), m_progress(progress) {
+    : widgets::ProgressWindow(owner, counters, waitRSpec(lang)), m_progress(progress) {
   auto started = std::make_shared<QElapsedTimer>();
   started->start();
   m_clock = [started] { return started->elapsed(); };

@@ -6,17 +6,17 @@
 #include <QString>
 #include <functional>
 
-#include "browser/extraction.h"
-#include "shell/progress_window.h"
+#include "recovery/extraction.h"
+#include "widgets/progress_window.h"
 
 class QLabel;
 
 namespace vartena::browser::ui {
 
-class WaitRWindow final : public shell::ProgressWindow {
+class WaitRWindow final : public widgets::ProgressWindow {
  public:
   // counters: the worker's finished flag (set by the worker thread); progress: its byte counters.
-  WaitRWindow(QWidget* owner, const state::OperationCounters& counters, const ExtractionProgress& progress,
+  WaitRWindow(QWidget* owner, const state::OperationCounters& counters, const recovery::ExtractionProgress& progress,
               texts::UiLanguage lang);
 
   // Milliseconds since the window opened; tests replace the clock.
@@ -33,7 +33,7 @@ class WaitRWindow final : public shell::ProgressWindow {
   int barValue() const;
 
  private:
-  const ExtractionProgress& m_progress;
+  const recovery::ExtractionProgress& m_progress;
   std::function<qint64()> m_clock;
   QLabel* m_recorded = nullptr;
   QLabel* m_speed = nullptr;

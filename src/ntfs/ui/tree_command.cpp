@@ -5,11 +5,11 @@
 
 #include "filters/ui/filtr_dialog.h"
 #include "ntfs/ui/tree_outcome.h"
-#include "shell/command_ids.h"
-#include "shell/message_box.h"
-#include "shell/progress_window.h"
-#include "shell/shell_services.h"
-#include "shell/wait_windows.h"
+#include "widgets/command_ids.h"
+#include "widgets/message_box.h"
+#include "widgets/progress_window.h"
+#include "widgets/shell_services.h"
+#include "widgets/wait_windows.h"
 #include "state/termination.h"
 
 namespace vartena::ntfs::ui {
@@ -38,8 +38,8 @@ NtfsVolumeParams ntfsParams(const disk::MountedVolume& v) {
   return p;
 }
 
-Fat32VolumeParams fat32Params(const disk::MountedVolume& v) {
-  Fat32VolumeParams p;
+fat::Fat32VolumeParams fat32Params(const disk::MountedVolume& v) {
+  fat::Fat32VolumeParams p;
   p.disk = v.diskNumber;
   p.volumeStart = v.startLba;
   p.sectorsPerCluster = v.sectorsPerCluster;
@@ -57,7 +57,7 @@ FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner) {
   return std::exchange(filterRunner(), std::move(runner));
 }
 
-TreeCommand::TreeCommand(shell::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
+TreeCommand::TreeCommand(widgets::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
   setObjectName(QStringLiteral("vartenaTreeCommand"));
 }
 
@@ -65,9 +65,9 @@ TreeCommand::~TreeCommand() { m_worker.join(); }
 
 void TreeCommand::run() {
   // One long operation at a time.
-  if (m_busy || shell::ProgressWindow::anyOpen()) return;
+  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
   state::AppState& app = m_shell.app();
-  m_shell.changeScreen(0, shell::ScreenSize::Table, true);
+  m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
 
   filters::ui::FilterDialog dialog(app.filter, app.language, app.partitions, false, m_shell.mainWindow());
   runFilterDialog(dialog);
@@ -78,7 +78,7 @@ void TreeCommand::run() {
   if (volume == nullptr) return;
 
   m_filter = app.filter;
-  m_output = ScanOutput{app.programFolder, app.language};
+  m_output = tree::ScanOutput{app.programFolder, app.language};
   app.lastScanLetter = choice.letter;
   if (choice.mode == 'F') {
     startFat32(fat32Params(*volume));
@@ -90,7 +90,7 @@ void TreeCommand::run() {
 void TreeCommand::openWait() {
   m_operation.reset();
   m_busy = true;
-  auto* window = new shell::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, m_shell.app().language);
+  auto* window = new widgets::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, m_shell.app().language);
   m_waitWindow = window;
   window->start();
   // The worker starts now: from here on no tree reconstruction can be started again in this run.
@@ -108,13 +108,13 @@ void TreeCommand::startNtfs(const NtfsVolumeParams& params) {
   });
 }
 
-void TreeCommand::startFat32(const Fat32VolumeParams& params) {
-  m_fat = std::make_unique<Fat32TreeScan>(*m_shell.app().disks, params, m_filter, m_scan, m_output);
-  const Fat32ScanReport prepared = m_fat->prepare();
+void TreeCommand::startFat32(const fat::Fat32VolumeParams& params) {
+  m_fat = std::make_unique<fat::Fat32TreeScan>(*m_shell.app().disks, params, m_filter, m_scan, m_output);
+  const fat::Fat32ScanReport prepared = m_fat->prepare();
   const TreeOutcome outcome = fat32PreparationOutcome(prepared.status);
   if (outcome.message != nullptr) {
     m_fat.reset();
-    shell::showMessage(outcomeMessage(outcome, m_shell.app().language, prepared.detail));
+    widgets::showMessage(outcomeMessage(outcome, m_shell.app().language, prepared.detail));
     if (outcome.endRun) state::endProcess();
     return;
   }
@@ -135,7 +135,7 @@ void TreeCommand::finishNtfs() {
   endScan();
   const TreeOutcome outcome = ntfsOutcome(m_ntfsReport.status);
   if (outcome.message != nullptr) {
-    shell::showMessage(outcomeMessage(outcome, m_shell.app().language, m_ntfsReport.detail));
+    widgets::showMessage(outcomeMessage(outcome, m_shell.app().language, m_ntfsReport.detail));
     if (outcome.endRun) state::endProcess();
     return;
   }
@@ -147,7 +147,7 @@ void TreeCommand::finishFat32() {
   m_fat.reset();  // the FAT in memory goes with the scan
   const TreeOutcome outcome = fat32Outcome(m_fatReport.status);
   if (outcome.message != nullptr) {
-    shell::showMessage(outcomeMessage(outcome, m_shell.app().language, m_fatReport.detail));
+    widgets::showMessage(outcomeMessage(outcome, m_shell.app().language, m_fatReport.detail));
     if (outcome.endRun) state::endProcess();
     return;
   }
@@ -160,14 +160,12 @@ void TreeCommand::openResult(int followUp, const std::string& resultPath) {
     return;
   }
   // Without a browser the result file is the end of the flow: say where it is and what was found.
-  shell::showMessage(treeReadyMessage(m_scan, resultPath, m_shell.app().language));
+  widgets::showMessage(treeReadyMessage(m_scan, resultPath, m_shell.app().language));
 }
 
-void registerTreeCommands(shell::ShellServices& shell) {
+void registerTreeCommands(widgets::ShellServices& shell) {
   auto* command = new TreeCommand(shell);
-  shell.commands().add(shell::cmd::kTreeOfLogicalDisk, [command] { command->run(); });
+  shell.commands().add(widgets::cmd::kTreeOfLogicalDisk, [command] { command->run(); });
 }
-
-VARTENA_REGISTER_COMMANDS(registerTreeCommands);
 
 }  // namespace vartena::ntfs::ui

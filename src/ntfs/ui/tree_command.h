@@ -13,16 +13,16 @@
 #include <memory>
 
 #include "filters/filter_settings.h"
-#include "ntfs/fat32_tree.h"
+#include "fat/fat32_tree.h"
 #include "ntfs/mft_scan.h"
-#include "ntfs/scan_counters.h"
-#include "shell/wait_windows.h"
+#include "tree/scan_counters.h"
+#include "widgets/wait_windows.h"
 #include "state/operation.h"
 
 namespace vartena::filters::ui {
 class FilterDialog;
 }
-namespace vartena::shell {
+namespace vartena::widgets {
 class ShellServices;
 }
 
@@ -36,7 +36,7 @@ FilterDialogRunner setFilterDialogRunner(FilterDialogRunner runner);
 
 class TreeCommand final : public QObject {
  public:
-  explicit TreeCommand(shell::ShellServices& shell);
+  explicit TreeCommand(widgets::ShellServices& shell);
   ~TreeCommand() override;
   TreeCommand(const TreeCommand&) = delete;
   TreeCommand& operator=(const TreeCommand&) = delete;
@@ -47,34 +47,34 @@ class TreeCommand final : public QObject {
   // Whether a scan started by this command has not yet been handed back to the main thread.
   bool busy() const { return m_busy; }
   // The counters of the last scan (final once busy() is false).
-  const ScanCounters& scanCounters() const { return m_scan; }
+  const tree::ScanCounters& scanCounters() const { return m_scan; }
   // The finished flag of the last scan's operation (the WAIT window closes on it).
   const state::OperationCounters& operationCounters() const { return m_operation; }
-  shell::WaitWindow* waitWindow() const { return m_waitWindow; }
+  widgets::WaitWindow* waitWindow() const { return m_waitWindow; }
 
  private:
   void startNtfs(const NtfsVolumeParams& params);
-  void startFat32(const Fat32VolumeParams& params);
+  void startFat32(const fat::Fat32VolumeParams& params);
   void openWait();
   void finishNtfs();
   void finishFat32();
   void endScan();
   void openResult(int followUp, const std::string& resultPath);
 
-  shell::ShellServices& m_shell;
+  widgets::ShellServices& m_shell;
   filters::FilterSettings m_filter;  // the worker's copy, fixed for the whole scan
-  ScanOutput m_output;
-  ScanCounters m_scan;
+  tree::ScanOutput m_output;
+  tree::ScanCounters m_scan;
   state::OperationCounters m_operation;
-  QPointer<shell::WaitWindow> m_waitWindow;
-  std::unique_ptr<Fat32TreeScan> m_fat;
+  QPointer<widgets::WaitWindow> m_waitWindow;
+  std::unique_ptr<fat::Fat32TreeScan> m_fat;
   ScanReport m_ntfsReport;     // written by the worker before its hand-back
-  Fat32ScanReport m_fatReport;
+  fat::Fat32ScanReport m_fatReport;
   bool m_busy = false;
   state::WorkerThread m_worker;  // last: joined before the state it uses goes
 };
 
 // The registrar of command 2206 (also called by tests on their own shell).
-void registerTreeCommands(shell::ShellServices& shell);
+void registerTreeCommands(widgets::ShellServices& shell);
 
 }  // namespace vartena::ntfs::ui

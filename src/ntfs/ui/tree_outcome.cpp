@@ -2,24 +2,24 @@
 
 #include <cstdio>
 
-#include "shell/command_ids.h"
+#include "widgets/command_ids.h"
 #include "texts/text_pairs.h"
 #include "texts/tree_texts.h"
 
 namespace vartena::ntfs::ui {
 namespace {
 
-using shell::MessageIcon;
+using widgets::MessageIcon;
 
 TreeOutcome fail(const texts::MessagePair* message, bool appendDetail, bool endRun) {
-  return TreeOutcome{message, MessageIcon::Error, appendDetail, endRun, 0};
+  return TreeOutcome{message, widgets::MessageIcon::Error, appendDetail, endRun, 0};
 }
 
 }  // namespace
 
 TreeOutcome ntfsOutcome(ScanStatus status) {
   switch (status) {
-    case ScanStatus::Done: return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenNtfsTree};
+    case ScanStatus::Done: return TreeOutcome{nullptr, widgets::MessageIcon::Information, false, false, widgets::cmd::kOpenNtfsTree};
     case ScanStatus::AttributeListInMft: return fail(&texts::kAttributeListMessage, false, false);
     case ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
     case ScanStatus::MftTooLarge: return fail(&texts::kMftTooLongMessage, false, true);
@@ -31,26 +31,26 @@ TreeOutcome ntfsOutcome(ScanStatus status) {
   return fail(&texts::kDiskUnavailableMessage, true, false);
 }
 
-TreeOutcome fat32Outcome(Fat32ScanStatus status) {
+TreeOutcome fat32Outcome(fat::Fat32ScanStatus status) {
   switch (status) {
-    case Fat32ScanStatus::Done:
-      return TreeOutcome{nullptr, MessageIcon::Information, false, false, shell::cmd::kOpenFatTree};
-    case Fat32ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
-    case Fat32ScanStatus::DiskUnavailable: return fail(&texts::kDiskUnavailableMessage, true, false);
-    case Fat32ScanStatus::BadVolume: return fail(&texts::kBadFatVolumeMessage, true, false);
-    case Fat32ScanStatus::FatUnreadable: return fail(&texts::kFatUnreadableMessage, true, true);
-    case Fat32ScanStatus::ResultNotWritten: return fail(&texts::kResultNotWrittenMessage, true, true);
+    case fat::Fat32ScanStatus::Done:
+      return TreeOutcome{nullptr, widgets::MessageIcon::Information, false, false, widgets::cmd::kOpenFatTree};
+    case fat::Fat32ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
+    case fat::Fat32ScanStatus::DiskUnavailable: return fail(&texts::kDiskUnavailableMessage, true, false);
+    case fat::Fat32ScanStatus::BadVolume: return fail(&texts::kBadFatVolumeMessage, true, false);
+    case fat::Fat32ScanStatus::FatUnreadable: return fail(&texts::kFatUnreadableMessage, true, true);
+    case fat::Fat32ScanStatus::ResultNotWritten: return fail(&texts::kResultNotWrittenMessage, true, true);
   }
   return fail(&texts::kDiskUnavailableMessage, true, false);
 }
 
-TreeOutcome fat32PreparationOutcome(Fat32ScanStatus status) {
-  if (status == Fat32ScanStatus::Done) return TreeOutcome{nullptr, MessageIcon::Information, false, false, 0};
+TreeOutcome fat32PreparationOutcome(fat::Fat32ScanStatus status) {
+  if (status == fat::Fat32ScanStatus::Done) return TreeOutcome{nullptr, widgets::MessageIcon::Information, false, false, 0};
   return fat32Outcome(status);
 }
 
-shell::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail) {
-  shell::MessageRequest request;
+widgets::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail) {
+  widgets::MessageRequest request;
   request.icon = outcome.icon;
   request.title = outcome.message->title.in(lang);
   request.text = outcome.message->text.in(lang);
@@ -58,7 +58,7 @@ shell::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLangua
   return request;
 }
 
-shell::MessageRequest treeReadyMessage(const ScanCounters& c, const std::string& resultPath, texts::UiLanguage lang) {
+widgets::MessageRequest treeReadyMessage(const tree::ScanCounters& c, const std::string& resultPath, texts::UiLanguage lang) {
   constexpr auto r = std::memory_order_relaxed;
   std::string text = resultPath + "\r\n\r\n";
   char line[160];
@@ -74,7 +74,7 @@ shell::MessageRequest treeReadyMessage(const ScanCounters& c, const std::string&
   row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1'000'000, c.deletedFoundBytes.load(r) / 1'000'000);
   row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1'000'000,
       c.deletedSelectedBytes.load(r) / 1'000'000);
-  return shell::MessageRequest{shell::MessageIcon::Information, texts::kTreeReadyTitle.in(lang), text, false};
+  return widgets::MessageRequest{widgets::MessageIcon::Information, texts::kTreeReadyTitle.in(lang), text, false};
 }
 
 }  // namespace vartena::ntfs::ui

@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "ntfs/fat32_tree.h"
+#include "fat/fat32_tree.h"
 #include "ntfs/mft_scan.h"
-#include "ntfs/scan_counters.h"
-#include "shell/message_box.h"
+#include "tree/scan_counters.h"
+#include "widgets/message_box.h"
 #include "texts/language.h"
 
 namespace vartena::ntfs::ui {
 
 struct TreeOutcome {
   const texts::MessagePair* message = nullptr;  // nullptr: no message
-  shell::MessageIcon icon = shell::MessageIcon::Error;
+  widgets::MessageIcon icon = widgets::MessageIcon::Error;
   bool appendDetail = false;  // the report's error text goes below the message
   bool endRun = false;        // the message is followed by the termination function
   int followUp = 0;           // the internal command that opens the result (801, 802), 0 for none
@@ -23,16 +23,16 @@ struct TreeOutcome {
 
 TreeOutcome ntfsOutcome(ScanStatus status);
 // After run(); a failed preparation (fat32PreparationOutcome) never gets this far.
-TreeOutcome fat32Outcome(Fat32ScanStatus status);
+TreeOutcome fat32Outcome(fat::Fat32ScanStatus status);
 // After prepare(): Done goes on to the worker (followUp 0, no message); the rest end the command.
-TreeOutcome fat32PreparationOutcome(Fat32ScanStatus status);
+TreeOutcome fat32PreparationOutcome(fat::Fat32ScanStatus status);
 
 // The message of an outcome in the language (outcome.message must be set).
-shell::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail);
+widgets::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail);
 
 // The information shown when the result is written but no browser is available: where the result
 // is, and the counters of the WAIT window.
-shell::MessageRequest treeReadyMessage(const ScanCounters& counters, const std::string& resultPath,
+widgets::MessageRequest treeReadyMessage(const tree::ScanCounters& counters, const std::string& resultPath,
                                        texts::UiLanguage lang);
 
 }  // namespace vartena::ntfs::ui

@@ -1,0 +1,209 @@
+#include "fat/fat32_tree.h"
+
+#include <algorithm>
+
+#include "filters/filter.h"
+#include "fat/fat_directory.h"
+#include "tree/fat_tree_record.h"
+#include "tree/result_file.h"
+#include "tree/tree_link.h"
+
+namespace vartena::fat {
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+Fat32Layout layoutOf(const Fat32VolumeParams& v) {
+  Fat32Layout l;
+  l.volumeStart = v.volumeStart;
+  l.sectorsPerCluster = v.sectorsPerCluster;
+  l.reservedSectors = v.reservedSectors;
+  l.sectorsPerFat = v.sectorsPerFat;
+  l.rootCluster = v.rootCluster;
+  l.volumeSectors = v.volumeSectors;
+  return l;
+}
+
+Fat32ScanReport failure(Fat32ScanStatus status, std::string detail) {
+  Fat32ScanReport r;
+  r.status = status;
+  r.detail = std::move(detail);
+  return r;
+}
+
+}  // namespace
+
+Fat32TreeScan::Fat32TreeScan(disk::DiskProvider& disks, Fat32VolumeParams volume, const filters::FilterSettings& filter,
+                             tree::ScanCounters& counters, tree::ScanOutput output)
+    : m_disks(disks),
+      m_volume(std::move(volume)),
+      m_layout(layoutOf(m_volume)),
+      m_filter(filter),
+      m_counters(counters),
+      m_output(std::move(output)) {}
+
+Fat32TreeScan::~Fat32TreeScan() = default;
+
+Fat32ScanReport Fat32TreeScan::prepare() {
+  m_counters.reset();
+  m_prepared = false;
+  m_records.clear();
+  if (m_layout.sectorsPerCluster == 0 || m_layout.sectorsPerFat == 0) {
+    return failure(Fat32ScanStatus::BadVolume, "the volume has no sectors per cluster or per FAT");
+  }
+  auto device = m_disks.open(m_volume.disk, disk::OpenMode::Read);
+  if (!device.ok()) return failure(Fat32ScanStatus::DiskUnavailable, device.error().message);
+  m_device = std::move(device.value());
+
+  auto fat = FatTable::load(*m_device, m_layout);
+  if (!fat.ok()) {
+    m_device.reset();
+    return failure(Fat32ScanStatus::FatUnreadable, fat.error().message);
+  }
+  m_fat = std::move(fat.value());
+  if (!m_fat.isCluster(m_volume.rootCluster)) {
+    m_device.reset();
+    return failure(Fat32ScanStatus::BadVolume, "the root cluster lies outside the volume");
+  }
+
+  const tree::FatTreeRecord root = tree::makeFatRootRecord(m_volume.rootCluster);
+  m_records.push_back(root.bytes());
+  Fat32ScanReport report;
+  report.listingPath = tree::programFilePath(m_output.folder, tree::kListingFileName);
+  m_listing = std::make_unique<tree::ListingFile>(report.listingPath, tree::fatListingHeaderLine());
+  std::string line;
+  tree::formatFatListingLine(root, root.name(), line);
+  m_listing->appendRaw(line);
+  m_prepared = true;
+  return report;
+}
+
+Fat32ScanReport Fat32TreeScan::run() {
+  if (!m_prepared) {
+    m_counters.markFinished();
+    return failure(Fat32ScanStatus::BadVolume, "the scan was not prepared");
+  }
+  m_prepared = false;
+  m_counters.setStage(tree::ScanStage::ExtractingMft);
+  Fat32ScanReport walked;
+  walkTree(walked);
+  m_device.reset();
+  m_listing->close();
+
+  m_counters.setStage(tree::ScanStage::CreatingTree);
+  Fat32ScanReport report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
+  report.listingPath = m_listing->path();
+  report.directoriesWalked = walked.directoriesWalked;
+  m_records.clear();
+  m_records.shrink_to_fit();
+  m_counters.markFinished();
+  return report;
+}
+
+void Fat32TreeScan::walkTree(Fat32ScanReport& report) {
+  ClusterBitmap walkedClusters(m_fat.highestCluster());
+  ClusterBitmap countedClusters(m_fat.highestCluster());
+  FatDirectoryWalker walker(*m_device, m_layout, m_fat, walkedClusters, &m_counters.sectorsRead);
+
+  // Directories still to walk, the next one at the back.
+  std::vector<std::uint32_t> pending{m_volume.rootCluster};
+  std::string line;
+  std::uint32_t parent = 0;
+  std::size_t childrenStart = 0;
+
+  const auto visit = [&](const FatDirEntry& e) {
+    if (!e.isDirectory && e.size == 0) return;
+    const std::string_view extension(reinterpret_cast<const char*>(e.shortEntry.data()) + 8, 3);
+    if (e.isDirectory) {
+      tree::bump(m_counters.existingFolders);
+    } else {
+      tree::bump(m_counters.existingFound);
+      tree::bump(m_counters.existingFoundBytes, std::uint64_t{e.size});
+      filters::FilterEntry entry;
+      entry.inUse = true;
+      entry.size = e.size;
+      entry.extension = extension;
+      entry.name = e.name;
+      if (!filters::filterAcceptsFatEntry(m_filter, entry)) return;
+      tree::bump(m_counters.existingSelected);
+      tree::bump(m_counters.existingSelectedBytes, std::uint64_t{e.size});
+    }
+    tree::FatTreeRecord r;
+    r.setSectorLba(e.sectorLba);
+    r.setEntryOffset(e.offset);
+    r.setExtension(extension);
+    r.setSize(e.isDirectory ? 0 : e.size);
+    r.setParentCluster(parent);
+    const auto created = tree::formatFatTime(disk::le16(e.shortEntry, 0x10), disk::le16(e.shortEntry, 0x0E));
+    const auto modified = tree::formatFatTime(disk::le16(e.shortEntry, 0x18), disk::le16(e.shortEntry, 0x16));
+    r.setCreated({created.data(), created.size()});
+    r.setModified({modified.data(), modified.size()});
+    r.setFolder(e.isDirectory);
+    r.setFirstCluster(e.firstCluster);
+    r.setFragments(countFragments(m_fat, e.firstCluster, countedClusters));
+    r.setName(e.name);
+    tree::formatFatListingLine(r, e.name, line);
+    m_listing->appendRaw(line);
+    m_records.push_back(r.bytes());
+    tree::bump(m_counters.recordsProcessed, std::uint64_t{1});
+    // Subdirectories after a free entry of the chain are listed but not descended into.
+    if (e.isDirectory && !e.beyondGap) pending.push_back(e.firstCluster);
+  };
+
+  while (!pending.empty()) {
+    parent = pending.back();
+    pending.pop_back();
+    childrenStart = pending.size();
+    if (walker.walk(parent, visit)) ++report.directoriesWalked;
+    // The first subdirectory in directory order is walked next.
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(childrenStart), pending.end());
+  }
+}
+
+Fat32ScanReport finishFat32Scan(std::vector<tree::TreeRecordBytes>& records, const Fat32VolumeParams& volume,
+                                tree::ScanCounters& counters, const tree::ScanOutput& output) {
+  Fat32ScanReport report;
+  report.recordsWritten = records.size();
+  if (counters.selectedFiles() == 0) {
+    report.status = Fat32ScanStatus::NoFileSelected;
+    return report;
+  }
+  tree::LinkOptions options;
+  options.form = tree::TreeForm::Fat;
+  options.rootKey = volume.rootCluster;
+  report.lostFolders = tree::linkTree(records, options).lostFolders;
+
+  const Fat32Layout layout = layoutOf(volume);
+  tree::ResultHeader header;
+  header.mode = tree::TreeForm::Fat;
+  tree::fillHeaderCounters(header, counters);
+  header.serial = volume.serial;
+  header.sectorsPerCluster = volume.sectorsPerCluster;
+  header.volumeStart = volume.volumeStart;
+  header.fatDataLba = static_cast<std::uint32_t>(layout.dataLba());
+  header.fatFirstFatLba = static_cast<std::uint32_t>(layout.firstFatLba());
+  header.fatSectorsPerFat = volume.sectorsPerFat;
+  header.fatRootCluster = volume.rootCluster;
+
+  report.resultPath = tree::programFilePath(output.folder, tree::kResultFileName);
+  const disk::Outcome written = tree::writeResultFile(report.resultPath, header, records);
+  if (!written.ok()) {
+    report.status = Fat32ScanStatus::ResultNotWritten;
+    report.detail = written.error().message;
+    report.resultPath.clear();
+  }
+  return report;
+}
+
+Fat32ScanReport scanFat32(disk::DiskProvider& disks, const Fat32VolumeParams& volume,
+                          const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
+  Fat32TreeScan scan(disks, volume, filter, counters, output);
+  Fat32ScanReport prepared = scan.prepare();
+  if (prepared.status != Fat32ScanStatus::Done) {
+    counters.markFinished();
+    return prepared;
+  }
+  return scan.run();
+}
+
+}  // namespace vartena::fat

@@ -1,0 +1,19 @@
+#include "shell/command_registrars.h"
+
+#include <array>
+
+#include "browser/ui/result_commands.h"
+#include "ntfs/ui/tree_command.h"
+
+namespace vartena::shell {
+
+std::span<const widgets::CommandRegistrar> commandRegistrars() {
+  // One line per folder that adds commands.
+  static constexpr std::array<widgets::CommandRegistrar, 2> kRegistrars = {
+      &ntfs::ui::registerTreeCommands,
+      &browser::ui::registerResultCommands,
+  };
+  return kRegistrars;
+}
+
+}  // namespace vartena::shell
