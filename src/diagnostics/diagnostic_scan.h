@@ -21,8 +21,9 @@
 namespace vartena::diagnostics {
 
 // Sectors examined per transfer; each transfer reads five more so that a record starting in its
-// last sectors is whole.
-constexpr std::uint32_t kScanTransferSectors = 1024;
+// last sectors is whole. 128 + 5 sectors (66.5 KiB) keeps the buffer in a core's own cache while
+// the sectors are examined: larger transfers measured slower, not faster (bench/diagnose_bench.sh).
+constexpr std::uint32_t kScanTransferSectors = 128;
 constexpr std::uint32_t kReadAheadSectors = 5;
 
 struct DiagnosticScanParams {

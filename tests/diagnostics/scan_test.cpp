@@ -176,16 +176,17 @@ TEST_F(SampleScan, SearchChoicesDecideWhatIsLookedFor) {
 }
 
 TEST_F(SampleScan, ARecordAtTheEdgeOfATransfer) {
-  // The $MFT record in the last sector examined by the first transfer is still read whole.
+  // The $MFT record in the last sector of the first 128-sector block is still read whole, from the
+  // sectors read ahead with the block.
   DiagnosticScanParams p = test::wholeDisk(dir.path());
   p.searchFat = false;
-  p.firstLba = kNtfsStart + 32 - (kScanTransferSectors - 1);
+  p.firstLba = kNtfsStart + 32 - 127;
   p.lastLba = kNtfsStart + 40;
   Scanned s;
   scan(provider, p, s);
   EXPECT_NE(find(test::readLines(report(kMaxiReportName)), kNtfsStart + 32, "FRF"), nullptr);
   EXPECT_EQ(test::readFile(report(kMaxiReportName)).substr(138, 82),
-            "|Analysis of the physical disk area 1        1057 -        2088                 \r\n");
+            "|Analysis of the physical disk area 1        1953 -        2088                 \r\n");
 }
 
 TEST_F(SampleScan, ChainsShorterThanTheMinimumAreNotWritten) {
