@@ -30,7 +30,11 @@ SampleDisk buildSampleDisk() {
   auto gone = ntfs.addFile(sample::NtfsBuilder::kRootRecord, "b.doc", content, deleted);
   EXPECT_TRUE(gone.ok());
   d.deletedRecord = gone.value();
-  d.lastRecord = gone.value();
+  // A name long enough to carry the record's attributes into its second sector.
+  auto longNamed = ntfs.addFile(sample::NtfsBuilder::kRootRecord, std::string(200, 'L') + ".doc", content);
+  EXPECT_TRUE(longNamed.ok());
+  d.longNameRecord = longNamed.value();
+  d.lastRecord = longNamed.value();
   auto volume = ntfs.build();
   EXPECT_TRUE(volume.ok());
   EXPECT_TRUE(sample::placeVolume(d.bytes, kNtfsStart, volume.value()).ok());
@@ -115,6 +119,11 @@ DiagnosticScanParams wholeDisk(const std::string& folder) {
   p.searchFat = true;
   p.filter.minimumChainLength = 16;
   return p;
+}
+
+std::string fitted(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::string(digits.size() < 11 ? 11 - digits.size() : 0, ' ') + digits;
 }
 
 disk::ReadRecoveryHooks quickHooks() {

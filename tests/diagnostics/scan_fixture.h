@@ -24,6 +24,7 @@ struct SampleDisk {
   std::vector<std::uint8_t> bytes;
   std::uint32_t lastRecord = 0;     // the highest MFT record number used
   std::uint32_t deletedRecord = 0;  // the deleted NTFS file's record
+  std::uint32_t longNameRecord = 0; // a file whose record reaches into its second sector
   std::uint32_t fatSize = 0;        // sectors per FAT of the FAT-32 volume
   std::uint32_t subCluster = 0;     // the FAT-32 folder's first cluster
 };
@@ -48,6 +49,9 @@ bool exists(const std::string& path);
 
 // Scan parameters over the whole sample disk into folder, NTFS and FAT searched.
 DiagnosticScanParams wholeDisk(const std::string& folder);
+
+// A number right-aligned in 11 characters, as the report columns hold LBAs.
+std::string fitted(std::uint64_t value);
 
 // Hooks without real waits; the lost disk is given up at once.
 disk::ReadRecoveryHooks quickHooks();

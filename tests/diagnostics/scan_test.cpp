@@ -107,12 +107,9 @@ TEST_F(SampleScan, EveryStructureAtItsLba) {
   EXPECT_TRUE(deletedEntry);
 
   // The chain of the MFT, records 0 to the last one used, and the $AttrDef inside it.
-  const std::string chainLine = "  1|       2080|" + std::string(11 - std::to_string(2080 + 2 * disk.lastRecord).size(), ' ') +
-                                std::to_string(2080 + 2 * disk.lastRecord) + "|          0|" +
-                                std::string(11 - std::to_string(disk.lastRecord).size(), ' ') +
-                                std::to_string(disk.lastRecord) + "|" +
-                                std::string(11 - std::to_string(disk.lastRecord + 1).size(), ' ') +
-                                std::to_string(disk.lastRecord + 1) + "\r\n";
+  const std::string chainLine = "  1|" + test::fitted(2080) + "|" + test::fitted(2080 + 2 * disk.lastRecord) + "|" +
+                                test::fitted(0) + "|" + test::fitted(disk.lastRecord) + "|" +
+                                test::fitted(disk.lastRecord + 1) + "\r\n";
   const std::string strings = test::readFile(report(kStringReportName));
   EXPECT_EQ(strings.substr(strings.find("\r\n") + 2), chainLine);
   const std::string def = test::readFile(report(kDefReportName));
@@ -176,17 +173,19 @@ TEST_F(SampleScan, SearchChoicesDecideWhatIsLookedFor) {
 }
 
 TEST_F(SampleScan, ARecordAtTheEdgeOfATransfer) {
-  // The $MFT record in the last sector of the first 128-sector block is still read whole, from the
-  // sectors read ahead with the block.
+  // A record in the last sector of the first 128-sector block is read whole, from the sectors read
+  // ahead with the block: its 200-character name lies partly in its second sector.
+  const disk::Lba record = kNtfsStart + 32 + 2 * disk.longNameRecord;
   DiagnosticScanParams p = test::wholeDisk(dir.path());
   p.searchFat = false;
-  p.firstLba = kNtfsStart + 32 - 127;
-  p.lastLba = kNtfsStart + 40;
+  p.firstLba = record - 127;
+  p.lastLba = record + 40;
   Scanned s;
   scan(provider, p, s);
-  EXPECT_NE(find(test::readLines(report(kMaxiReportName)), kNtfsStart + 32, "FRF"), nullptr);
-  EXPECT_EQ(test::readFile(report(kMaxiReportName)).substr(138, 82),
-            "|Analysis of the physical disk area 1        1953 -        2088                 \r\n");
+  const Line* line = find(test::readLines(report(kMaxiReportName)), record, "FRF");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->name, std::string(200, 'L') + ".doc");
+  EXPECT_EQ(test::readFile(report(kMaxiReportName)).substr(176, 25), test::fitted(p.firstLba) + " - " + test::fitted(p.lastLba));
 }
 
 TEST_F(SampleScan, ChainsShorterThanTheMinimumAreNotWritten) {
