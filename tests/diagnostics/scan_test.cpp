@@ -182,7 +182,8 @@ TEST_F(SampleScan, ARecordAtTheEdgeOfATransfer) {
   p.lastLba = record + 40;
   Scanned s;
   scan(provider, p, s);
-  const Line* line = find(test::readLines(report(kMaxiReportName)), record, "FRF");
+  const std::vector<Line> maxi = test::readLines(report(kMaxiReportName));
+  const Line* line = find(maxi, record, "FRF");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->name, std::string(200, 'L') + ".doc");
   EXPECT_EQ(test::readFile(report(kMaxiReportName)).substr(176, 25), test::fitted(p.firstLba) + " - " + test::fitted(p.lastLba));
