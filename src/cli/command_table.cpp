@@ -12,6 +12,9 @@ const std::vector<CommandEntry>& commandTable() {
       {"diagnose", runDiagnose,
        "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
        "                                               the diagnostic scan and its reports"},
+      {"consult", runConsult,
+       "consult --server URL --name N --email E --problem-file F [--archive A] [--save FILE] [--lab-email E] [--yes]\n"
+       "                                               send the report archive for a consultation"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -20,6 +20,7 @@ int runList(CliContext& ctx, const std::vector<std::string>& args);
 
 // diagnostic_commands.cpp
 int runDiagnose(CliContext& ctx, const std::vector<std::string>& args);
+int runConsult(CliContext& ctx, const std::vector<std::string>& args);
 
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);

@@ -1,7 +1,11 @@
 // The diagnostics commands: `diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat]
 // [--min-chain K] [filter options] --out DIR` and `consult ...` (the consultation upload).
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <ostream>
@@ -12,6 +16,8 @@
 #include "diagnostics/drive_field.h"
 #include "diagnostics/report_names.h"
 #include "disk/partition_scan.h"
+#include "online/consultation_fields.h"
+#include "operations/consultation_job.h"
 #include "operations/diagnostic_scan_job.h"
 #include "texts/diagnostic_texts.h"
 
@@ -75,7 +81,104 @@ void printCounters(CliContext& ctx, const diagnostics::DiagnosticCounters& c) {
   out << texts::kScanFailures.in(lang) << "\t" << load(c.readFailures) << "\n";
 }
 
+constexpr const char* kConsultUsage =
+    "usage: consult --server URL --name NAME --email ADDRESS --problem-file FILE [--archive FILE] [--save FILE] "
+    "[--lab-email ADDRESS] [--yes]";
+
+// The confirmation on the command line: the listing goes to stderr; --yes is the answer.
+class CliQuestions final : public operations::JobQuestions {
+ public:
+  CliQuestions(std::ostream& err, texts::UiLanguage lang, bool yes) : m_err(err), m_lang(lang), m_yes(yes) {}
+  bool retryLostDisk(disk::DiskNumber, disk::Lba, int) override { return false; }
+  bool confirm(const texts::MessagePair& question, const std::string& detail) override {
+    m_err << question.text.in(m_lang) << "\n" << detail << "\n";
+    if (!m_yes) m_err << "vartena-cli: nothing sent; add --yes to send it\n";
+    return m_yes;
+  }
+
+ private:
+  std::ostream& m_err;
+  texts::UiLanguage m_lang;
+  bool m_yes;
+};
+
+// The archive the last scan made in folder: .7z or .rar, the newer where both are there.
+std::string madeArchive(const std::string& folder) {
+  std::string best;
+  std::int64_t bestTime = -1;
+  for (std::string_view name : {diagnostics::kSevenZipArchiveName, diagnostics::kRarArchiveName}) {
+    const std::string path = folder + "/" + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && st.st_mtime > bestTime) {
+      best = path;
+      bestTime = st.st_mtime;
+    }
+  }
+  return best.empty() ? folder + "/" + std::string(diagnostics::kSevenZipArchiveName) : best;
+}
+
 }  // namespace
+
+int runConsult(CliContext& ctx, const std::vector<std::string>& args) {
+  operations::ConsultationRequest request;
+  request.language = ctx.app.language;
+  std::string problemFile;
+  bool yes = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    const std::string& a = args[i];
+    bool ok = true;
+    if (a == "--server") ok = value(request.server);
+    else if (a == "--name") ok = value(request.typed.name);
+    else if (a == "--email") ok = value(request.typed.email);
+    else if (a == "--problem-file") ok = value(problemFile);
+    else if (a == "--archive") ok = value(request.archivePath);
+    else if (a == "--save") ok = value(request.saveTo);
+    else if (a == "--lab-email") ok = value(request.laboratoryEmail);
+    else if (a == "--yes") yes = true;
+    else ok = false;
+    if (!ok) {
+      ctx.err << kConsultUsage << "\n";
+      return kExitUsage;
+    }
+  }
+  if (problemFile.empty() || (request.server.empty() && request.saveTo.empty())) {
+    ctx.err << kConsultUsage << "\n";
+    return kExitUsage;
+  }
+  std::ifstream problem(problemFile, std::ios::binary);
+  if (!problem) {
+    ctx.err << "vartena-cli: cannot read " << problemFile << "\n";
+    return kExitRefused;
+  }
+  // More than the field takes is never needed: 499 characters of at most 4 bytes each.
+  std::string text(4 * online::kHelpTaken, '\0');
+  problem.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(problem.gcount()));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  request.typed.help = text;
+  if (request.archivePath.empty()) request.archivePath = madeArchive(absoluteFolder(ctx.app.programFolder));
+
+  CliQuestions questions(ctx.err, ctx.app.language, yes);
+  std::atomic<bool> cancel{false};
+  const operations::ConsultationOutcome outcome = operations::runConsultationJob(request, questions, cancel);
+  if (outcome.status == operations::ConsultationStatus::Saved) {
+    ctx.out << request.saveTo << "\t" << outcome.bodyBytes << " bytes\n";
+    return kExitOk;
+  }
+  if (outcome.status == operations::ConsultationStatus::NotConfirmed) return kExitRefused;
+  const std::optional<operations::JobMessage> m = operations::consultationMessage(outcome, request, ctx.app.language);
+  if (outcome.status == operations::ConsultationStatus::Answered && m) {
+    ctx.out << m->text << "\n";
+    return kExitOk;
+  }
+  if (m) printMessage(ctx, *m);
+  return kExitRefused;
+}
 
 int runDiagnose(CliContext& ctx, const std::vector<std::string>& args) {
   filters::FilterSettings filter = ctx.app.filter;
