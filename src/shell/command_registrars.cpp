@@ -3,15 +3,17 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
+#include "diagnostics/ui/diagnostic_command.h"
 #include "ntfs/ui/tree_command.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 2> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 3> kRegistrars = {
       &ntfs::ui::registerTreeCommands,
       &browser::ui::registerResultCommands,
+      &diagnostics::ui::registerDiagnosticCommands,
   };
   return kRegistrars;
 }
