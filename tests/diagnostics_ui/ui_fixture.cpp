@@ -54,6 +54,7 @@ bool ReadHold::waitUntilHeld(int timeoutMs) {
 }
 
 void ReadHold::pass(disk::Lba lba) {
+  if (std::this_thread::get_id() == m_main) return;
   std::unique_lock lock(m_mutex);
   if (lba < m_from) return;
   m_held = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diagnostics/scan_fixture.h"
@@ -20,7 +21,8 @@
 
 namespace vartena::diagnostics_ui_test {
 
-// Reads of sectors at or past `from` wait until released.
+// Reads of sectors at or past `from` by a worker wait until released; the main thread's own reads
+// (the catalogue) always pass.
 class ReadHold {
  public:
   void holdFrom(disk::Lba from);
@@ -33,6 +35,7 @@ class ReadHold {
   std::condition_variable m_changed;
   disk::Lba m_from = ~0ull;
   bool m_held = false;
+  std::thread::id m_main = std::this_thread::get_id();
 };
 
 class HeldDiskProvider final : public disk::DiskProvider {
