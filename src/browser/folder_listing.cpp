@@ -24,6 +24,7 @@ const std::array<ColumnSpec, kListColumns> kNtfsColumns = {{
     {"LBA FILE Record", "LBA FILE Record", 96, Align::Right},
     {"LBA нач.данных", "LBA beg. data", 96, Align::Right},
     {"Фрагм.", "Fragm.", 50, Align::Right},
+    {"", "", 0, Align::Left},
 }};
 
 const std::array<ColumnSpec, kListColumns> kFatColumns = {{
@@ -38,6 +39,7 @@ const std::array<ColumnSpec, kListColumns> kFatColumns = {{
     {"Кл. родителя", "Кл. родителя", 80, Align::Right},
     {"LNA нач. данных", "LNA нач. данных", 96, Align::Right},
     {"Фрагм.", "Fragm.", 70, Align::Right},
+    {"Удален.", "Delete", 52, Align::Left},
 }};
 
 std::string printf9(std::uint64_t v) {
@@ -72,11 +74,20 @@ std::string lowerCp1251(std::string s) {
   return s;
 }
 
+// The deleted column's text (cp1251), empty for an entry in use.
+std::string deletedText(const tree::TreeTable& table, std::size_t i, texts::UiLanguage lang) {
+  if (!table.isDeleted(i)) return {};
+  if (lang == texts::UiLanguage::English) return "Delete";
+  return texts::utf8ToCp1251(table.isFolder(i) ? "Удалена" : "Удален");
+}
+
 }  // namespace
 
 const std::array<ColumnSpec, kListColumns>& listColumns(tree::TreeForm form) {
   return form == tree::TreeForm::Fat ? kFatColumns : kNtfsColumns;
 }
+
+int listColumnCount(tree::TreeForm form) { return form == tree::TreeForm::Fat ? 12 : 11; }
 
 int numberColumn(tree::TreeForm form) { return form == tree::TreeForm::Fat ? 7 : 6; }
 
@@ -102,10 +113,7 @@ ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage l
   if (table.form() == tree::TreeForm::Ntfs) {
     c[1] = row.folder ? std::string(11, ' ') : rightAligned(table.sizeBytes(i), 11);
     c[4] = std::string(table.extension(i));
-    if (table.isDeleted(i)) {
-      if (lang == texts::UiLanguage::English) c[5] = "Delete";
-      else c[5] = texts::utf8ToCp1251(row.folder ? "Удалена" : "Удален");
-    }
+    c[5] = deletedText(table, i, lang);
     c[6] = printf9(i);
     c[7] = printf9(table.mftNumber(i));
     c[8] = disk::formatGrouped13(table.recordLba(i));
@@ -121,6 +129,7 @@ ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage l
     c[9] = printf9(table.dataLba(i));
     const std::uint32_t frags = table.fragments(i);
     c[10] = frags == 0xFFFF ? std::string(">>>>>") : printf9(frags);
+    c[11] = deletedText(table, i, lang);
   }
   return row;
 }

@@ -9,6 +9,14 @@ const std::vector<CommandEntry>& commandTable() {
       {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"photos", runPhotos,
+       "photos (N | LETTER) [--first LBA] [--end LBA] [--min S] [--max S] [--date FROM:TO]\n"
+       "         [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"
+       "                                               search a disk for photos (result file in DIR)\n"
+       "  photos --list --out DIR                      the photos of the result file in DIR"},
+      {"photos-extract", runPhotosExtract,
+       "photos-extract --out DIR [--first K] [--count K] [--no-subfolders]\n"
+       "                                               write the photos of DIR's result file into DIR"},
       {"diagnose", runDiagnose,
        "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
        "                                               the diagnostic scan and its reports"},

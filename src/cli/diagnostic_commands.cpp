@@ -3,16 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <ostream>
-#include <thread>
 
 #include "cli/commands.h"
 #include "cli/filter_options.h"
+#include "cli/job_runner.h"
 #include "diagnostics/drive_field.h"
 #include "diagnostics/report_names.h"
 #include "disk/partition_scan.h"
@@ -50,7 +49,8 @@ std::string absoluteFolder(const std::string& folder) {
   return folder;  // the job refuses it
 }
 
-void printMessage(CliContext& ctx, const operations::JobMessage& m) { ctx.err << "vartena-cli: " << operations::oneLine(m) << "\n"; }
+// A warning that does not stop the command: one line on stderr.
+void warn(CliContext& ctx, const operations::JobMessage& m) { ctx.err << "vartena-cli: " << operations::oneLine(m) << "\n"; }
 
 void printCounters(CliContext& ctx, const diagnostics::DiagnosticCounters& c) {
   using diagnostics::load;
@@ -86,9 +86,9 @@ constexpr const char* kConsultUsage =
     "[--lab-email ADDRESS] [--yes]";
 
 // The confirmation on the command line: the listing goes to stderr; --yes is the answer.
-class CliQuestions final : public operations::JobQuestions {
+class ConsultQuestions final : public operations::JobQuestions {
  public:
-  CliQuestions(std::ostream& err, texts::UiLanguage lang, bool yes) : m_err(err), m_lang(lang), m_yes(yes) {}
+  ConsultQuestions(std::ostream& err, texts::UiLanguage lang, bool yes) : m_err(err), m_lang(lang), m_yes(yes) {}
   bool retryLostDisk(disk::DiskNumber, disk::Lba, int) override { return false; }
   bool confirm(const texts::MessagePair& question, const std::string& detail) override {
     m_err << question.text.in(m_lang) << "\n" << detail << "\n";
@@ -163,7 +163,7 @@ int runConsult(CliContext& ctx, const std::vector<std::string>& args) {
   request.typed.help = text;
   if (request.archivePath.empty()) request.archivePath = madeArchive(absoluteFolder(ctx.app.programFolder));
 
-  CliQuestions questions(ctx.err, ctx.app.language, yes);
+  ConsultQuestions questions(ctx.err, ctx.app.language, yes);
   std::atomic<bool> cancel{false};
   const operations::ConsultationOutcome outcome = operations::runConsultationJob(request, questions, cancel);
   if (outcome.status == operations::ConsultationStatus::Saved) {
@@ -176,8 +176,7 @@ int runConsult(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.out << m->text << "\n";
     return kExitOk;
   }
-  if (m) printMessage(ctx, *m);
-  return kExitRefused;
+  return m ? refuse(ctx, *m) : kExitRefused;
 }
 
 int runDiagnose(CliContext& ctx, const std::vector<std::string>& args) {
@@ -232,13 +231,11 @@ int runDiagnose(CliContext& ctx, const std::vector<std::string>& args) {
   const char t = target[0];
   const std::uint8_t code = t >= '0' && t <= '9' ? static_cast<std::uint8_t>(t + 1) : static_cast<std::uint8_t>(t);
   const std::string folder = absoluteFolder(out);
-  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, ctx.app.language);
+  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
   const diagnostics::DriveFieldDecision choice =
       diagnostics::decideDriveField(code, ctx.app.partitions, *ctx.app.disks, folder);
-  if (const texts::MessagePair* m = diagnostics::driveFieldMessage(choice.verdict)) {
-    printMessage(ctx, {operations::MessageKind::Warning, m->title.in(ctx.app.language), m->text.in(ctx.app.language)});
-    return kExitRefused;
-  }
+  if (const texts::MessagePair* m = diagnostics::driveFieldMessage(choice.verdict))
+    return refuse(ctx, {operations::MessageKind::Warning, m->title.in(ctx.app.language), m->text.in(ctx.app.language)});
   if (choice.verdict == diagnostics::DriveFieldVerdict::Empty) {
     ctx.err << kDiagnoseUsage << "\n";
     return kExitUsage;
@@ -259,42 +256,30 @@ int runDiagnose(CliContext& ctx, const std::vector<std::string>& args) {
 
   diagnostics::DiagnosticCounters counters;
   diagnostics::ScanProgress progress;
-  operations::NoQuestions questions;
+  CliQuestions questions(ctx);
   operations::DiagnosticScanOutcome outcome;
-  auto work = [&] {
-    outcome = operations::runDiagnosticScanJob(request, *ctx.app.disks, ctx.app.partitions, counters, progress,
-                                               questions);
-  };
-  if (ctx.progress) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      work();
-      done.store(true, std::memory_order_release);
-    });
-    for (int tick = 0; !done.load(std::memory_order_acquire); ++tick) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (tick % 25 != 24) continue;
-      ctx.err << "\r" << texts::kScanCurrentLba.in(ctx.app.language) << " "
-              << progress.currentLba.load(std::memory_order_relaxed) << " / " << p.lastLba << "   "
-              << texts::kScanFailures.in(ctx.app.language) << " " << diagnostics::load(counters.readFailures)
-              << "   " << std::flush;
-    }
-    worker.join();
-    ctx.err << "\n";
-  } else {
-    work();
-  }
+  runWithProgress(
+      ctx,
+      [&] {
+        outcome = operations::runDiagnosticScanJob(request, *ctx.app.disks, ctx.app.partitions, counters, progress,
+                                                   questions);
+      },
+      [&] {
+        return std::string(texts::kScanCurrentLba.in(ctx.app.language)) + " " +
+               std::to_string(progress.currentLba.load(std::memory_order_relaxed)) + " / " +
+               std::to_string(p.lastLba) + "   " + texts::kScanFailures.in(ctx.app.language) + " " +
+               std::to_string(diagnostics::load(counters.readFailures));
+      });
 
   if (const std::optional<operations::JobMessage> m = operations::scanMessage(outcome, ctx.app.language)) {
-    printMessage(ctx, *m);
-    if (m->kind == operations::MessageKind::Error || outcome.scan.reports.empty()) return kExitRefused;
+    if (m->kind == operations::MessageKind::Error || outcome.scan.reports.empty()) return refuse(ctx, *m);
+    warn(ctx, *m);
   }
   printCounters(ctx, counters);
   for (diagnostics::Report r : outcome.scan.reports)
     ctx.out << folder << "/" << diagnostics::reportName(r) << "\n";
   if (outcome.pack.status == diagnostics::PackStatus::Packed && outcome.packed) ctx.out << outcome.pack.archivePath << "\n";
-  if (const std::optional<operations::JobMessage> m = operations::packMessage(outcome, ctx.app.language))
-    printMessage(ctx, *m);
+  if (const std::optional<operations::JobMessage> m = operations::packMessage(outcome, ctx.app.language)) warn(ctx, *m);
   return kExitOk;
 }
 

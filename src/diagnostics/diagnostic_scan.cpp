@@ -14,6 +14,7 @@
 #include "diagnostics/report_set.h"
 #include "diagnostics/sector_examiner.h"
 #include "disk/disk_channel.h"
+#include "disktexts/read_texts.h"
 
 namespace vartena::diagnostics {
 namespace {
@@ -83,7 +84,7 @@ DiagnosticScanResult runDiagnosticScan(disk::DiskProvider& provider, const disk:
   }
 
   disk::ErrorLog errorLog(folderSlash + std::string(kErrorReportName), disk::ErrorLog::Mode::CreateNew,
-                          params.language);
+                          disktexts::errorLogHeader(params.language));
   disk::RecoveringReader reader(channel, &errorLog, hooks, disk::OpenMode::Read);
 
   std::vector<std::uint8_t> zeroTrack(std::size_t{kMbrReportSectors} * disk::kSectorSize);

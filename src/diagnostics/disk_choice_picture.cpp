@@ -1,6 +1,6 @@
 #include "diagnostics/disk_choice_picture.h"
 
-#include "disk/disk_table_text.h"
+#include "disktexts/disk_table.h"
 #include "texts/cp1251.h"
 
 namespace vartena::diagnostics {
@@ -17,7 +17,7 @@ constexpr int kBlockHeight = 48;
 
 std::string utf8Line(const std::string& cp1251) {
   std::string line = cp1251;
-  line.resize(disk::kDiskTableWidth, ' ');
+  line.resize(disktexts::kDiskTableWidth, ' ');
   return texts::cp1251ToUtf8(line);
 }
 
@@ -26,12 +26,12 @@ std::string utf8Line(const std::string& cp1251) {
 DiskChoicePicture diskChoicePicture(const disk::PartitionTables& tables, texts::UiLanguage lang) {
   DiskChoicePicture picture;
   TextRun heading{kLeft, kLeft, kBlack, kHeadingBackground, {}};
-  for (const std::string& line : disk::diskTableHeading(lang)) heading.lines.push_back(utf8Line(line));
+  for (const std::string& line : disktexts::diskTableHeading(lang)) heading.lines.push_back(utf8Line(line));
   picture.runs.push_back(heading);
   for (int k = 0; k < disk::kMaxDisks; ++k) {
     const disk::DiskPartitions& d = tables.disks[static_cast<std::size_t>(k)];
     TextRun block{kLeft, kFirstBlockTop + kBlockHeight * k, kBlack, k % 2 == 0 ? kEvenBackground : kOddBackground, {}};
-    for (const std::string& line : d.tableLines) block.lines.push_back(utf8Line(line));
+    for (const std::string& line : disktexts::diskTableLines(d, k)) block.lines.push_back(utf8Line(line));
     picture.runs.push_back(block);
   }
   // The digit and the letters again in red, where a disk and its lettered slots are.
@@ -40,15 +40,15 @@ DiskChoicePicture diskChoicePicture(const disk::PartitionTables& tables, texts::
     if (!d.record.present) continue;
     const Rgb background = k % 2 == 0 ? kEvenBackground : kOddBackground;
     const int y = kFirstBlockTop + kBlockHeight * k + kCellHeight;
-    std::string letters = d.tableLines[1];
-    letters.resize(disk::kDiskTableWidth, ' ');
+    std::string letters = disktexts::diskTableLines(d, k)[1];
+    letters.resize(disktexts::kDiskTableWidth, ' ');
     const auto red = [&](std::size_t column) {
       const char c = letters[column];
       picture.runs.push_back({kLeft + static_cast<int>(column) * kCellWidth, y, kRed, background, {std::string(1, c)}});
     };
     red(3);
     for (std::size_t s = 0; s < disk::kSlotsPerDisk; ++s) {
-      const std::size_t column = disk::kSlotColumnsStart + disk::kSlotColumnWidth * s;
+      const std::size_t column = disktexts::kSlotColumnsStart + disktexts::kSlotColumnWidth * s;
       const char c = letters[column];
       if (c >= 'A' && c <= 'Z') red(column);  // a slot number stays black
     }

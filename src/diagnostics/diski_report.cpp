@@ -1,12 +1,12 @@
 #include "diagnostics/diski_report.h"
 
-#include "disk/disk_table_text.h"
+#include "disktexts/disk_table.h"
 
 namespace vartena::diagnostics {
 namespace {
 
 void appendLine(std::string& out, std::string line) {
-  line.resize(disk::kDiskTableWidth, ' ');
+  line.resize(disktexts::kDiskTableWidth, ' ');
   if (!out.empty()) out += "\r\n";
   out += line;
 }
@@ -16,9 +16,10 @@ void appendLine(std::string& out, std::string line) {
 std::string diskiReportText(const disk::PartitionTables& tables, texts::UiLanguage lang) {
   std::string out;
   out.reserve(kDiskiReportBytes);
-  for (const std::string& line : disk::diskTableHeading(lang)) appendLine(out, line);
-  for (const disk::DiskPartitions& d : tables.disks)
-    for (const std::string& line : d.tableLines) appendLine(out, line);
+  for (const std::string& line : disktexts::diskTableHeading(lang)) appendLine(out, line);
+  for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
+    for (const std::string& line : disktexts::diskTableLines(tables.disks[static_cast<std::size_t>(n)], n))
+      appendLine(out, line);
   return out;
 }
 

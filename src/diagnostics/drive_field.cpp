@@ -2,6 +2,7 @@
 
 #include "diagnostics/report_folder.h"
 #include "disk/disk_channel.h"
+#include "disk/volume_geometry.h"
 #include "texts/diagnostic_texts.h"
 
 namespace vartena::diagnostics {
@@ -44,12 +45,14 @@ DriveFieldDecision decideDriveField(std::uint8_t code, const disk::PartitionTabl
     case FolderVerdict::OnScannedDisk: return verdict(DriveFieldVerdict::PhysicalConflict);
     default: break;
   }
+  const disk::VolumeGeometry geometry = disk::volumeGeometryOf(*volume);
+  if (geometry.sectorCount == 0) return verdict(DriveFieldVerdict::WrongLogical);
   DriveFieldDecision d;
   d.verdict = DriveFieldVerdict::LogicalDrive;
   d.disk = volume->diskNumber;
   d.driveLetter = letter;
-  d.firstLba = volume->startLba;
-  d.highestLba = volume->endLba;
+  d.firstLba = geometry.startLba;
+  d.highestLba = geometry.endLba() - 1;
   return d;
 }
 

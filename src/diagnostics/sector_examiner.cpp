@@ -4,7 +4,6 @@
 
 #include "diagnostics/boot_sector_check.h"
 #include "filters/filter.h"
-#include "fat/fat_directory.h"
 #include "tree/fat_tree_record.h"
 #include "tree/filetime.h"
 #include "texts/cp1251.h"
@@ -240,12 +239,18 @@ void SectorExaminer::fatDirectoryTest(disk::Lba lba, disk::ByteSpan sector) {
 }
 
 void SectorExaminer::listEntries(disk::Lba lba, disk::ByteSpan sector) {
+  m_longName.clear();
   for (std::size_t i = 0; i < kDirEntriesPerSector; ++i) {
     const disk::ByteSpan e = sector.subspan(i * 32, 32);
     const std::uint8_t first = disk::le8(e, 0);
     if (first == 0) break;
     const std::uint8_t attributes = disk::le8(e, 0x0B);
-    if (attributes == kLongNameAttribute) continue;
+    if (attributes == kLongNameAttribute) {
+      m_longName.take(e, lba, static_cast<std::uint16_t>(i * 32));
+      continue;
+    }
+    const std::optional<std::u16string_view> longName = m_longName.nameFor(e);
+    m_longName.clear();
     if ((attributes & (kVolumeLabelAttribute | kDirectoryAttribute)) == kVolumeLabelAttribute) continue;
     if (first == '.' && (disk::le8(e, 1) == ' ' || disk::le8(e, 1) == '.')) continue;  // "." and ".."
     const bool deleted = first == kDeletedEntryMark;
@@ -253,12 +258,10 @@ void SectorExaminer::listEntries(disk::Lba lba, disk::ByteSpan sector) {
     m_counters.fatEntries.count(deleted);
     (folder ? m_counters.fatFolders : m_counters.fatFiles).count(deleted);
 
-    std::array<char, 13> shortName{};
-    const std::size_t length = fat::formatShortName(e, shortName);
-    // A deleted entry has lost its first character; 0x05 stands for a name that begins with 0xE5.
-    if (deleted) shortName[0] = '?';
-    if (first == 0x05) shortName[0] = static_cast<char>(kDeletedEntryMark);
-    const std::string_view name(shortName.data(), length);
+    // The name as the directory walk gives it: the long name where its slots lie in this sector,
+    // else the short one (a deleted entry's lost first character as "_").
+    m_entryName.set(longName, e);
+    const std::string_view name = m_entryName.local();
     const std::array<char, 3> ext{static_cast<char>(disk::le8(e, 8)), static_cast<char>(disk::le8(e, 9)),
                                   static_cast<char>(disk::le8(e, 10))};
     const std::array<char, 16> created = tree::formatFatTime(disk::le16(e, 0x10), disk::le16(e, 0x0E));
@@ -280,7 +283,8 @@ void SectorExaminer::listEntries(disk::Lba lba, disk::ByteSpan sector) {
     // deleted entries.
     const filters::FilterSettings& f = m_settings.filter;
     if (deleted ? !f.searchDeleted : !f.searchExisting) continue;
-    const filters::FilterEntry entry{!deleted, folder, size, {ext.data(), ext.size()}, name};
+    const std::array<char, 4> nameExtension = filters::extensionFieldOf(name);
+    const filters::FilterEntry entry{!deleted, folder, size, {nameExtension.data(), 3}, name};
     if (filters::filterAcceptsFatEntry(f, entry)) m_reports.user(rendered);
   }
 }

@@ -14,6 +14,7 @@
 #include "diagnostics/report_line.h"
 #include "diagnostics/report_set.h"
 #include "disk/partition_scan.h"
+#include "fat/fat_entry_name.h"
 #include "filters/filter_settings.h"
 #include "ntfs/file_record.h"
 
@@ -65,6 +66,8 @@ class SectorExaminer {
   std::unique_ptr<ntfs::FileRecordInfo> m_info;
   std::string m_line;
   std::string m_name;
+  fat::LongNameRun m_longName;
+  fat::EntryName m_entryName;
 };
 
 }  // namespace vartena::diagnostics

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "disk/offset_device.h"
 #include "disk/partition_scan.h"
-#include "texts/disk_texts.h"
+#include "disk/volume_geometry.h"
 
 namespace vartena::disk {
 
@@ -28,8 +27,8 @@ Outcome DiskChannel::openVolume(const PartitionTables& tables, char letter, Open
     return makeError(Status::NotFound, std::string("no volume ") + letter + ":");
   auto opened = m_provider->open(volume->diskNumber, mode);
   if (!opened) return opened.error();
-  const std::uint64_t sectors = volume->endLba >= volume->startLba ? volume->endLba - volume->startLba + 1 : 0;
-  m_device = std::make_unique<OffsetDevice>(std::move(opened).value(), volume->startLba, sectors);
+  const VolumeGeometry geometry = volumeGeometryOf(*volume);
+  m_device = std::make_unique<OffsetDevice>(std::move(opened).value(), geometry.startLba, geometry.sectorCount);
   m_disk = volume->diskNumber;
   m_position = 0;
   return {};
@@ -76,12 +75,6 @@ TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_
     if (r.systemCode == 0) r.systemCode = EIO;
   }
   return r;
-}
-
-MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%5d ", systemCode);
-  return MessageText{texts::kReadRunErrorTitle.in(lang), std::string(texts::kReadRunErrorText.in(lang)) + code};
 }
 
 }  // namespace vartena::disk

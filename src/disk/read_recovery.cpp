@@ -10,9 +10,6 @@
 #include <cstring>
 #include <thread>
 
-#include "texts/cp1251.h"
-#include "texts/disk_texts.h"
-
 namespace vartena::disk {
 namespace {
 
@@ -59,12 +56,8 @@ std::string formatErrorLogLine(Lba lba, ErrorOperation operation, int systemCode
   return line;
 }
 
-std::string errorLogHeader(texts::UiLanguage lang) {
-  return texts::utf8ToCp1251(texts::kErrorLogHeader.in(lang));
-}
-
-ErrorLog::ErrorLog(std::string path, Mode mode, texts::UiLanguage lang)
-    : m_path(std::move(path)), m_mode(mode), m_lang(lang) {}
+ErrorLog::ErrorLog(std::string path, Mode mode, std::string header)
+    : m_path(std::move(path)), m_mode(mode), m_header(std::move(header)) {}
 
 ErrorLog::~ErrorLog() {
   if (m_file) std::fclose(m_file);
@@ -90,10 +83,8 @@ bool ErrorLog::logReadError(Lba lba, ErrorOperation operation, int systemCode) {
       return false;
     }
     if (m_mode == Mode::Append) std::fseek(m_file, 0, SEEK_END);
-    if (std::ftell(m_file) == 0) {
-      const std::string header = errorLogHeader(m_lang);
-      if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return false;
-    }
+    if (std::ftell(m_file) == 0 && std::fwrite(m_header.data(), 1, m_header.size(), m_file) != m_header.size())
+      return false;
   }
   const std::string line = formatErrorLogLine(lba, operation, systemCode);
   if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) return false;
@@ -195,7 +186,9 @@ std::optional<LogicalPosition> logicalPositionOf(const PartitionTables& tables, 
       pos.cluster = pos.logicalSector / spc;
       pos.sectorInCluster = static_cast<std::uint32_t>(pos.logicalSector % spc);
     } else if (slot.fsKind == FsKind::Fat32 || slot.fsKind == FsKind::Fat16) {
-      std::uint64_t dataStart = std::uint64_t{slot.reservedSectors} + 2ull * slot.fatSectors;
+      // The data area follows the FAT copies the boot sector counts (0, which no system writes: 2).
+      const std::uint64_t fats = slot.bootSector[0x10] != 0 ? slot.bootSector[0x10] : 2;
+      std::uint64_t dataStart = std::uint64_t{slot.reservedSectors} + fats * slot.fatSectors;
       if (slot.fsKind == FsKind::Fat16) dataStart += (std::uint64_t{slot.rootEntries} * 32 + kSectorSize - 1) / kSectorSize;
       if (pos.logicalSector < dataStart) {
         pos.inDataArea = false;

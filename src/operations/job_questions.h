@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "disk/disk_types.h"
 #include "disk/read_recovery.h"
@@ -18,6 +19,8 @@ class JobQuestions {
   virtual bool retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) = 0;
   // A yes/no question (overwrite, resume, go on); detail is shown below the question's text.
   virtual bool confirm(const texts::MessagePair& question, const std::string& detail) = 0;
+  // The wait between two tries of a disk that stopped answering: a real pause by default.
+  virtual void pause(int milliseconds);
 };
 
 // Gives up at once and answers every question with no: for tests and unattended runs.
@@ -27,7 +30,21 @@ class NoQuestions final : public JobQuestions {
   bool confirm(const texts::MessagePair&, const std::string&) override { return false; }
 };
 
-// The read-recovery hooks that ask `questions` when a disk is lost (real sleeps between retries).
+// Answers from read-recovery hooks (the GUI's dialog hooks): a lost disk is asked about through
+// hooks.lostReadiness (no hook: give up), pauses go to hooks.sleep when it is set; every
+// confirmation is no.
+class HookQuestions final : public JobQuestions {
+ public:
+  explicit HookQuestions(disk::ReadRecoveryHooks hooks) : m_hooks(std::move(hooks)) {}
+  bool retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) override;
+  bool confirm(const texts::MessagePair&, const std::string&) override { return false; }
+  void pause(int milliseconds) override;
+
+ private:
+  disk::ReadRecoveryHooks m_hooks;
+};
+
+// The read-recovery hooks that ask `questions` when a disk is lost and pause through it.
 disk::ReadRecoveryHooks recoveryHooksFor(JobQuestions& questions);
 
 }  // namespace vartena::operations

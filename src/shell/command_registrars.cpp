@@ -4,15 +4,17 @@
 
 #include "browser/ui/result_commands.h"
 #include "diagnostics/ui/diagnostic_command.h"
-#include "ntfs/ui/tree_command.h"
+#include "operations/ui/tree_scan_command.h"
+#include "photo/ui/photo_command.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 3> kRegistrars = {
-      &ntfs::ui::registerTreeCommands,
+  static constexpr std::array<widgets::CommandRegistrar, 4> kRegistrars = {
+      &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
+      &photo::ui::registerPhotoCommands,
       &diagnostics::ui::registerDiagnosticCommands,
   };
   return kRegistrars;

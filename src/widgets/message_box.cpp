@@ -59,6 +59,15 @@ MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang
   return showMessage(MessageRequest{icon, pair.title.in(lang), pair.text.in(lang), false});
 }
 
+MessageRequest messageRequestOf(const operations::JobMessage& message) {
+  const MessageIcon icon = message.kind == operations::MessageKind::Error     ? MessageIcon::Error
+                           : message.kind == operations::MessageKind::Warning ? MessageIcon::Warning
+                                                                              : MessageIcon::Information;
+  return MessageRequest{icon, message.title, message.text, false};
+}
+
+MessageAnswer showMessage(const operations::JobMessage& message) { return showMessage(messageRequestOf(message)); }
+
 MessagePresenter setMessagePresenter(MessagePresenter replacement) {
   return std::exchange(presenter(), std::move(replacement));
 }

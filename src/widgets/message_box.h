@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "operations/job_message.h"
 #include "texts/language.h"
 #include "texts/text_pairs.h"
 
@@ -26,6 +27,9 @@ using MessagePresenter = std::function<MessageAnswer(const MessageRequest& reque
 // Shows the message with the installed presenter (by default a QMessageBox without a parent).
 MessageAnswer showMessage(const MessageRequest& request);
 MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon);
+// A job's message as a box: its kind gives the icon.
+MessageRequest messageRequestOf(const operations::JobMessage& message);
+MessageAnswer showMessage(const operations::JobMessage& message);
 // A Yes/No question whose default button (Enter) is No: for a Yes that cannot be undone.
 MessageAnswer askDefaultNo(const MessageRequest& question);
 

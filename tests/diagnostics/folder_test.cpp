@@ -89,7 +89,7 @@ TEST_F(AnalysisFolder, DriveFieldNamesADiskOrADrive) {
   map[7] = other;
   disk::PathDiskProvider provider(map);
   disk::PartitionTables tables =
-      disk::discoverPartitions(provider, texts::UiLanguage::English, {work.file("none"), work.file("none")});
+      disk::discoverPartitions(provider, {work.file("none"), work.file("none")});
   // Without the fake sysfs nothing says where the folder lies: it conflicts with no disk.
   const std::string noSys = work.file("nosys");
   struct Case {

@@ -23,7 +23,7 @@ class DiagnosticJob : public ::testing::Test {
     disk = diagnostics::test::buildSampleDisk();
     ASSERT_FALSE(HasFailure());
     provider.add(0, disk.bytes);
-    tables = disk::discoverPartitions(provider, texts::UiLanguage::English, {"/nonexistent", "/nonexistent"});
+    tables = disk::discoverPartitions(provider, {"/nonexistent", "/nonexistent"});
     request.scan = diagnostics::test::wholeDisk(dir.path());
     request.sysRoot = dir.file("nosys");
     request.pathVariable = "/nonexistent";

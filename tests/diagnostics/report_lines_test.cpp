@@ -117,7 +117,7 @@ TEST(ReportLine, EveryLineTypeInItsColumns) {
   entry.diskNumber = 0;
   entry.position = fatData;
   entry.extension = "TXT";
-  entry.name = "?EPORT.TXT";
+  entry.name = "_EPORT.TXT";
 
   const Case cases[] = {
       {"$MFT record with its runs", mft, UiLanguage::English,
@@ -143,7 +143,7 @@ TEST(ReportLine, EveryLineTypeInItsColumns) {
        "       1292|          2|   0|   |" + subdirectory + "\r\n"},
       {"deleted FAT entry", entry, UiLanguage::English,
        "     134412|         |         |          5|   |       1234|D|2023.02.14 10:00|2023.02.14 10:01|Fil| 1|D:|"
-       "       1292|          2|   0|TXT|?EPORT.TXT\r\n"},
+       "       1292|          2|   0|TXT|_EPORT.TXT\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatReportLine(c.line, c.lang), c.expected) << c.what;
 }

@@ -26,7 +26,7 @@ struct Scanned {
 };
 
 void scan(disk::DiskProvider& provider, const DiagnosticScanParams& params, Scanned& out) {
-  const disk::PartitionTables tables = disk::discoverPartitions(provider, params.language, {"/nonexistent", "/nonexistent"});
+  const disk::PartitionTables tables = disk::discoverPartitions(provider, {"/nonexistent", "/nonexistent"});
   ScanProgress progress;
   out.result = runDiagnosticScan(provider, tables, params, out.counters, progress, test::quickHooks());
 }
@@ -103,7 +103,8 @@ TEST_F(SampleScan, EveryStructureAtItsLba) {
   EXPECT_EQ(file->name, "REPORT.TXT");
   EXPECT_EQ(file->size, "5000");
   bool deletedEntry = false;
-  for (const Line& l : maxi) deletedEntry |= l.type == "Fil" && l.deleted && l.name == "?LD.DOC";
+  // A deleted entry's lost first character shows as "_", as the tree shows it.
+  for (const Line& l : maxi) deletedEntry |= l.type == "Fil" && l.deleted && l.name == "_LD.DOC";
   EXPECT_TRUE(deletedEntry);
 
   // The chain of the MFT, records 0 to the last one used, and the $AttrDef inside it.
@@ -127,7 +128,7 @@ TEST_F(SampleScan, EveryStructureAtItsLba) {
   bool deletedDoc = false;
   for (const Line& l : user) {
     keptDoc |= l.name == "a.doc";
-    deletedDoc |= l.name == "b.doc" || l.name == "?LD.DOC";
+    deletedDoc |= l.name == "b.doc" || l.name == "_LD.DOC";
   }
   EXPECT_TRUE(keptDoc);
   EXPECT_FALSE(deletedDoc);
@@ -228,8 +229,7 @@ TEST_F(SampleScan, AnUnreadableBlockIsLoggedAndTheScanGoesOn) {
 }
 
 TEST_F(SampleScan, AStopEndsBeforeTheNextBlockAndStillClosesTheReports) {
-  const disk::PartitionTables tables = disk::discoverPartitions(provider, texts::UiLanguage::English,
-                                                                {"/nonexistent", "/nonexistent"});
+  const disk::PartitionTables tables = disk::discoverPartitions(provider, {"/nonexistent", "/nonexistent"});
   DiagnosticCounters counters;
   ScanProgress progress;
   progress.stopRequested = 1;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 
 namespace vartena::diagnostics::ui {
 
@@ -21,7 +21,7 @@ bool ScanQuestions::retryLostDisk(disk::DiskNumber diskNumber, disk::Lba lba, in
   QObject* context = m_owner ? static_cast<QObject*>(m_owner.data()) : static_cast<QObject*>(qApp);
   if (context == nullptr) return false;
   if (QThread::currentThread() == context->thread()) {
-    disk::ui::showLostReadiness(m_owner.data(), diskNumber, lba, systemCode, m_lang);
+    widgets::showLostReadiness(m_owner.data(), diskNumber, lba, systemCode, m_lang);
     return !stopped();
   }
   auto pending = std::make_shared<Pending>();
@@ -34,7 +34,7 @@ bool ScanQuestions::retryLostDisk(disk::DiskNumber diskNumber, disk::Lba lba, in
           std::lock_guard lock(pending->mutex);
           if (pending->abandoned) return;  // the worker gave up meanwhile
         }
-        disk::ui::showLostReadiness(owner.data(), diskNumber, lba, systemCode, lang);
+        widgets::showLostReadiness(owner.data(), diskNumber, lba, systemCode, lang);
         std::lock_guard lock(pending->mutex);
         pending->done = true;
         pending->answered.notify_all();
