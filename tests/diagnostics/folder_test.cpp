@@ -38,6 +38,26 @@ void fakeLoopSysfs(const std::string& sysRoot, const std::string& folder, const 
   fs::create_symlink(loop, fs::path(sysRoot) / "block/loop7");
 }
 
+// The same, one floor higher: the folder's file system lies on a device-mapper device (LVM or
+// dm-crypt) whose only slave is that partition.
+void fakeMappedSysfs(const std::string& sysRoot, const std::string& folder, const std::string& image) {
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  const fs::path loop = fs::path(sysRoot) / "devices/virtual/block/loop7";
+  const fs::path dm = fs::path(sysRoot) / "devices/virtual/block/dm-0";
+  fs::create_directories(loop / "loop7p1");
+  fs::create_directories(loop / "loop");
+  fs::create_directories(dm / "slaves");
+  std::ofstream(loop / "loop7p1" / "partition") << "1\n";
+  std::ofstream(loop / "loop" / "backing_file") << image << "\n";
+  fs::create_symlink(loop / "loop7p1", dm / "slaves" / "loop7p1");
+  fs::create_directories(fs::path(sysRoot) / "dev/block");
+  fs::create_symlink(dm, fs::path(sysRoot) / "dev/block" /
+                             (std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev))));
+  fs::create_directories(fs::path(sysRoot) / "block");
+  fs::create_symlink(loop, fs::path(sysRoot) / "block/loop7");
+}
+
 class AnalysisFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +91,12 @@ TEST_F(AnalysisFolder, RefusedOnTheScannedDiskAndVolume) {
   EXPECT_EQ(checkAnalysisFolder(folder, provider, 0, nullptr, sysRoot), FolderVerdict::OnScannedDisk);
   EXPECT_EQ(checkAnalysisFolder(folder, provider, 1, nullptr, sysRoot), FolderVerdict::Ok);
   EXPECT_EQ(checkAnalysisFolder(folder, provider, 2, nullptr, sysRoot), FolderVerdict::Ok);
+
+  // Through a mapped device stacked on the partition, too.
+  const std::string mapped = work.file("mapped");
+  fakeMappedSysfs(mapped, folder, image);
+  EXPECT_EQ(checkAnalysisFolder(folder, provider, 0, nullptr, mapped), FolderVerdict::OnScannedDisk);
+  EXPECT_EQ(checkAnalysisFolder(folder, provider, 1, nullptr, mapped), FolderVerdict::Ok);
 
   disk::MountedVolume byNode;
   byNode.deviceNode = "/dev/loop7p1";
