@@ -102,35 +102,41 @@ DiagnosticScanResult runDiagnosticScan(disk::DiskProvider& provider, const disk:
   ExaminerSettings settings{params.searchNtfs, params.searchFat, params.filter, params.language, params.disk, &tables};
   SectorExaminer examiner(settings, reports, counters);
 
-  // One more sector than is read, so that the last sector examined always has a second half.
-  const std::size_t bufferSectors = std::size_t{kScanTransferSectors} + kReadAheadSectors + 1;
-  std::vector<std::uint8_t> buffer(bufferSectors * disk::kSectorSize);
+  // Each sector is examined with the sector after it. The last sector of a block waits at the
+  // buffer's start for the next block, so that every sector is read once; the range's own last
+  // sector is examined with zeros after it.
+  constexpr std::size_t kSector = disk::kSectorSize;
+  std::vector<std::uint8_t> buffer((std::size_t{kScanTransferSectors} + 2) * kSector);
+  const std::span<const std::uint8_t> bytes(buffer);
   disk::Lba current = params.firstLba;
+  bool carried = false;  // buffer[0, 512) holds sector current - 1, not yet examined
   bool stopped = false;
   while (!diskLost && current <= params.lastLba && reports.status() == ReportStatus::Ok) {
     if (progress.stopRequested.load(std::memory_order_relaxed) != 0) {
       stopped = true;
       break;
     }
-    const std::uint64_t left = params.lastLba - current + 1;
-    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kScanTransferSectors + kReadAheadSectors));
-    const auto examined = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kScanTransferSectors));
+    const auto count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(params.lastLba - current + 1, kScanTransferSectors));
     const std::uint64_t failuresBefore = reader.failures();
     const std::optional<std::uint32_t> unreadable =
-        reader.readWithRecovery(current, count, std::span(buffer).first(std::size_t{count} * disk::kSectorSize));
+        reader.readWithRecovery(current, count, std::span(buffer).subspan(kSector, std::size_t{count} * kSector));
     if (!unreadable) {
       diskLost = true;
       break;
     }
+    const bool rangeEnds = current + count - 1 == params.lastLba;
     // Past the range's end the bytes are zeros, not what an earlier transfer left there.
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(std::size_t{count} * disk::kSectorSize), buffer.end(),
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>((std::size_t{count} + 1) * kSector), buffer.end(),
               std::uint8_t{0});
     if (reader.failures() != failuresBefore) noteFailure(result.failedRanges, current, current + count);
-    for (std::uint32_t i = 0; i < examined; ++i)
-      examiner.examine(current + i, std::span<const std::uint8_t>(buffer).subspan(std::size_t{i} * disk::kSectorSize,
-                                                                                  2 * disk::kSectorSize));
-    current += examined;
-    add(counters.sectorsRead, examined);
+    if (carried) examiner.examine(current - 1, bytes.first(2 * kSector));
+    const std::uint32_t now = rangeEnds ? count : count - 1;
+    for (std::uint32_t i = 0; i < now; ++i) examiner.examine(current + i, bytes.subspan((1 + std::size_t{i}) * kSector, 2 * kSector));
+    carried = !rangeEnds;
+    if (carried) std::memmove(buffer.data(), buffer.data() + std::size_t{count} * kSector, kSector);
+    current += count;
+    add(counters.sectorsRead, count);
     counters.readFailures.store(reader.failures(), std::memory_order_relaxed);
     progress.currentLba.store(current, std::memory_order_relaxed);
   }

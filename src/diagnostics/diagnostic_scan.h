@@ -20,11 +20,10 @@
 
 namespace vartena::diagnostics {
 
-// Sectors examined per transfer; each transfer reads five more so that a record starting in its
-// last sectors is whole. 128 + 5 sectors (66.5 KiB) keeps the buffer in a core's own cache while
-// the sectors are examined: larger transfers measured slower, not faster (bench/diagnose_bench.sh).
+// Sectors read per transfer. 128 sectors (64 KiB) keep the buffer in a core's own cache while the
+// sectors are examined: larger transfers measured slower, not faster (bench/diagnose_bench.sh).
+// A record that starts in a block's last sector is read whole with the next block's first.
 constexpr std::uint32_t kScanTransferSectors = 128;
-constexpr std::uint32_t kReadAheadSectors = 5;
 
 struct DiagnosticScanParams {
   disk::DiskNumber disk = 0;

@@ -97,7 +97,9 @@ FatTablePairing::Verdict FatTablePairing::tableStart(disk::Lba lba, disk::ByteSp
 }
 
 bool isFatDirectorySector(disk::ByteSpan s) {
-  if (s.size() < 512) return false;
+  // A sector whose first entry is free has no short entry before it: no directory sector. Most
+  // sectors of a disk (zeros) end here.
+  if (s.size() < 512 || le8(s, 0) == 0) return false;
   for (std::size_t i = 0; i < kDirEntriesPerSector; ++i) {
     const disk::ByteSpan e = s.subspan(i * 32, 32);
     if (!validCaseFlags(le8(e, 0x0C)) || !validAttribute(le8(e, 0x0B))) return false;

@@ -77,6 +77,7 @@ class FatDirectoryTracker {
   // Any other sector closes the open table.
   std::optional<FatDirectoryRun> otherSector();
   std::optional<FatDirectoryRun> finish() { return otherSector(); }
+  bool isOpen() const { return m_open.has_value(); }
 
  private:
   std::optional<FatDirectoryRun> m_open;

@@ -59,16 +59,27 @@ const std::string& SectorExaminer::render(const ReportLine& line) {
 }
 
 void SectorExaminer::examine(disk::Lba lba, disk::ByteSpan bytes) {
+  // The tests run for every sector of the disk: each first looks at the byte or word that rejects
+  // nearly every sector, here, without a call.
   const disk::ByteSpan sector = bytes.first(disk::kSectorSize);
-  if (m_settings.searchFat) fatTableTest(lba, sector);
-  if (m_settings.searchNtfs) fileRecordTest(lba, bytes);
-  const bool boot = bootSectorTest(lba, sector);
-  if (m_settings.searchFat) {
-    if (boot) {
-      writeTable(m_directories.otherSector());
-    } else {
-      fatDirectoryTest(lba, sector);
+  const std::uint8_t* p = bytes.data();
+  if (m_settings.searchFat && p[0] == 0xF8 && p[1] == 0xFF && p[2] == 0xFF && (p[3] & 0x0F) == 0x0F)
+    fatTableTest(lba, sector);
+  if (m_settings.searchNtfs) {
+    if (p[0] == 'F' && p[1] == 'I' && p[2] == 'L' && p[3] == 'E') {
+      fileRecordTest(lba, bytes);
+    } else if (m_chains.open()) {
+      writeChain(m_chains.gap());
     }
+  }
+  const bool boot = p[510] == 0x55 && p[511] == 0xAA && bootSectorTest(lba, sector);
+  if (!m_settings.searchFat) return;
+  // A directory sector has a first entry in use with valid case flags.
+  const std::uint8_t caseFlags = p[0x0C];
+  if (!boot && p[0] != 0 && (caseFlags & ~0x18u) == 0) {
+    fatDirectoryTest(lba, sector);
+  } else if (m_directories.isOpen()) {
+    writeTable(m_directories.otherSector());
   }
 }
 
@@ -129,7 +140,7 @@ void SectorExaminer::writeFileRecordLine(disk::Lba lba, bool withRuns) {
 
 void SectorExaminer::fileRecordTest(disk::Lba lba, disk::ByteSpan bytes) {
   // Only a sector that starts with the signature is worth a copy and a decode.
-  if (!disk::bytesEqual(bytes, 0, "FILE", 4) || bytes.size() < ntfs::kFileRecordSize) {
+  if (bytes.size() < ntfs::kFileRecordSize) {
     writeChain(m_chains.gap());
     return;
   }
