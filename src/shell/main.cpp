@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     state::endProcess();
   }
 
-  state::AppState app;
+  app::AppState app;
   shell::StartupMessage failure;
   if (!shell::prepareApp(app, options, std::move(provider.value()), shell::rightsFlavour(std::getenv("PATH")), failure)) {
     widgets::showMessage({widgets::MessageIcon::Error, failure.title, failure.text, false});

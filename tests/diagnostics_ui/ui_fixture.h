@@ -63,7 +63,7 @@ class DiagnosticsUiFixture : public ::testing::Test {
 
   std::shared_ptr<ReadHold> hold = std::make_shared<ReadHold>();
   std::unique_ptr<QTemporaryDir> folder;
-  state::AppState app;
+  app::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   std::vector<widgets::MessageRequest> messages;
   widgets::MessageAnswer answer = widgets::MessageAnswer::Yes;

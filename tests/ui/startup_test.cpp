@@ -96,7 +96,7 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
     auto provider = std::make_unique<testing::MemoryDiskProvider>();
     provider->add(0, std::vector<std::uint8_t>(512 * 64))->openable = false;
     provider->add(1, std::vector<std::uint8_t>(512 * 64));
-    state::AppState app;
+    app::AppState app;
     shell::ShellOptions options;
     options.language = c.lang;
     shell::StartupMessage failure;
@@ -106,7 +106,7 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
     EXPECT_TRUE(app.photoWorkArea.empty());  // nothing after the probe was done
   }
   // No disk 0 at all reads as the same lack of rights.
-  state::AppState app;
+  app::AppState app;
   shell::StartupMessage failure;
   auto empty = std::make_unique<testing::MemoryDiskProvider>();
   empty->add(2, std::vector<std::uint8_t>(512 * 64));

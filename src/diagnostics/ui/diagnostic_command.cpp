@@ -39,7 +39,7 @@ DiagnosticCommand::~DiagnosticCommand() {
 void DiagnosticCommand::run() {
   // One long operation at a time.
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   VdnDialog dialog(app, m_shell.mainWindow(), m_sysRoot);
   m_vdn(dialog);
   if (!dialog.choice()) return;

@@ -33,7 +33,7 @@ QString fileSize(const std::string& path) {
 
 }  // namespace
 
-EndAnalysisDialog::EndAnalysisDialog(state::AppState& app, const operations::DiagnosticScanOutcome& outcome,
+EndAnalysisDialog::EndAnalysisDialog(app::AppState& app, const operations::DiagnosticScanOutcome& outcome,
                                      const std::string& folder)
     : QDialog(nullptr) {
   const texts::UiLanguage lang = app.language;

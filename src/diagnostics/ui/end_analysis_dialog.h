@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "operations/diagnostic_scan_job.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +19,7 @@ namespace vartena::diagnostics::ui {
 
 class EndAnalysisDialog final : public QDialog {
  public:
-  EndAnalysisDialog(state::AppState& app, const operations::DiagnosticScanOutcome& outcome, const std::string& folder);
+  EndAnalysisDialog(app::AppState& app, const operations::DiagnosticScanOutcome& outcome, const std::string& folder);
 
   QPushButton* closeButton() const { return m_close; }
   online::ui::ConsultationForm* consultation() const { return m_form; }

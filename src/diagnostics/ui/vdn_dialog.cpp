@@ -37,7 +37,7 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-VdnDialog::VdnDialog(state::AppState& app, QWidget* owner, std::string sysRoot)
+VdnDialog::VdnDialog(app::AppState& app, QWidget* owner, std::string sysRoot)
     : QDialog(owner), m_app(app), m_sysRoot(std::move(sysRoot)), m_folder(app.programFolder) {
   const texts::UiLanguage lang = app.language;
   setModal(true);

@@ -12,7 +12,7 @@
 
 #include "diagnostics/scan_titles.h"
 #include "disk/disk_types.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 class QCheckBox;
 class QLabel;
@@ -45,7 +45,7 @@ using AiltrRunner = std::function<void(filters::ui::AiltrDialog& dialog)>;
 class VdnDialog final : public QDialog {
  public:
   // sysRoot: where the folder's disks are looked up (/sys on a live system).
-  VdnDialog(state::AppState& app, QWidget* owner, std::string sysRoot = "/sys");
+  VdnDialog(app::AppState& app, QWidget* owner, std::string sysRoot = "/sys");
 
   const std::optional<VdnChoice>& choice() const { return m_choice; }
   void setFolderChooser(FolderChooser chooser) { m_chooser = std::move(chooser); }
@@ -75,7 +75,7 @@ class VdnDialog final : public QDialog {
   void reset();
   void noDisk();
 
-  state::AppState& m_app;
+  app::AppState& m_app;
   std::string m_sysRoot;
   std::string m_folder;
   FolderChooser m_chooser;

@@ -75,7 +75,7 @@ void SendingWindow::reject() {
   m_cancel->setEnabled(false);
 }
 
-ConsultationForm::ConsultationForm(state::AppState& app, QWidget* parent) : QGroupBox(parent), m_app(app) {
+ConsultationForm::ConsultationForm(app::AppState& app, QWidget* parent) : QGroupBox(parent), m_app(app) {
   const texts::UiLanguage lang = app.language;
   setTitle(text(texts::kConsultGroup, lang));
   auto* layout = new QVBoxLayout(this);

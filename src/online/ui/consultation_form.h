@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "operations/consultation_job.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ class SendingWindow final : public QDialog {
 
 class ConsultationForm final : public QGroupBox {
  public:
-  ConsultationForm(state::AppState& app, QWidget* parent = nullptr);
+  ConsultationForm(app::AppState& app, QWidget* parent = nullptr);
 
   // The archive the diagnostics made (sent as the "filez" part).
   void setArchive(const QString& path) { m_archive = path; }
@@ -56,7 +56,7 @@ class ConsultationForm final : public QGroupBox {
  private:
   void send();
 
-  state::AppState& m_app;
+  app::AppState& m_app;
   QString m_archive;
   QLineEdit* m_name = nullptr;
   QLineEdit* m_email = nullptr;

@@ -18,7 +18,7 @@
 #include "texts/working_texts.h"
 #include "viewer/viewer_state.h"
 
-namespace vartena::state {
+namespace vartena::app {
 
 struct AppState {
   texts::UiLanguage language = texts::UiLanguage::English;
@@ -56,4 +56,4 @@ struct AppState {
   std::vector<std::uint8_t> treeWorkArea;
 };
 
-}  // namespace vartena::state
+}  // namespace vartena::app
