@@ -33,6 +33,12 @@ const std::vector<CommandEntry>& commandTable() {
                             "         [--length L] [--anywhere] [--first LBA] [--end LBA] [--max-matches K]\n"
                             "                                               find a string in the sectors of disk N"},
       {"clean", runClean, "clean LETTER [--free-space] [--yes]          clean logical disk LETTER of the traces of deleted files"},
+      {"diagnose", runDiagnose,
+       "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
+       "                                               the diagnostic scan and its reports"},
+      {"consult", runConsult,
+       "consult --server URL --name N --email E --problem-file F [--archive A] [--save FILE] [--lab-email E] [--yes]\n"
+       "                                               send the report archive for a consultation"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;
