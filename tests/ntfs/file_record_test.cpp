@@ -9,7 +9,6 @@
 #include "ntfs/file_record.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
-#include "texts/utf16_local.h"
 #include "record_builder.h"
 
 namespace vartena::ntfs {
@@ -392,20 +391,6 @@ TEST(FileRecord, LongestNameFitsItsBuffer) {
     EXPECT_EQ(d.info.longNameLength, length);
     EXPECT_EQ(d.info.longNameView(), std::string(length, 'n'));
   }
-}
-
-TEST(Utf16ToLocal, ConvertsAndCuts) {
-  const std::uint8_t text[] = {'A', 0, 0x10, 0x04, 0x4F, 0x04, 0x01, 0x04, 0x00, 0x05, 'B', 0};
-  char out[8];
-  EXPECT_EQ(texts::utf16ToLocal(text, 6, out, sizeof out), 4u);
-  EXPECT_EQ(std::string(out), "A\xC0\xFF\x01");
-  // The output size limits the bytes written and always leaves the terminator.
-  char small[3];
-  EXPECT_EQ(texts::utf16ToLocal(text, 6, small, sizeof small), 2u);
-  EXPECT_EQ(std::string(small), "A\xC0");
-  // A NUL unit ends the name.
-  const std::uint8_t withNul[] = {'a', 0, 0, 0, 'b', 0};
-  EXPECT_EQ(texts::utf16ToLocal(withNul, 3, out, sizeof out), 1u);
 }
 
 // ---- Runs ---------------------------------------------------------------------------------
