@@ -1,0 +1,13 @@
+// Case-insensitive order of UTF-8 names as the browser sorts them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vartena::texts {
+
+// The name with its capital Latin, Greek and Cyrillic letters made small (Ё and the other
+// Cyrillic letters of U+0400-U+040F included), every other byte as it is.
+std::string foldCaseUtf8(std::string_view utf8);
+
+}  // namespace vartena::texts
