@@ -22,12 +22,12 @@ namespace {
 using texts::TextPair;
 
 // A message pair as one line: title, then the text with its line breaks and runs of spaces folded.
-std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) {
-  std::string out = m.title.in(lang);
+std::string oneLine(std::string_view title, std::string_view text) {
+  std::string out(title);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   out += ": ";
   bool space = false;
-  for (const char c : std::string(m.text.in(lang))) {
+  for (const char c : text) {
     const bool blank = c == ' ' || c == '\r' || c == '\n';
     if (blank) {
       space = true;
@@ -39,6 +39,8 @@ std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) {
   }
   return out;
 }
+
+std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) { return oneLine(m.title.in(lang), m.text.in(lang)); }
 
 void printCounters(CliContext& ctx, const tree::ScanCounters& c) {
   const texts::UiLanguage lang = ctx.app.language;
@@ -53,6 +55,8 @@ void printCounters(CliContext& ctx, const tree::ScanCounters& c) {
   row(texts::kWaitFolders, c.existingFolders.load(r), c.deletedFolders.load(r));
   row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1000000, c.deletedFoundBytes.load(r) / 1000000);
   row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1000000, c.deletedSelectedBytes.load(r) / 1000000);
+  if (const std::uint64_t lost = c.unreadableRecords.load(r); lost != 0)
+    ctx.out << texts::kWaitUnreadableRecords.in(lang) << "\t" << lost << "\n";
 }
 
 // Runs work on a worker thread while the main thread prints the progress line, as the progress
@@ -77,14 +81,23 @@ void runWithProgress(CliContext& ctx, tree::ScanCounters& counters, Work work) {
 }
 
 int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const tree::ScanCounters& counters) {
+  const texts::UiLanguage lang = ctx.app.language;
+  // A scan that could not read every MFT record says so, and how many, whatever its end.
+  const std::string lost =
+      report.unreadableRecords == 0
+          ? std::string()
+          : oneLine(texts::kRecordsLostTitle.in(lang), ntfs::recordsLostText(lang, report.unreadableRecords));
   if (report.status == ntfs::ScanStatus::Done) {
     printCounters(ctx, counters);
     ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
             << " lost folders\n";
-    return kExitOk;
+    if (lost.empty()) return kExitOk;
+    ctx.err << "vartena-cli: " << lost << "\n";
+    return kExitIncomplete;
   }
   if (const texts::MessagePair* m = ntfs::scanMessage(report.status)) {
-    ctx.err << "vartena-cli: " << oneLine(*m, ctx.app.language) << "\n";
+    ctx.err << "vartena-cli: " << oneLine(*m, lang) << "\n";
+    if (!lost.empty()) ctx.err << "vartena-cli: " << lost << "\n";
   } else {
     ctx.err << "vartena-cli: " << report.detail << "\n";
   }
@@ -147,6 +160,7 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
   params.volumeStart = volume->startLba;
   params.sectorsPerCluster = volume->sectorsPerCluster;
   params.mftLcn = volume->mftLcn;
+  params.volumeSectors = volume->endLba > volume->startLba ? volume->endLba - volume->startLba : 0;
   params.serial = volume->serial;
   ntfs::ScanReport report;
   runWithProgress(ctx, counters, [&] { report = ntfs::scanLogicalDisk(*ctx.app.disks, params, filter, counters, output); });

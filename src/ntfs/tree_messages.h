@@ -3,6 +3,7 @@
 // asked when the disk of a stored result is missing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ntfs/mft_scan.h"
@@ -16,6 +17,10 @@ std::string diskNotFoundText(texts::UiLanguage lang, const std::string& serial);
 
 // The stage name shown in the progress window's title.
 const texts::TextPair& stageName(tree::ScanStage stage);
+
+// How many MFT records a scan could not read, and what that means for the tree (the lead, the
+// number, the tail).
+std::string recordsLostText(texts::UiLanguage lang, std::uint64_t records);
 
 // The message of a scan that ended without a tree (nullptr for Done and the disk/file failures,
 // which carry the system's error text in ScanReport::detail).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filters/ui/filtr_dialog.h"
+#include "ntfs/tree_messages.h"
 #include "ntfs/ui/tree_outcome.h"
 #include "widgets/command_ids.h"
 #include "widgets/message_box.h"
@@ -34,6 +35,7 @@ NtfsVolumeParams ntfsParams(const disk::MountedVolume& v) {
   p.volumeStart = v.startLba;
   p.sectorsPerCluster = v.sectorsPerCluster;
   p.mftLcn = v.mftLcn;
+  p.volumeSectors = v.endLba > v.startLba ? v.endLba - v.startLba : 0;
   p.serial = v.serial;
   return p;
 }
@@ -134,11 +136,16 @@ void TreeCommand::endScan() {
 void TreeCommand::finishNtfs() {
   endScan();
   const TreeOutcome outcome = ntfsOutcome(m_ntfsReport.status);
+  const texts::UiLanguage lang = m_shell.app().language;
+  const std::uint64_t lost = m_ntfsReport.unreadableRecords;
   if (outcome.message != nullptr) {
-    widgets::showMessage(outcomeMessage(outcome, m_shell.app().language, m_ntfsReport.detail));
+    const bool named = m_ntfsReport.status == ScanStatus::RecordsUnreadable;
+    widgets::showMessage(outcomeMessage(outcome, lang, named ? recordsLostText(lang, lost) : m_ntfsReport.detail));
     if (outcome.endRun) state::endProcess();
     return;
   }
+  // Records the scan could not read are named at its end, before the tree is shown.
+  if (lost != 0) widgets::showMessage(recordsLostMessage(lost, lang));
   openResult(outcome.followUp, m_ntfsReport.resultPath);
 }
 

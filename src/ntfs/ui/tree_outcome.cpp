@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ntfs/tree_messages.h"
 #include "widgets/command_ids.h"
 #include "texts/text_pairs.h"
 #include "texts/tree_texts.h"
@@ -22,6 +23,8 @@ TreeOutcome ntfsOutcome(ScanStatus status) {
     case ScanStatus::Done: return TreeOutcome{nullptr, widgets::MessageIcon::Information, false, false, widgets::cmd::kOpenNtfsTree};
     case ScanStatus::AttributeListInMft: return fail(&texts::kAttributeListMessage, false, false);
     case ScanStatus::NoFileSelected: return fail(&texts::kNoFileMessage, false, false);
+    // The detail is how many records could not be read (recordsLostText).
+    case ScanStatus::RecordsUnreadable: return fail(&texts::kRecordsUnreadableMessage, true, false);
     case ScanStatus::MftTooLarge: return fail(&texts::kMftTooLongMessage, false, true);
     case ScanStatus::MftUnreadable: return fail(&texts::kMftUnreadableMessage, true, false);
     case ScanStatus::DiskUnavailable: return fail(&texts::kDiskUnavailableMessage, true, false);
@@ -58,6 +61,11 @@ widgets::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLang
   return request;
 }
 
+widgets::MessageRequest recordsLostMessage(std::uint64_t records, texts::UiLanguage lang) {
+  return widgets::MessageRequest{widgets::MessageIcon::Warning, texts::kRecordsLostTitle.in(lang),
+                                 recordsLostText(lang, records), false};
+}
+
 widgets::MessageRequest treeReadyMessage(const tree::ScanCounters& c, const std::string& resultPath, texts::UiLanguage lang) {
   constexpr auto r = std::memory_order_relaxed;
   std::string text = resultPath + "\r\n\r\n";
@@ -74,6 +82,7 @@ widgets::MessageRequest treeReadyMessage(const tree::ScanCounters& c, const std:
   row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1'000'000, c.deletedFoundBytes.load(r) / 1'000'000);
   row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1'000'000,
       c.deletedSelectedBytes.load(r) / 1'000'000);
+  if (const std::uint64_t lost = c.unreadableRecords.load(r); lost != 0) text += "\r\n" + recordsLostText(lang, lost);
   return widgets::MessageRequest{widgets::MessageIcon::Information, texts::kTreeReadyTitle.in(lang), text, false};
 }
 

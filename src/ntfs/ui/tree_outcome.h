@@ -3,6 +3,7 @@
 // the scans' reports, so that every way out is testable without windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "fat/fat32_tree.h"
@@ -30,8 +31,11 @@ TreeOutcome fat32PreparationOutcome(fat::Fat32ScanStatus status);
 // The message of an outcome in the language (outcome.message must be set).
 widgets::MessageRequest outcomeMessage(const TreeOutcome& outcome, texts::UiLanguage lang, const std::string& detail);
 
+// The warning at the end of a scan that built its tree but could not read some MFT records.
+widgets::MessageRequest recordsLostMessage(std::uint64_t records, texts::UiLanguage lang);
+
 // The information shown when the result is written but no browser is available: where the result
-// is, and the counters of the WAIT window.
+// is, and the counters of the WAIT window (and the MFT records that could not be read).
 widgets::MessageRequest treeReadyMessage(const tree::ScanCounters& counters, const std::string& resultPath,
                                        texts::UiLanguage lang);
 
