@@ -194,7 +194,8 @@ class Extractor final : public ntfs::RecordSource {
       }
     }
     folder = ntfsFolderPath(parentFolderOf(i));
-    name = safeName(readRecord(m_table.recordLba(i)) ? fullName(tableName) : texts::cp1251ToUtf8(tableName));
+    const bool recordRead = readRecord(m_table.recordLba(i));
+    name = safeName(entryName(i, recordRead));
     return true;
   }
 
@@ -254,6 +255,13 @@ class Extractor final : public ntfs::RecordSource {
     if (ntfs::decodeFileRecord(bytes, *record0) != 0 || !record0->dataNonResident) return;
     m_mftFragments = ntfs::buildMftFragments(*record0, volumeStart, boot.sectorsPerCluster,
                                              record0->realSize / ntfs::kFileRecordSize);
+  }
+
+  // The name entry i is written under: the full name the scan kept beside the result (each hard
+  // link its own), else the one in the FILE record just read (recordRead), else the table's.
+  std::string entryName(std::size_t i, bool recordRead) const {
+    if (m_table.hasFullNames()) return m_table.fullName(i);
+    return recordRead ? fullName(m_table.name(i)) : texts::cp1251ToUtf8(m_table.name(i));
   }
 
   std::string fullName(std::string_view tableName) const {
@@ -325,8 +333,8 @@ class Extractor final : public ntfs::RecordSource {
       f = parentFolderOf(f);
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      std::string_view n = m_table.name(*it);
-      base.push_back(safeName(readRecord(m_table.recordLba(*it)) ? fullName(n) : texts::cp1251ToUtf8(n)));
+      base.push_back(safeName(m_table.hasFullNames() ? m_table.fullName(*it)
+                                                      : entryName(*it, readRecord(m_table.recordLba(*it)))));
       m_folderPaths[*it] = base;
     }
     return base;
@@ -636,8 +644,8 @@ class Extractor final : public ntfs::RecordSource {
 
 bool skippedForExtraction(const tree::TreeTable& table, std::size_t i) {
   if (table.isFolder(i) || table.sizeBytes(i) == 0) return true;
-  std::string_view n = table.name(i);
-  return n.rfind("$I", 0) == 0 || n.rfind("$MFT", 0) == 0;
+  // The volume's own files by their full names ("$MFT-notes.txt" is a user's).
+  return table.name(i).rfind("$I", 0) == 0 || table.isSystemFile(i);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

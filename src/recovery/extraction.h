@@ -70,7 +70,7 @@ disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolum
 disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume,
                                 const std::string& mountInfoPath, const std::string& sysBlockDir);
 
-// Writes every marked file (folders, files of size 0, "$I…" and "$MFT" names skipped) and
+// Writes every marked file (folders, files of size 0, "$I…" names and the volume's own files skipped) and
 // clears the marks as it goes.
 ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
                                 const std::string& outFolder, const disk::ReadRecoveryHooks& hooks,
