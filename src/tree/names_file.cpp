@@ -136,6 +136,7 @@ void NamesWriter::add(std::size_t first, std::span<const TreeRecordBytes> record
 }
 
 void NamesWriter::addNamed(std::size_t first, std::size_t count) {
+  if (count == 0) return;
   const std::vector<NameRun>& runs = m_names->runs();
   const std::vector<std::size_t>& starts = m_names->starts();
   while (count != 0) {
