@@ -11,6 +11,7 @@
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
 #include "disk/sector_device.h"
+#include "disktexts/disk_table.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes(data, data + size);
   FuzzProvider provider(bytes);
   const SystemRoots roots{"/nonexistent-sys-block", "/nonexistent-mountinfo"};
-  const PartitionTables tables = discoverPartitions(provider, vartena::texts::UiLanguage::English, roots);
+  const PartitionTables tables = discoverPartitions(provider, roots);
   const DiskPartitions& d = tables.disks[0];
   if (d.slotCount < 0 || d.slotCount > kSlotsPerDisk) __builtin_trap();
-  for (const auto& line : d.tableLines) {
-    if (!line.empty() && line.size() != 124) __builtin_trap();
+  for (const auto& line : vartena::disktexts::diskTableLines(d, 0)) {
+    if (line.size() != 124) __builtin_trap();
   }
   return 0;
 }

@@ -7,8 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
-  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 qt6-qpa-plugins fonts-liberation \
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-dev \
-  sleuthkit ntfs-3g dosfstools mtools fdisk \
+  sleuthkit ntfs-3g dosfstools mtools fdisk gdisk \
   xvfb xauth xdotool imagemagick >/dev/null

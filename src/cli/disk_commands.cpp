@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "disk/disk_catalogue.h"
 #include "disk/number_text.h"
+#include "disktexts/disk_rows.h"
 #include "texts/cp1251.h"
 #include "texts/disk_texts.h"
 #include "texts/language.h"
@@ -35,7 +36,7 @@ int runIdentify(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "vartena-cli: disk number " << n << " is outside 0-7\n";
     return kExitRefused;
   }
-  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n, ctx.app.language);
+  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n);
   if (!r.present) {
     const std::string path = ctx.app.disks->pathOf(n);
     ctx.err << "vartena-cli: disk " << n << (path.empty() ? " is not given" : " (" + path + ") cannot be opened")
@@ -45,7 +46,7 @@ int runIdentify(CliContext& ctx, const std::vector<std::string>& args) {
   const disk::DiskGeometry& g = r.geometry;
   std::ostream& out = ctx.out;
   out << "Disk:        " << n << " (shown as " << n + 1 << "), " << ctx.app.disks->pathOf(n) << "\n";
-  out << "Kind:        " << shown(r.kindText) << "\n";
+  out << "Kind:        " << shown(disktexts::kindText(r.mediaKind, ctx.app.language)) << "\n";
   out << "Connection:  " << trimmedStart(shown(r.connectionText)) << "\n";
   out << "Serial:      " << shown(r.serial) << "\n";
   out << "Model:       " << shown(r.model) << "\n";
@@ -54,10 +55,10 @@ int runIdentify(CliContext& ctx, const std::vector<std::string>& args) {
       << " sectors per track\n";
   out << "Sectors:     " << disk::formatDecimal64(g.totalSectors) << " of " << g.bytesPerSector << " bytes\n";
   out << "Capacity:    " << trimmedStart(r.capacityText) << " GB (" << r.capacityMb << " MB)\n";
-  out << "Write:       " << (r.writeAllowed ? shown(r.writeText)
+  out << "Write:       " << (r.writeAllowed ? shown(disktexts::writeText(true, ctx.app.language))
                                        : std::string(texts::kWriteNotAllowed.in(ctx.app.language))) << "\n";
-  out << texts::cp1251ToUtf8(disk::diskListHeader(ctx.app.language, true)) << "\n";
-  out << texts::cp1251ToUtf8(r.diskRow) << "\n";
+  out << texts::cp1251ToUtf8(disktexts::diskListHeader(ctx.app.language, true)) << "\n";
+  out << texts::cp1251ToUtf8(disktexts::diskRow(r, ctx.app.language)) << "\n";
   return kExitOk;
 }
 

@@ -22,7 +22,7 @@ std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / 1'000
 // The device node of the scanned volume, so that the output folder can be refused when it lies
 // on that very volume.
 std::string volumeDeviceOf(state::AppState& app, disk::DiskNumber diskNumber, disk::Lba start) {
-  const disk::PartitionTables tables = disk::discoverPartitions(*app.disks, app.language);
+  const disk::PartitionTables tables = disk::discoverPartitions(*app.disks);
   for (const disk::MountedVolume& v : tables.volumes)
     if (v.diskNumber == diskNumber && v.startLba == start) return v.deviceNode;
   return {};
@@ -51,7 +51,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
 
-  auto opened = tree::openResultFile(ctx.app.programFolder, *ctx.app.disks, ctx.app.language);
+  auto opened = tree::openResultFile(ctx.app.programFolder, *ctx.app.disks);
   if (!opened) {
     ctx.err << "vartena-cli: " << opened.error().message << "\n";
     return kExitRefused;

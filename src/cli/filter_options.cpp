@@ -41,9 +41,41 @@ std::string builtinList() {
 
 }  // namespace
 
-const char* filterOptionsUsage() {
-  return "[--all | --ext DOC,JPG,...] [--user-ext ABC,...] [--deleted] [--no-existing] [--prefix TEXT]... "
-         "[--keep-system] [--log]";
+std::string filterOptionsHelp() {
+  std::string kinds;
+  for (int i = 0; i < filters::kBuiltinExtensions; ++i) {
+    if (!filters::FilterSettings().extensionFlags[static_cast<std::size_t>(i)]) continue;
+    const std::string_view ext = filters::builtinExtension(i);
+    if (!kinds.empty()) kinds += ",";
+    kinds += std::string(ext.substr(0, ext.find(' ')));
+  }
+  std::string help =
+      "filter options of tree:\n"
+      "  (none)            only the kinds " + kinds + "\n"
+      "  --all             every extension but the system kinds below (add --keep-system for those too)\n"
+      "  --keep-system     with --all: keep the system kinds too\n"
+      "  --ext A,B,...     only these of the kinds " + builtinList() + "\n"
+      "  --user-ext A,...  up to four extensions of your own beside those kinds (not with --all)\n"
+      "  --prefix TEXT     with --all: names beginning with TEXT (up to three)\n"
+      "  --deleted         deleted files too;  --no-existing: no files in use\n"
+      "  --log             write the analytic listing too\n"
+      "  system kinds:";
+  // The whole table, so that nobody loses a .bin, .dat or .log file by surprise.
+  std::size_t column = help.size() - help.rfind('\n') - 1;
+  for (const auto& entry : filters::systemExtensions()) {
+    if (entry[0] == 0) break;
+    std::string_view ext(entry.data(), 3);
+    ext = ext.substr(0, ext.find_last_not_of(' ') + 1);
+    if (column + 1 + ext.size() > 100) {
+      help += "\n               ";
+      column = 15;
+    }
+    help += " ";
+    help += ext;
+    column += 1 + ext.size();
+  }
+  help += "\n";
+  return help;
 }
 
 disk::Result<std::vector<std::string>> parseFilterOptions(const std::vector<std::string>& args,

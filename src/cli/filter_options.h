@@ -1,5 +1,6 @@
 // The filter options shared by the tree-building commands (tree, unformat, vdisk, chains):
-//   --all             no extension filter (as the dialog's switch: exclude-system set, all kinds cleared)
+//   --all             no extension filter (as the dialog's switch: exclude-system set, all kinds
+//                     cleared): every extension but the system kinds of filters/system_extensions.h
 //   --ext A,B,...     exactly these built-in extensions (the others cleared)
 //   --user-ext A,...  up to four user extensions, enabled, in slot order
 //   --deleted         keep deleted files;  --no-existing  drop files in use
@@ -22,7 +23,8 @@ namespace vartena::cli {
 disk::Result<std::vector<std::string>> parseFilterOptions(const std::vector<std::string>& args,
                                                           filters::FilterSettings& settings);
 
-// One line for the usage text of a command.
-const char* filterOptionsUsage();
+// The help text of the filter options, one option a line, with the default kinds and the whole
+// list of the system kinds that --all leaves out unless --keep-system is given.
+std::string filterOptionsHelp();
 
 }  // namespace vartena::cli

@@ -2,8 +2,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "disk/disk_table_text.h"
 #include "disk/partition_scan.h"
+#include "disktexts/disk_table.h"
 #include "texts/cp1251.h"
 
 namespace vartena::cli {
@@ -25,10 +25,11 @@ int runDisks(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "vartena-cli: disks takes no arguments\n";
     return kExitUsage;
   }
-  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, ctx.app.language);
-  for (const std::string& line : disk::diskTableHeading(ctx.app.language)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
-  for (const disk::DiskPartitions& d : ctx.app.partitions.disks) {
-    for (const std::string& line : d.tableLines) ctx.out << texts::cp1251ToUtf8(line) << "\n";
+  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
+  for (const std::string& line : disktexts::diskTableHeading(ctx.app.language)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
+  for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
+    const disk::DiskPartitions& d = ctx.app.partitions.disks[static_cast<std::size_t>(n)];
+    for (const std::string& line : disktexts::diskTableLines(d, n)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
   }
   // The table has no room for the Linux side of a letter; it follows the table, one line per letter.
   bool first = true;

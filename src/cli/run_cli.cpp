@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/filter_options.h"
 #include "disk/disk_provider.h"
 #include "disk/system_disks.h"
 
@@ -11,6 +12,7 @@ void printUsage(std::ostream& err) {
   err << "usage: vartena-cli [--disk PATH|N=PATH]... [--lang en|ru] [--folder DIR] COMMAND ...\n"
          "commands:\n";
   for (const CommandEntry& entry : commandTable()) err << "  " << entry.usage << "\n";
+  err << filterOptionsHelp();
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "vartena-cli: usage: tree LETTER [filter options] [--log]\n";
     return kExitUsage;
   }
-  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks, ctx.app.language);
+  ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
   const disk::MountedVolume* volume = ctx.app.partitions.volumeOf(rest->front()[0]);
   if (volume == nullptr || (volume->fsKind != disk::FsKind::Ntfs && volume->fsKind != disk::FsKind::Fat32)) {
     ctx.err << "vartena-cli: the drive " << rest->front() << " is missing or is neither NTFS nor FAT-32\n";

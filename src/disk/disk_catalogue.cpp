@@ -8,13 +8,9 @@
 
 #include "disk/disk_channel.h"
 #include "disk/number_text.h"
-#include "texts/cp1251.h"
-#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 namespace {
-
-using texts::UiLanguage;
 
 constexpr std::array<const char*, kConnectionCount> kConnectionNames = {
     "Internal channel SATA/PATA",      "External hard drive",   "Flash memory card or flash disk",
@@ -35,22 +31,6 @@ constexpr std::uint32_t kLba28Saturated = 0x0FFFFFFF;
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
-}
-
-std::string cp1251Padded(const char* utf8, std::size_t width) { return padded(texts::utf8ToCp1251(utf8), width); }
-
-std::string kindText(MediaKind kind, UiLanguage lang) {
-  const texts::TextPair& pair = kind == MediaKind::Flash ? texts::kMediaFlash : texts::kMediaHard;
-  return cp1251Padded(pair.in(lang), kKindTextWidth);
-}
-
-std::string writeText(bool allowed, UiLanguage lang) {
-  if (!allowed) return std::string(kWriteTextWidth, ' ');
-  return cp1251Padded(texts::kWriteAllowed.in(lang), kWriteTextWidth);
-}
-
-void place(std::string& row, std::size_t column, const std::string& text, std::size_t width) {
-  for (std::size_t i = 0; i < width && i < text.size() && column + i < row.size(); ++i) row[column + i] = text[i];
 }
 
 // Asks the device for its identity the ways the catalogue knows, in order. Returns the
@@ -136,35 +116,14 @@ std::string imageSerial(std::string_view fullPath) {
   return "IMG-" + bytesToHex(bytes);
 }
 
-void buildDiskRows(DiskRecord& r) {
-  r.diskRow.assign(kDiskRowWidth, ' ');
-  r.shortRow.assign(kShortRowWidth, ' ');
-  if (!r.present) return;
-  place(r.diskRow, 0, r.kindText, kKindTextWidth);
-  place(r.diskRow, 9, r.serial, kSerialWidth);
-  place(r.diskRow, 30, r.capacityText, kCapacityTextWidth);
-  place(r.diskRow, 41, r.writeText, kWriteTextWidth);
-  place(r.shortRow, 2, r.kindText, kKindTextWidth);
-  place(r.shortRow, 17, r.capacityText, kCapacityTextWidth);
-}
-
-std::string diskListHeader(UiLanguage lang, bool withWriteState) {
-  if (withWriteState)
-    return texts::utf8ToCp1251(texts::kDiskListHeaderWithWrite.in(lang));
-  return texts::utf8ToCp1251(texts::kDiskListHeader.in(lang));
-}
-
-DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
+DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
   DiskRecord r;
-  r.kindText.assign(kKindTextWidth, ' ');
   r.connectionIndex = kConnectionUnknownPort;
   r.connectionText.assign(kConnectionTextWidth, ' ');
   r.serial.assign(kSerialWidth, ' ');
   r.firmware.assign(kFirmwareWidth, ' ');
   r.model.assign(kModelWidth, ' ');
   r.capacityText.assign(kCapacityTextWidth, ' ');
-  r.writeText.assign(kWriteTextWidth, ' ');
-  buildDiskRows(r);
   if (!validDiskNumber(n)) return r;
 
   DiskChannel channel(provider);
@@ -203,7 +162,6 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
     }
   }
   r.connectionText = connectionText(r.connectionIndex);
-  r.kindText = kindText(r.mediaKind, lang);
 
   const std::uint32_t bytesPerSector = info.bytesPerSector != 0 ? info.bytesPerSector : kSectorSize;
   DiskGeometry& g = r.geometry;
@@ -220,8 +178,12 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
     g.cylinders = info.cylinders;
     g.heads = info.heads;
     g.sectorsPerTrack = info.sectorsPerTrack;
-    g.totalSectors = std::uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack;
-    capacityMb = g.totalSectors / 1000 * bytesPerSector / 1000;
+    // The real size, not cylinders x heads x sectors: whole cylinders leave out up to a
+    // cylinder's worth of sectors at the end (all of a disk smaller than one cylinder). A partial
+    // last sector of an image reads as a whole one, so it counts.
+    g.totalSectors = (device.sizeBytes() + bytesPerSector - 1) / bytesPerSector;
+    // total × bytes per sector div 1,000,000, without the product overflowing.
+    capacityMb = g.totalSectors / 1'000'000 * bytesPerSector + g.totalSectors % 1'000'000 * bytesPerSector / 1'000'000;
   }
   r.capacityMb = static_cast<std::uint32_t>(std::min<std::uint64_t>(capacityMb, UINT32_MAX));
 
@@ -238,11 +200,9 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, UiLanguage lang) {
   channel.seekLba(kWriteMarkSector * bytesPerSector / kSectorSize);
   const TransferResult read = channel.readSectors(sector, 1);
   r.writeAllowed = read.ok && read.bytes >= kWriteMarkLength && hasWriteMark(sector);
-  r.writeText = writeText(r.writeAllowed, lang);
   channel.close();
 
   r.present = true;
-  buildDiskRows(r);
   return r;
 }
 

@@ -1,5 +1,6 @@
-// The disk catalogue: one DiskRecord per disk number, identified afresh at every look.
-// Fixed-width texts are cp1251 bytes, space-padded to their exact widths.
+// The disk catalogue: one DiskRecord per disk number, identified afresh at every look. The record
+// holds data only: the identity strings as the drive gives them (space-padded to their widths),
+// the geometry and the capacity. Its texts in the UI language are built in disktexts/.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include "disk/disk_provider.h"
 #include "disk/disk_types.h"
 #include "disk/le_bytes.h"
-#include "texts/language.h"
 
 namespace vartena::disk {
 
@@ -24,40 +24,29 @@ constexpr int kConnectionFirstBridge = 4;   // 4 to 9: the bridge probes in thei
 constexpr int kConnectionDiskImage = 10;    // an image file without an identity sidecar
 constexpr int kConnectionCount = 11;
 
-constexpr std::size_t kKindTextWidth = 9;
 constexpr std::size_t kConnectionTextWidth = 44;
 constexpr std::size_t kSerialWidth = 20;
 constexpr std::size_t kFirmwareWidth = 8;
 constexpr std::size_t kModelWidth = 40;
 constexpr std::size_t kCapacityTextWidth = 8;
-constexpr std::size_t kWriteTextWidth = 9;
-constexpr std::size_t kDiskRowWidth = 50;
-constexpr std::size_t kShortRowWidth = 45;
 
 struct DiskRecord {
   bool present = false;
   MediaKind mediaKind = MediaKind::Hard;
-  std::string kindText;        // 9
   int connectionIndex = 3;     // index into the connection-text table
   std::string connectionText;  // 44
   std::string serial;          // 20
   std::string firmware;        // 8
   std::string model;           // 40
-  DiskGeometry geometry;
+  DiskGeometry geometry;       // totalSectors: the disk's real size (or the drive's own 48-bit count)
   std::uint32_t capacityMb = 0;
   std::string capacityText;    // 8, "1234,123" form
   bool writeAllowed = false;
-  std::string writeText;       // 9
-  std::string diskRow;         // 50: kind 0-8, serial 9-28, capacity 30-37, write 41-49
-  std::string shortRow;        // 45: kind 2-10, capacity 17-25
 };
 
 // Identifies disk n (absent when it cannot be opened or has no geometry). Never shows anything.
 // Opens the disk for reading only and closes it before returning.
-DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n, texts::UiLanguage lang);
-
-// The list headers of the disk-choice dialogs (cp1251).
-std::string diskListHeader(texts::UiLanguage lang, bool withWriteState);
+DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n);
 
 // The parts of identification, for callers that build or check records themselves.
 
@@ -81,8 +70,5 @@ bool hasWriteMark(ByteSpan sector);
 
 // The stable 20-character serial of an image file without an identity sidecar, from its path.
 std::string imageSerial(std::string_view fullPath);
-
-// Fills diskRow and shortRow from the record's texts (blank rows for an absent disk).
-void buildDiskRows(DiskRecord& record);
 
 }  // namespace vartena::disk

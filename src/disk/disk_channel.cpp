@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "disk/offset_device.h"
 #include "disk/partition_scan.h"
-#include "texts/disk_texts.h"
 
 namespace vartena::disk {
 
@@ -76,12 +74,6 @@ TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_
     if (r.systemCode == 0) r.systemCode = EIO;
   }
   return r;
-}
-
-MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%5d ", systemCode);
-  return MessageText{texts::kReadRunErrorTitle.in(lang), std::string(texts::kReadRunErrorText.in(lang)) + code};
 }
 
 }  // namespace vartena::disk

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "disk/disk_provider.h"
-#include "texts/language.h"
 
 namespace vartena::disk {
 
@@ -69,13 +68,5 @@ inline void closeDisk(DiskChannel& channel) { channel.close(); }
 // closes the channel. A disk that cannot be opened, or a read that fails or stops short, gives
 // ok == false with the system error code; the buffer keeps what was read, zeros elsewhere.
 TransferResult readRun(DiskChannel& channel, DiskNumber n, Lba lba, std::uint32_t count, MutableByteSpan buffer);
-
-// The warning shown for a failed readRun, UTF-8: title "I/O  error." and "Error reading " with
-// the system error code right-aligned in five positions and a space.
-struct MessageText {
-  std::string title;
-  std::string text;
-};
-MessageText readRunErrorMessage(texts::UiLanguage lang, int systemCode);
 
 }  // namespace vartena::disk

@@ -1,7 +1,6 @@
 #include "disk/gpt.h"
 
-#include "texts/cp1251.h"
-#include "texts/disk_texts.h"
+#include <algorithm>
 
 namespace vartena::disk {
 
@@ -12,30 +11,18 @@ GptEntry gptEntry(ByteSpan firstSectors, int index) {
   if (!inBounds(firstSectors, base, kGptEntrySize)) return e;
   const ByteSpan entry = firstSectors.subspan(base, kGptEntrySize);
   e.typeFirst32 = le32(entry, 0x00);
+  std::copy_n(entry.begin(), e.typeGuid.size(), e.typeGuid.begin());
   e.firstLba = le64(entry, 0x20);
   e.lastLba = le64(entry, 0x28);
-  e.nameBeginsBa = le16(entry, 0x38) == u'B' && le16(entry, 0x3A) == u'a';
   return e;
 }
 
-std::string gptTypeName(std::uint32_t typeFirst32, texts::UiLanguage lang) {
-  struct Named {
-    std::uint32_t type;
-    texts::TextPair name;
-  };
-  static constexpr Named kNames[] = {
-      {0xDE94BBA4, texts::kGptRecoveryPartition},
-      {0xEBD0A0A2, texts::kGptBasicDataPartition},
-      {0xE3C9E316, texts::kGptMicrosoftReserved},
-      {0xC12A7328, texts::kGptEfiSystemPartition},
-  };
-  for (const Named& n : kNames) {
-    if (n.type != typeFirst32) continue;
-    std::string text = texts::utf8ToCp1251(n.name.in(lang));
-    text.resize(30, ' ');
-    return text;
-  }
-  return {};
+bool isUnusedGptEntry(const GptEntry& entry) {
+  return std::all_of(entry.typeGuid.begin(), entry.typeGuid.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+bool holdsReadableVolume(const GptEntry& entry) {
+  return entry.typeGuid == kGptTypeBasicData || entry.typeGuid == kGptTypeEfiSystem;
 }
 
 }  // namespace vartena::disk

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "disk/boot_sector.h"
-#include "disk/disk_table_text.h"
 #include "disk/gpt.h"
 #include "disk/mbr.h"
 #include "disk/volume_scan.h"
@@ -56,17 +55,22 @@ class DiskScan {
     return r.ok && r.bytes >= buffer.size();
   }
 
+  // Entries are taken by their type and their boot sector, never by their name: Linux tools name
+  // them "Data", "ESP" or nothing at all.
   void walkGpt(ByteSpan table) {
     for (int i = 0; i < kGptMaxEntries && !full(); ++i) {
       const GptEntry e = gptEntry(table, i);
+      // A free entry between partitions (a partition number left unused) does not end the table.
+      if (isUnusedGptEntry(e)) continue;
       if (e.firstLba == 0) break;
-      if (!e.nameBeginsBa) continue;
+      if (!holdsReadableVolume(e) || e.lastLba < e.firstLba) continue;
       Sector sector{};
-      if (!readFull(e.firstLba, sector) || !bytesEqual(sector, 3, "NTFS", 4)) continue;
+      if (!readFull(e.firstLba, sector)) continue;
       LogicalDisk& slot = m_out.slots[static_cast<std::size_t>(m_out.slotCount)];
+      slot = LogicalDisk{};
       slot.startLba = e.firstLba;
       decodeSlotFileSystem(slot, sector);
-      if (slot.fsKind != FsKind::Ntfs) {
+      if (!isRecognised(slot.fsKind)) {
         slot = LogicalDisk{};
         continue;
       }
@@ -175,10 +179,9 @@ void decodeSlotFileSystem(LogicalDisk& slot, ByteSpan bootSector) {
   }
 }
 
-DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLanguage lang) {
+DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n) {
   DiskPartitions out;
-  out.tableLines.fill(std::string(kDiskTableWidth, ' '));
-  out.record = identifyDisk(provider, n, lang);
+  out.record = identifyDisk(provider, n);
   if (!out.record.present) return out;
   out.devicePath = provider.pathOf(n);
   auto opened = provider.open(n, OpenMode::Read);
@@ -189,14 +192,10 @@ DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLangu
   return out;
 }
 
-PartitionTables discoverPartitions(DiskProvider& provider, texts::UiLanguage lang, const SystemRoots& roots) {
+PartitionTables discoverPartitions(DiskProvider& provider, const SystemRoots& roots) {
   PartitionTables tables;
-  for (DiskNumber n = 0; n < kMaxDisks; ++n) tables.disks[static_cast<std::size_t>(n)] = discoverDisk(provider, n, lang);
+  for (DiskNumber n = 0; n < kMaxDisks; ++n) tables.disks[static_cast<std::size_t>(n)] = discoverDisk(provider, n);
   scanVolumes(tables, roots);
-  for (DiskNumber n = 0; n < kMaxDisks; ++n) {
-    DiskPartitions& d = tables.disks[static_cast<std::size_t>(n)];
-    if (d.record.present) d.tableLines = diskTableLines(d, n);
-  }
   return tables;
 }
 

@@ -1,5 +1,6 @@
-// Partition tables and logical disks: discovery over disks 0 to 7, the drive letters given to
-// recognised logical disks, and the three-line disk table text per disk. Discovery never writes.
+// Partition tables and logical disks: discovery over disks 0 to 7 and the drive letters given to
+// recognised logical disks. Discovery never writes. The disk table's text is built from these
+// tables in disktexts/.
 #pragma once
 
 #include <array>
@@ -40,7 +41,6 @@ struct DiskPartitions {
   int slotCount = 0;
   std::string scheme = "    ";       // "MBR ", "GPT " or spaces
   std::string hiddenState = "    ";  // "OFF ", "BAK " or spaces
-  std::array<std::string, 3> tableLines;  // 124 columns each, cp1251; blank for an absent disk
   std::string devicePath;    // the path behind the disk number ("" when none)
   bool blockDevice = false;  // the disk is a block device (its partitions may have device nodes)
 };
@@ -84,12 +84,12 @@ struct SystemRoots {
 };
 
 // The whole discovery: every disk 0 to 7 (discoverDisk), then the volume scan and the letters
-// (scanVolumes), then the disk table text of every disk. Never writes and never fails: an
-// unreadable disk, a missing signature or a broken chain simply yields fewer slots.
-PartitionTables discoverPartitions(DiskProvider& provider, texts::UiLanguage lang, const SystemRoots& roots = {});
+// (scanVolumes). Never writes and never fails: an unreadable disk, a missing signature or a
+// broken chain simply yields fewer slots.
+PartitionTables discoverPartitions(DiskProvider& provider, const SystemRoots& roots = {});
 
-// Identification and the partition table of one disk, without letters or table text.
-DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n, texts::UiLanguage lang);
+// Identification and the partition table of one disk, without letters.
+DiskPartitions discoverDisk(DiskProvider& provider, DiskNumber n);
 
 // Decodes the file system of a partition's first sector into the slot (kind and parameters,
 // endLba and sizeSectors from startLba). A sector without 0xAA55 at 510 is left unrecognised.

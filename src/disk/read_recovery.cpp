@@ -6,9 +6,6 @@
 #include <cstring>
 #include <thread>
 
-#include "texts/cp1251.h"
-#include "texts/disk_texts.h"
-
 namespace vartena::disk {
 namespace {
 
@@ -55,12 +52,8 @@ std::string formatErrorLogLine(Lba lba, ErrorOperation operation, int systemCode
   return line;
 }
 
-std::string errorLogHeader(texts::UiLanguage lang) {
-  return texts::utf8ToCp1251(texts::kErrorLogHeader.in(lang));
-}
-
-ErrorLog::ErrorLog(std::string path, Mode mode, texts::UiLanguage lang)
-    : m_path(std::move(path)), m_mode(mode), m_lang(lang) {}
+ErrorLog::ErrorLog(std::string path, Mode mode, std::string header)
+    : m_path(std::move(path)), m_mode(mode), m_header(std::move(header)) {}
 
 ErrorLog::~ErrorLog() {
   if (m_file) std::fclose(m_file);
@@ -74,10 +67,8 @@ bool ErrorLog::logReadError(Lba lba, ErrorOperation operation, int systemCode) {
       m_file = std::fopen(m_path.c_str(), "wb");
     }
     if (!m_file) return false;
-    if (std::ftell(m_file) == 0) {
-      const std::string header = errorLogHeader(m_lang);
-      if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) return false;
-    }
+    if (std::ftell(m_file) == 0 && std::fwrite(m_header.data(), 1, m_header.size(), m_file) != m_header.size())
+      return false;
   }
   const std::string line = formatErrorLogLine(lba, operation, systemCode);
   if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) return false;

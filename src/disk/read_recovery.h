@@ -10,7 +10,6 @@
 
 #include "disk/disk_channel.h"
 #include "disk/partition_scan.h"
-#include "texts/language.h"
 
 namespace vartena::disk {
 
@@ -21,14 +20,13 @@ enum class ErrorOperation { ReadSector, ReopenBlock, ReopenSector };
 
 // One 55-byte log line: LBA, CHS for 255 × 63, operation, system error code, CR LF.
 std::string formatErrorLogLine(Lba lba, ErrorOperation operation, int systemCode);
-// The 55-byte header line in the given language (cp1251).
-std::string errorLogHeader(texts::UiLanguage lang);
 
-// The error log of a scan or a cloning. Created with its header at its first entry.
+// The error log of a scan or a cloning. Created at its first entry, with header (the bytes of
+// its first line, in the UI language: disktexts::errorLogHeader) when the file is empty.
 class ErrorLog {
  public:
   enum class Mode { CreateNew, Append };
-  ErrorLog(std::string path, Mode mode, texts::UiLanguage lang);
+  ErrorLog(std::string path, Mode mode, std::string header);
   ~ErrorLog();
   ErrorLog(const ErrorLog&) = delete;
   ErrorLog& operator=(const ErrorLog&) = delete;
@@ -41,7 +39,7 @@ class ErrorLog {
  private:
   std::string m_path;
   Mode m_mode;
-  texts::UiLanguage m_lang;
+  std::string m_header;
   std::FILE* m_file = nullptr;
   std::uint64_t m_lines = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "widgets/message_box.h"
 #include "shell/shell_options.h"
 #include "shell/startup.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("vartena"));
   QApplication::setDesktopFileName(QStringLiteral("vartena"));
+  shell::useQtTranslations(options.language);
 
   if (!options.error.empty()) {
     std::fprintf(stderr, "vartena: %s\n", options.error.c_str());

@@ -7,13 +7,20 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "shell/accelerator_table.h"
 #include "shell/command_registrars.h"
+#include "shell/qt_translations.h"
 #include "widgets/command_ids.h"
 #include "shell/startup.h"
+#include "texts/text_pairs.h"
+#include "widgets/message_box.h"
 #include "texts/menu_texts.h"
 #include "texts/working_texts.h"
 
@@ -66,8 +73,15 @@ MainWindow::MainWindow(state::AppState& app, MainWindowEnvironment env)
   m_menuBar = new QMenuBar(this);
   m_menuBar->setNativeMenuBar(false);
   layout->setMenuBar(m_menuBar);
-  m_screen = new ScreenWidget(m_app, this);
-  layout->addWidget(m_screen);
+  // The screens are painted at fixed pixel positions; on a screen smaller than them (or at a large
+  // scale factor) they scroll instead of leaving the screen.
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(false);
+  m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_screen = new ScreenWidget(m_app, m_scroll);
+  m_scroll->setWidget(m_screen);
+  layout->addWidget(m_scroll);
   m_statusBar = new QStatusBar(m_screen);
   m_statusBar->setObjectName(QStringLiteral("999"));
   m_statusBar->setSizeGripEnabled(false);
@@ -84,7 +98,7 @@ MainWindow::MainWindow(state::AppState& app, MainWindowEnvironment env)
   for (widgets::CommandRegistrar registrar : m_env.extraRegistrars) registrar(*this);
 
   applySize(widgets::ScreenSize::Start);
-  move(200, 50);
+  placeOnScreen();
   syncStatusBar();
   refreshCommandStates();
 }
@@ -149,8 +163,12 @@ void MainWindow::addOwnCommands() {
     rebuildCatalogue();
     changeScreen(0, widgets::ScreenSize::Table, true);
   });
-  m_commands.add(widgets::cmd::kRestart, [this] { m_env.power->restart(); });
-  m_commands.add(widgets::cmd::kPowerOff, [this] { m_env.power->powerOff(); });
+  m_commands.add(widgets::cmd::kRestart, [this] {
+    if (confirmSessionEnd(texts::kRestartQuestion)) m_env.power->restart();
+  });
+  m_commands.add(widgets::cmd::kPowerOff, [this] {
+    if (confirmSessionEnd(texts::kPowerOffQuestion)) m_env.power->powerOff();
+  });
 
   m_commands.add(widgets::cmd::kHelpDescription, [this] { openHelpPage(QStringLiteral("/VartenaDataRecovery.html")); });
   m_commands.add(widgets::cmd::kHelpRemoteSession, [this] { openHelpPage(QStringLiteral("/Ksp.html#M_04")); });
@@ -170,6 +188,12 @@ void MainWindow::addOwnCommands() {
   m_commands.add(widgets::cmd::kViewFatBoot, [this] { changeScreen('B', widgets::ScreenSize::Sector595, false); });
   m_commands.add(widgets::cmd::kViewPartitionTable, [this] { changeScreen('P', widgets::ScreenSize::Sector595, false); });
   m_commands.add(widgets::cmd::kViewNtfsBoot, [this] { changeScreen('N', widgets::ScreenSize::Sector595, false); });
+}
+
+bool MainWindow::confirmSessionEnd(const texts::MessagePair& question) const {
+  const widgets::MessageRequest request{widgets::MessageIcon::Warning, question.title.in(m_app.language),
+                                        question.text.in(m_app.language), true};
+  return widgets::askDefaultNo(request) == widgets::MessageAnswer::Yes;
 }
 
 void MainWindow::openHelpPage(const QString& path) {
@@ -209,7 +233,49 @@ void MainWindow::applySize(widgets::ScreenSize size) {
   m_screen->setFixedSize(client.width, client.height);
   m_statusBar->setGeometry(0, client.height - m_statusBar->sizeHint().height(), client.width,
                            m_statusBar->sizeHint().height());
+  // The menu bar keeps every popup in view (the Russian one is wider than the 740-pixel screens);
+  // the window is never larger than the screen's available area, the screen scrolling inside it.
+  const QRect available = availableArea();
+  const int menuWidth = m_menuBar->sizeHint().width();
+  const int frameWidth = std::max(0, frameGeometry().width() - geometry().width());
+  const int frameHeight = std::max(kCaptionHeight, frameGeometry().height() - geometry().height());
+  const int maxWidth = std::max(200, available.width() - frameWidth);
+  const int maxHeight = std::max(200, available.height() - frameHeight - m_menuBar->sizeHint().height());
+  int width = std::max(client.width, menuWidth);
+  int height = client.height;
+  const bool scrollsAcross = width > maxWidth;
+  const bool scrollsDown = height > maxHeight;
+  const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (scrollsDown) width += bar;
+  if (scrollsAcross) height += bar;
+  m_scroll->setFixedSize(std::min(width, maxWidth), std::min(height, maxHeight));
   adjustSize();
+  keepOnScreen();
+}
+
+QRect MainWindow::availableArea() const {
+  const QScreen* where = QWidget::screen();
+  if (where == nullptr) where = QGuiApplication::primaryScreen();
+  return where != nullptr ? where->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+void MainWindow::placeOnScreen() {
+  // Near the top left corner of the screen the program opens on, as far in as the window allows.
+  const QRect available = availableArea();
+  move(available.left() + std::min(200, std::max(0, available.width() - frameGeometry().width())),
+       available.top() + std::min(50, std::max(0, available.height() - frameGeometry().height())));
+}
+
+void MainWindow::keepOnScreen() {
+  const QRect available = availableArea();
+  const QRect frame = frameGeometry();
+  int x = frame.left();
+  int y = frame.top();
+  if (frame.right() > available.right()) x = std::max(available.left(), available.right() - frame.width() + 1);
+  if (frame.bottom() > available.bottom()) y = std::max(available.top(), available.bottom() - frame.height() + 1);
+  if (x < available.left()) x = available.left();
+  if (y < available.top()) y = available.top();
+  if (x != frame.left() || y != frame.top()) move(x, y);
 }
 
 void MainWindow::syncStatusBar() {
@@ -249,6 +315,7 @@ void MainWindow::setViewPainter(char viewMode, widgets::ViewPainter painter) { m
 
 void MainWindow::switchLanguage(texts::UiLanguage lang) {
   m_app.language = lang;
+  useQtTranslations(lang);
   texts::loadLanguageTexts(m_app.texts, lang);
   applyMenuTexts();
   setWindowTitle(fromUtf8(m_app.texts.windowTitle));

@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 
 namespace vartena::shell {
 
@@ -77,9 +78,14 @@ class MainWindow final : public QWidget, public widgets::ShellServices {
   void buildMenu();
   void addOwnCommands();
   void applySize(widgets::ScreenSize size);
+  QRect availableArea() const;
+  void placeOnScreen();
+  void keepOnScreen();
   void syncStatusBar();
   void updateLanguageItems();
   void openHelpPage(const QString& path);
+  // Restart and power-off ask first, No being the default answer.
+  bool confirmSessionEnd(const texts::MessagePair& question) const;
   bool commandAvailable(int id) const;
 
   state::AppState& m_app;
@@ -87,6 +93,7 @@ class MainWindow final : public QWidget, public widgets::ShellServices {
   widgets::CommandTable m_commands;
   std::unique_ptr<QueuedPoster> m_poster;
   QMenuBar* m_menuBar = nullptr;
+  QScrollArea* m_scroll = nullptr;
   ScreenWidget* m_screen = nullptr;
   QStatusBar* m_statusBar = nullptr;
   std::map<int, QAction*> m_actions;

@@ -1,5 +1,6 @@
 #include "shell/screen_layout.h"
 
+#include "disktexts/disk_table.h"
 #include "texts/cp1251.h"
 
 namespace vartena::shell {
@@ -65,7 +66,7 @@ ScreenLayout diskTableLayout(const texts::LanguageTexts& texts, const disk::Part
                             texts.buffer(texts::WorkingText::DiskTableHeading2),
                             texts.buffer(texts::WorkingText::DiskTableHeading3)}});
   for (int k = 0; k < disk::kMaxDisks; ++k) {
-    const auto& tableLines = partitions.disks[static_cast<std::size_t>(k)].tableLines;
+    const disktexts::DiskTableLines tableLines = disktexts::diskTableLines(partitions.disks[static_cast<std::size_t>(k)], k);
     TextBlock block{10, 58 + 48 * k, ScreenFont::Text, kBlack, true, k % 2 == 0 ? kLightRow : kDarkRow, {}};
     for (const std::string& line : tableLines) block.lines.push_back(texts::cp1251ToUtf8(line));
     layout.blocks.push_back(std::move(block));

@@ -49,14 +49,14 @@ disk::Result<std::unique_ptr<disk::DiskProvider>> diskProviderFor(const ShellOpt
 }
 
 void rebuildCatalogue(state::AppState& app) {
-  if (app.disks) app.partitions = disk::discoverPartitions(*app.disks, app.language);
+  if (app.disks) app.partitions = disk::discoverPartitions(*app.disks);
 }
 
 void chooseInitialDisk(state::AppState& app) {
   app.diskChoice.fill(false);
   if (!app.disks) return;
   for (int n = disk::kMaxDisks - 1; n >= 0; --n) {
-    disk::DiskRecord record = disk::identifyDisk(*app.disks, n, app.language);
+    disk::DiskRecord record = disk::identifyDisk(*app.disks, n);
     if (record.present) {
       app.diskChoice[static_cast<std::size_t>(n)] = true;
       app.currentGeometry.cylinders = record.geometry.cylinders;

@@ -165,4 +165,19 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+char32_t latinLookalike(char32_t cp) {
+  struct Pair {
+    char32_t cyrillic;
+    char32_t latin;
+  };
+  static constexpr Pair kPairs[] = {{U'А', U'A'}, {U'В', U'B'}, {U'Е', U'E'}, {U'К', U'K'}, {U'М', U'M'},
+                                    {U'Н', U'H'}, {U'Р', U'P'}, {U'С', U'C'}, {U'Т', U'T'}, {U'Х', U'X'}};
+  // The small letters sit 0x20 above the capitals of the basic Cyrillic block.
+  const char32_t capital = (cp >= U'а' && cp <= U'я') ? cp - 0x20 : cp;
+  for (const Pair& p : kPairs) {
+    if (p.cyrillic == capital) return p.latin;
+  }
+  return cp;
+}
+
 }  // namespace vartena::texts

@@ -13,6 +13,11 @@ char32_t cp1251ToUnicode(std::uint8_t byte);
 // cp1251 byte for a code point, or '?' when cp1251 has none.
 std::uint8_t unicodeToCp1251(char32_t cp);
 
+// A Cyrillic capital or small letter that looks like a Latin one (А В Е К М Н Р С Т Х, and а в е к м н р с
+// т х) as that Latin capital; any other code point unchanged. Drive-letter fields take what a user
+// typed with a Russian keyboard layout this way.
+char32_t latinLookalike(char32_t cp);
+
 std::string cp1251ToUtf8(std::string_view cp1251);
 std::string utf8ToCp1251(std::string_view utf8);
 

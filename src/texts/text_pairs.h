@@ -57,6 +57,21 @@ inline constexpr TextPair kRightsNoDisk{"(не найден)", "(not found)"};
 // A --disk argument that cannot be used (the text follows the title).
 inline constexpr TextPair kBadDiskArgumentTitle{"Неверный параметр --disk", "Invalid --disk argument"};
 
+// ---- restart and power-off (asked first: a misclick while running as root must not end the session) ----
+
+inline constexpr MessagePair kRestartQuestion{
+    {"Перезагрузить компьютер", "Restart computer"},
+    {"Перезагрузить компьютер сейчас?\n\n"
+     "Все программы будут закрыты; несохраненная в них работа будет потеряна.",
+     "Restart the computer now?\n\n"
+     "Every program will be closed; work not saved in them will be lost."}};
+inline constexpr MessagePair kPowerOffQuestion{
+    {"Выключить компьютер", "Turn off computer"},
+    {"Выключить компьютер сейчас?\n\n"
+     "Все программы будут закрыты; несохраненная в них работа будет потеряна.",
+     "Turn the computer off now?\n\n"
+     "Every program will be closed; work not saved in them will be lost."}};
+
 // ---- long operations ----
 
 inline constexpr TextPair kStopImmediately{"Прекратить немедленно", "To stop immediately"};

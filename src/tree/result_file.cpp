@@ -309,15 +309,14 @@ disk::Result<ResultFile> readResultFile(const std::string& path) {
   return result;
 }
 
-disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks,
-                                          texts::UiLanguage lang) {
+disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks) {
   auto file = readResultFile(programFilePath(folder, kResultFileName));
   if (!file) return file.error();
   OpenedResult opened;
   opened.file = std::move(file.value());
   const std::string stored = padSerial(opened.file.header.serial);
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
-    const disk::DiskRecord record = disk::identifyDisk(disks, n, lang);
+    const disk::DiskRecord record = disk::identifyDisk(disks, n);
     if (record.present && padSerial(record.serial) == stored) {
       opened.sourceDisk = n;
       break;

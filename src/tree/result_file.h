@@ -15,7 +15,6 @@
 #include "tree/record_pieces.h"
 #include "tree/tree_link.h"
 #include "tree/tree_record.h"
-#include "texts/language.h"
 
 namespace vartena::tree {
 
@@ -120,8 +119,7 @@ struct OpenedResult {
 // order are identified and the first whose 20-character serial equals the stored one is taken.
 // sourceDisk -1 means "not found": the caller asks diskNotFoundText() and either ends or sets
 // viewOnly. Errors as readResultFile.
-disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks,
-                                          texts::UiLanguage lang);
+disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks);
 
 // folder + "/" + name.
 std::string programFilePath(const std::string& folder, const char* name);

@@ -1,12 +1,26 @@
 #include "widgets/message_box.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <utility>
 
 namespace vartena::widgets {
 namespace {
 
-MessageAnswer defaultPresenter(const MessageRequest& request) {
+// A window manager draws the title in the frame and cuts it to the box's width; a box at least as
+// wide as its title (and the frame's buttons) shows it whole.
+void keepTitleWhole(QMessageBox& box, const QString& title) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 160;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+MessageAnswer defaultPresenter(const MessageRequest& request, bool defaultNo) {
   QMessageBox::Icon icon = request.icon == MessageIcon::Error     ? QMessageBox::Critical
                            : request.icon == MessageIcon::Warning ? QMessageBox::Warning
                                                                   : QMessageBox::Information;
@@ -15,6 +29,8 @@ MessageAnswer defaultPresenter(const MessageRequest& request) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(icon, QString::fromStdString(request.title), text,
                   request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  if (request.yesNo) box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+  keepTitleWhole(box, box.windowTitle());
   int answer = box.exec();
   if (!request.yesNo) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -29,7 +45,14 @@ MessagePresenter& presenter() {
 
 MessageAnswer showMessage(const MessageRequest& request) {
   if (presenter()) return presenter()(request);
-  return defaultPresenter(request);
+  return defaultPresenter(request, false);
+}
+
+MessageAnswer askDefaultNo(const MessageRequest& question) {
+  MessageRequest request = question;
+  request.yesNo = true;
+  if (presenter()) return presenter()(request);
+  return defaultPresenter(request, true);
 }
 
 MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon) {

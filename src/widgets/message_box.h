@@ -26,6 +26,8 @@ using MessagePresenter = std::function<MessageAnswer(const MessageRequest& reque
 // Shows the message with the installed presenter (by default a QMessageBox without a parent).
 MessageAnswer showMessage(const MessageRequest& request);
 MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon);
+// A Yes/No question whose default button (Enter) is No: for a Yes that cannot be undone.
+MessageAnswer askDefaultNo(const MessageRequest& question);
 
 // Installs a presenter and returns the previous one; an empty function restores the default.
 MessagePresenter setMessagePresenter(MessagePresenter presenter);

@@ -15,7 +15,7 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   ASSERT_TRUE(image.ok()) << image.error().message;
   testing::MemoryDiskProvider disks;
   disks.add(0, std::move(image.value()));
-  const disk::PartitionTables tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+  const disk::PartitionTables tables = disk::discoverPartitions(disks);
   const disk::MountedVolume* ntfsVolume = nullptr;
   for (const disk::MountedVolume& v : tables.volumes)
     if (v.diskNumber == 0 && v.fsKind == disk::FsKind::Ntfs) ntfsVolume = &v;

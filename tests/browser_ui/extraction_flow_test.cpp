@@ -6,7 +6,7 @@
 #include "browser/ui/result_commands.h"
 #include "browser/ui/waitr_window.h"
 #include "browser_fixture.h"
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 #include "fixtures/faulty_disk.h"
 #include "widgets/command_ids.h"
 
@@ -29,7 +29,7 @@ class ResultOpeningTest : public UiRecorder {
     sample = buildSampleDisk();
     auto provider = std::make_unique<testing::MemoryDiskProvider>();
     provider->add(0, sample.bytes);
-    serial = disk::identifyDisk(*provider, 0, texts::UiLanguage::English).serial;
+    serial = disk::identifyDisk(*provider, 0).serial;
     shell.app().disks = std::move(provider);
     shell.app().programFolder = programFolder.path();
     shell.app().lastScanLetter = 'D';
@@ -196,7 +196,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   QString lbaShown;
   QTimer answerer;
   QObject::connect(&answerer, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<disk::ui::LostReadinessDialog*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget())) {
       dialogTitles.push_back(dialog->windowTitle());
       lbaShown = dialog->lbaText();
       dialog->continueButton()->click();
@@ -218,7 +218,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
 }
 
 TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
-  disk::ui::LostReadinessDialog en(nullptr, 2, 16065, 19, texts::UiLanguage::English);
+  widgets::LostReadinessDialog en(nullptr, 2, 16065, 19, texts::UiLanguage::English);
   EXPECT_EQ(en.windowTitle(), QStringLiteral("DRIVE HD 3 LOST READINESS"));
   EXPECT_EQ(en.cylinderText(), QStringLiteral("1"));
   EXPECT_EQ(en.headText(), QStringLiteral("0"));
@@ -228,7 +228,7 @@ TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   EXPECT_TRUE(en.explanationText().startsWith(QStringLiteral("Drive HD3 lost readiness!\n")));
   EXPECT_EQ(en.continueButton()->text(), QStringLiteral("CONTINUE"));
 
-  disk::ui::LostReadinessDialog ru(nullptr, 5, 0, 5, texts::UiLanguage::Russian);
+  widgets::LostReadinessDialog ru(nullptr, 5, 0, 5, texts::UiLanguage::Russian);
   EXPECT_EQ(ru.windowTitle(), QStringLiteral("ДИСК HD6 ПОТЕРЯЛ ГОТОВНОСТЬ"));
   EXPECT_TRUE(ru.explanationText().startsWith(QStringLiteral("Диск HD6 потерял готовность!")));
   EXPECT_EQ(ru.continueButton()->text(), QStringLiteral("ПРОДОЛЖИТЬ"));

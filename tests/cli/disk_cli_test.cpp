@@ -100,6 +100,30 @@ TEST_F(DiskCli, IdentifyPrintsTheRecord) {
   EXPECT_NE(out.str().find("разрешена"), std::string::npos) << out.str();
 }
 
+// The total is the image's size in sectors, whatever part of a 255 x 63 cylinder lies at its end;
+// the cylinders stay whole ones. Images under one cylinder (8,225,280 bytes) have 0 cylinders.
+TEST_F(DiskCli, IdentifyGivesTheRealSizeOfImagesThatAreNoWholeCylinders) {
+  struct Case {
+    std::size_t bytes;
+    const char* geometry;
+    const char* sectors;
+    const char* capacity;
+  };
+  const Case cases[] = {
+      {2 * 1024 * 1024, "0 cylinders", "Sectors:     4096 of 512 bytes", "Capacity:    0,002 GB (2 MB)"},
+      {5'000'000, "0 cylinders", "Sectors:     9766 of 512 bytes", "Capacity:    0,005 GB (5 MB)"},
+      {16064 * 512, "0 cylinders", "Sectors:     16064 of 512 bytes", "Capacity:    0,008 GB (8 MB)"},
+      {16066 * 512, "1 cylinders", "Sectors:     16066 of 512 bytes", "Capacity:    0,008 GB (8 MB)"},
+      {3 * 16065 * 512 + 100 * 512, "3 cylinders", "Sectors:     48295 of 512 bytes", "Capacity:    0,024 GB (24 MB)"},
+  };
+  for (const Case& c : cases) {
+    const std::string img = image("size-" + std::to_string(c.bytes) + ".img", c.bytes);
+    ASSERT_EQ(run({"--disk", img, "identify", "0"}), kExitOk) << err.str();
+    for (const char* part : {c.geometry, c.sectors, c.capacity})
+      EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
+  }
+}
+
 TEST_F(DiskCli, IdentifyRefusesMissingDisksAndBadNumbers) {
   const std::string img = image("a.img", 64 * 512);
   EXPECT_EQ(run({"--disk", img, "identify", "3"}), kExitRefused);

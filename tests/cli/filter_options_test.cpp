@@ -50,6 +50,44 @@ TEST(FilterOptions, AllActsAsTheDialogSwitch) {
   EXPECT_FALSE(k.excludeSystemFiles);
 }
 
+// What the help says of --all is what it does: every extension, the system kinds (.bin, .dat,
+// .log among them) only with --keep-system.
+TEST(FilterOptions, HelpOfAllNamesTheKindsItLeavesOut) {
+  const std::string help = filterOptionsHelp();
+  const std::size_t at = help.find("  --all ");
+  ASSERT_NE(at, std::string::npos) << help;
+  const std::string allLine = help.substr(at, help.find('\n', at) - at);
+  EXPECT_NE(allLine.find("every extension but the system kinds"), std::string::npos) << allLine;
+  EXPECT_NE(allLine.find("--keep-system"), std::string::npos) << allLine;
+  const std::string kinds = help.substr(help.find("system kinds:"));
+  for (const char* ext : {" EXE", " BIN", " DAT", " LOG", " INI", " TMP", " XML", " BAK", " ASP"})
+    EXPECT_NE(kinds.find(ext), std::string::npos) << ext;
+  EXPECT_EQ(kinds.find(" TXT"), std::string::npos);
+  EXPECT_NE(help.find("(none)            only the kinds DOC,RTF,XLS,MDB,PPT,ARJ,RAR,ZIP,JPG\n"), std::string::npos);
+
+  struct Case {
+    const char* name;
+    const char* extension;
+    bool withAll;
+    bool withKeepSystem;
+  };
+  const Case cases[] = {
+      {"notes.txt", "TXT", true, true}, {"image.bin", "BIN", false, true}, {"data.dat", "DAT", false, true},
+      {"run.log", "LOG", false, true},  {"README", "   ", true, true},     {"photo.jpg", "JPG", true, true},
+  };
+  filters::FilterSettings all;
+  ASSERT_TRUE(parseFilterOptions({"--all"}, all).ok());
+  filters::FilterSettings keep;
+  ASSERT_TRUE(parseFilterOptions({"--all", "--keep-system"}, keep).ok());
+  for (const Case& c : cases) {
+    const filters::FilterEntry entry{true, false, 1000, c.extension, c.name};
+    EXPECT_EQ(filters::filterAcceptsEntry(all, entry), c.withAll) << c.name;
+    EXPECT_EQ(filters::filterAcceptsEntry(keep, entry), c.withKeepSystem) << c.name;
+    EXPECT_EQ(filters::filterAcceptsFatEntry(all, entry), c.withAll) << c.name;
+    EXPECT_EQ(filters::filterAcceptsFatEntry(keep, entry), c.withKeepSystem) << c.name;
+  }
+}
+
 TEST(FilterOptions, UserExtensionsFillSlotsInOrder) {
   filters::FilterSettings s;
   ASSERT_TRUE(parseFilterOptions({"--user-ext", "pd,txt", "--user-ext", ""}, s).ok());

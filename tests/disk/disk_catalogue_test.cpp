@@ -7,12 +7,9 @@
 #include "disk/le_bytes.h"
 #include "fixtures/memory_disk.h"
 #include "temp_dir.h"
-#include "texts/cp1251.h"
 
 namespace vartena::disk {
 namespace {
-
-using texts::UiLanguage;
 
 // Puts text into identity words from firstWord on, two characters a word, high byte first.
 void putIdentityString(std::vector<std::uint8_t>& block, std::size_t firstWord, const std::string& text) {
@@ -40,11 +37,11 @@ class CatalogueTest : public ::testing::Test {
     if (sidecar != nullptr) dir.write(name + ".identify", *sidecar);
     return path;
   }
-  DiskRecord identify(const std::string& path, UiLanguage lang = UiLanguage::English) {
+  DiskRecord identify(const std::string& path) {
     DiskMap map;
     map[2] = path;
     PathDiskProvider provider(map);
-    return identifyDisk(provider, 2, lang);
+    return identifyDisk(provider, 2);
   }
   disk_tests::TempDir dir;
 };
@@ -54,7 +51,6 @@ TEST_F(CatalogueTest, ImageWithoutSidecar) {
   const DiskRecord r = identify(path);
   ASSERT_TRUE(r.present);
   EXPECT_EQ(r.mediaKind, MediaKind::Hard);
-  EXPECT_EQ(r.kindText, "Hard     ");
   EXPECT_EQ(r.connectionIndex, kConnectionDiskImage);
   EXPECT_EQ(r.connectionText, "    Disk image file" + std::string(44 - 19, ' '));
   EXPECT_EQ(r.serial.size(), 20u);
@@ -65,12 +61,12 @@ TEST_F(CatalogueTest, ImageWithoutSidecar) {
   EXPECT_EQ(r.geometry.heads, 255u);
   EXPECT_EQ(r.geometry.sectorsPerTrack, 63u);
   EXPECT_EQ(r.geometry.cylinders, 3u);
-  EXPECT_EQ(r.geometry.totalSectors, 3u * 16065);
+  // The whole image, its last partial cylinder included (the 100 sectors past three cylinders).
+  EXPECT_EQ(r.geometry.totalSectors, 48295u);
   EXPECT_EQ(r.geometry.bytesPerSector, 512u);
-  EXPECT_EQ(r.capacityMb, 3u * 16065 * 512 / 1000000);
+  EXPECT_EQ(r.capacityMb, 24u);  // 24,727,040 bytes
   EXPECT_EQ(r.capacityText, "   0,024");
   EXPECT_FALSE(r.writeAllowed);
-  EXPECT_EQ(r.writeText, std::string(9, ' '));
 }
 
 TEST_F(CatalogueTest, SidecarGivesTheIdentityWithSwappedBytesAndNulsAsSpaces) {
@@ -83,8 +79,8 @@ TEST_F(CatalogueTest, SidecarGivesTheIdentityWithSwappedBytesAndNulsAsSpaces) {
   EXPECT_EQ(r.serial, "WD-12345            ");
   EXPECT_EQ(r.model, "WDC WD5000AAKS-00V1A0" + std::string(19, ' '));
   EXPECT_EQ(r.firmware, "01.03B01");
-  // Not 0x0FFFFFFF in words 60-61: the geometry stays the image's.
-  EXPECT_EQ(r.geometry.totalSectors, 3u * 16065);
+  // Not 0x0FFFFFFF in words 60-61: the size stays the image's.
+  EXPECT_EQ(r.geometry.totalSectors, 48295u);
 }
 
 TEST_F(CatalogueTest, ByteSwapOfOneWord) {
@@ -127,35 +123,20 @@ TEST_F(CatalogueTest, SidecarOfTheWrongSizeIsIgnored) {
 TEST_F(CatalogueTest, WriteMarkNeedsItsTrailingSpace) {
   const DiskRecord allowed = identify(makeImage("w1.img", "WRITING ENABLED "));
   EXPECT_TRUE(allowed.writeAllowed);
-  EXPECT_EQ(allowed.writeText, "allowed  ");
   const DiskRecord withoutSpace = identify(makeImage("w2.img", "WRITING ENABLEDX"));
   EXPECT_FALSE(withoutSpace.writeAllowed);
-  const DiskRecord russian = identify(makeImage("w3.img", "WRITING ENABLED "), UiLanguage::Russian);
-  EXPECT_EQ(russian.writeText, texts::utf8ToCp1251("разрешена"));
-  EXPECT_EQ(russian.kindText, texts::utf8ToCp1251("Жесткий") + "  ");
 }
 
-TEST_F(CatalogueTest, RowsAreExactToTheColumn) {
-  const auto block = identifyBlock("SERIAL-0123456789ABC", "M", "F");
-  const DiskRecord r = identify(makeImage("rows.img", "WRITING ENABLED ", &block));
-  EXPECT_EQ(r.diskRow, "Hard     SERIAL-0123456789ABC    0,024   allowed  ");
-  EXPECT_EQ(r.diskRow.size(), 50u);
-  std::string expectedShort(45, ' ');
-  expectedShort.replace(2, 9, "Hard     ");
-  expectedShort.replace(17, 8, "   0,024");
-  EXPECT_EQ(r.shortRow, expectedShort);
-  EXPECT_EQ(r.shortRow.size(), 45u);
-}
-
-TEST_F(CatalogueTest, AbsentDiskHasBlankRows) {
+TEST_F(CatalogueTest, AbsentDiskHasBlankIdentity) {
   DiskMap map;
   map[1] = dir.file("does-not-exist.img");
   PathDiskProvider provider(map);
   for (DiskNumber n : {0, 1, 7}) {
-    const DiskRecord r = identifyDisk(provider, n, UiLanguage::English);
+    const DiskRecord r = identifyDisk(provider, n);
     EXPECT_FALSE(r.present);
-    EXPECT_EQ(r.diskRow, std::string(50, ' '));
-    EXPECT_EQ(r.shortRow, std::string(45, ' '));
+    EXPECT_EQ(r.serial, std::string(20, ' '));
+    EXPECT_EQ(r.capacityText, std::string(8, ' '));
+    EXPECT_EQ(r.geometry.totalSectors, 0u);
   }
 }
 
@@ -163,13 +144,11 @@ TEST(Catalogue, FlashMediumGetsAStableIdentifier) {
   testing::MemoryDiskProvider provider;
   auto disk = provider.add(0, std::vector<std::uint8_t>(64 * 16065 * 512 / 64, 0));
   disk->media.removable = true;
-  const DiskRecord a = identifyDisk(provider, 0, UiLanguage::English);
-  const DiskRecord b = identifyDisk(provider, 0, UiLanguage::Russian);
+  const DiskRecord a = identifyDisk(provider, 0);
+  const DiskRecord b = identifyDisk(provider, 0);
   ASSERT_TRUE(a.present);
   EXPECT_EQ(a.mediaKind, MediaKind::Flash);
   EXPECT_EQ(a.connectionIndex, kConnectionFlash);
-  EXPECT_EQ(a.kindText, "Flash    ");
-  EXPECT_EQ(b.kindText, texts::utf8ToCp1251("Флэш") + "     ");
   EXPECT_EQ(a.serial, b.serial);
   EXPECT_EQ(a.serial.substr(0, 6), "Flash ");
   EXPECT_EQ(a.serial.substr(14), "      ");
@@ -201,11 +180,7 @@ TEST(Catalogue, CapacityTexts) {
   }
 }
 
-TEST(Catalogue, ListHeadersAndConnectionTexts) {
-  EXPECT_EQ(diskListHeader(UiLanguage::English, true), "  TYPE         SERIAL NUMBER   CAPACITY  RECORDING ");
-  EXPECT_EQ(diskListHeader(UiLanguage::English, false), "TYPE        SERIAL NUMBER     CAPACITY");
-  EXPECT_EQ(diskListHeader(UiLanguage::Russian, true),
-            texts::utf8ToCp1251("  ТИП          СЕРИЙНЫЙ НОМЕР  ЕМКОСТЬ   ЗАПИСЬ "));
+TEST(Catalogue, ConnectionTexts) {
   for (int i = 0; i < kConnectionCount; ++i) {
     EXPECT_EQ(connectionText(i).size(), 44u);
     EXPECT_EQ(connectionText(i).substr(0, 4), "    ");

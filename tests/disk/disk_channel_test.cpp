@@ -114,15 +114,6 @@ TEST(ReadRun, ReadsAndClosesAndReportsFailures) {
   EXPECT_TRUE(allZero(ByteSpan(buffer).first(512)));
 }
 
-TEST(ReadRun, MessageInBothLanguages) {
-  const MessageText en = readRunErrorMessage(texts::UiLanguage::English, 5);
-  EXPECT_EQ(en.title, "I/O  error.");
-  EXPECT_EQ(en.text, "Error reading     5 ");
-  const MessageText ru = readRunErrorMessage(texts::UiLanguage::Russian, 12345);
-  EXPECT_EQ(ru.title, "Ошибка ввода-вывода.");
-  EXPECT_EQ(ru.text, "Ошибка чтения 12345 ");
-}
-
 TEST(OpenDevicePath, RefusesWhatIsNotADiskOrImage) {
   disk_tests::TempDir dir;
   struct Case {

@@ -13,6 +13,9 @@ namespace {
 
 using testing::FaultyDiskProvider;
 
+// The log writes whatever first line it is given (the UI's language is not its business).
+const std::string kHeader = "    LBA    |Physical address|   Command   |Error code\r\n";
+
 // A disk whose every sector is filled with a byte derived from its LBA, so misplaced or
 // stale sectors show.
 std::vector<std::uint8_t> patternedDisk(std::uint64_t sectors) {
@@ -57,7 +60,7 @@ TEST_F(ReadRecoveryTest, BlockWithOneUnreadableSectorKeepsTheOthers) {
   provider.plan().unreadable = {105};
   DiskChannel channel(provider);
   ASSERT_TRUE(channel.open(0).ok());
-  ErrorLog log((dir / "errors.txt").string(), ErrorLog::Mode::CreateNew, texts::UiLanguage::English);
+  ErrorLog log((dir / "errors.txt").string(), ErrorLog::Mode::CreateNew, kHeader);
   RecoveringReader reader(channel, &log, quietHooks());
   std::vector<std::uint8_t> block(kBlockSectors * kSectorSize, 0xEE);
 
@@ -73,7 +76,7 @@ TEST_F(ReadRecoveryTest, BlockWithOneUnreadableSectorKeepsTheOthers) {
 
   const std::string text = readFile(dir / "errors.txt");
   ASSERT_EQ(text.size(), 110u);
-  EXPECT_EQ(text.substr(0, 55), errorLogHeader(texts::UiLanguage::English));
+  EXPECT_EQ(text.substr(0, 55), kHeader);
   EXPECT_EQ(text.substr(55), formatErrorLogLine(105, ErrorOperation::ReadSector, EIO));
   EXPECT_GE(sleptMs, 2000);
 }
@@ -84,7 +87,7 @@ TEST_F(ReadRecoveryTest, VanishedDiskAsksUntilItIsBackAndContinuesAtTheSameSecto
   provider.plan().vanishOpens = 3;
   DiskChannel channel(provider);
   ASSERT_TRUE(channel.open(0).ok());
-  ErrorLog log((dir / "errors.txt").string(), ErrorLog::Mode::CreateNew, texts::UiLanguage::English);
+  ErrorLog log((dir / "errors.txt").string(), ErrorLog::Mode::CreateNew, kHeader);
   RecoveringReader reader(channel, &log, quietHooks());
   std::vector<std::uint8_t> block(kBlockSectors * kSectorSize);
 
@@ -152,6 +155,23 @@ TEST_F(ReadRecoveryTest, ReadWithRecoveryCountsUnreadableSectors) {
   EXPECT_EQ(buffer[3 * kSectorSize], static_cast<std::uint8_t>(11 * 7 + 1));
 }
 
+TEST_F(ReadRecoveryTest, AppendedLogGetsItsHeaderOnlyWhenItIsEmpty) {
+  const std::string path = (dir / "cloning.txt").string();
+  {
+    ErrorLog first(path, ErrorLog::Mode::Append, "HEAD\r\n");
+    ASSERT_TRUE(first.logReadError(7, ErrorOperation::ReadSector, 5));
+  }
+  {
+    ErrorLog second(path, ErrorLog::Mode::Append, "HEAD\r\n");
+    ASSERT_TRUE(second.logReadError(8, ErrorOperation::ReopenSector, 6));
+  }
+  EXPECT_EQ(readFile(path), "HEAD\r\n" + formatErrorLogLine(7, ErrorOperation::ReadSector, 5) +
+                                formatErrorLogLine(8, ErrorOperation::ReopenSector, 6));
+  ErrorLog fresh(path, ErrorLog::Mode::CreateNew, "HEAD\r\n");
+  ASSERT_TRUE(fresh.logReadError(9, ErrorOperation::ReopenBlock, 7));
+  EXPECT_EQ(readFile(path), "HEAD\r\n" + formatErrorLogLine(9, ErrorOperation::ReopenBlock, 7));
+}
+
 TEST(ErrorLogLine, ColumnsAndChsFor255By63) {
   struct Case {
     Lba lba;
@@ -169,8 +189,6 @@ TEST(ErrorLogLine, ColumnsAndChsFor255By63) {
     EXPECT_EQ(line.size(), 55u);
     EXPECT_EQ(line, c.line);
   }
-  EXPECT_EQ(errorLogHeader(texts::UiLanguage::English).size(), 55u);
-  EXPECT_EQ(errorLogHeader(texts::UiLanguage::Russian).size(), 55u);
 }
 
 TEST(LogicalPosition, FindsTheSlotAndCluster) {

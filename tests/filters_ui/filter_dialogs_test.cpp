@@ -88,6 +88,11 @@ TEST_F(FiltrTest, LetterDecidesModeBoxesAndApply) {
       {"E", false, false, 0, true, true, true, true},   // FAT-16
       {"A", false, false, 0, true, true, true, false},  // no drive slot: nothing happens
       {"b", true, false, 0, true, true, true, false},
+      // Cyrillic letters that look like Latin drive letters, as a Russian keyboard layout types them.
+      {"С", false, true, 'N', true, true, false, false},
+      {"с", true, true, 'N', true, true, false, false},
+      {"Е", false, false, 0, true, true, true, true},   // E: FAT-16
+      {"в", false, false, 0, true, true, true, false},  // B: no drive slot
   };
   for (const Row& r : rows) {
     FilterSettings s;
@@ -95,7 +100,12 @@ TEST_F(FiltrTest, LetterDecidesModeBoxesAndApply) {
     Errors errs;
     FilterDialog dlg(s, UiLanguage::English, tables, r.unformat);
     dlg.setErrorSink(errs.sink());
-    QTest::keyClicks(dlg.letterEdit(), r.typed);
+    const QString typed = QString::fromUtf8(r.typed);
+    if (typed.at(0).unicode() < 0x80) {
+      QTest::keyClicks(dlg.letterEdit(), typed);
+    } else {
+      dlg.letterEdit()->insert(typed);  // QTest types ASCII keys only
+    }
     SCOPED_TRACE(r.typed);
     EXPECT_EQ(dlg.driveChoice().has_value(), r.accepted);
     EXPECT_EQ(dlg.applyButton()->isEnabled(), r.accepted);

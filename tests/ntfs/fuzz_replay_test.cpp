@@ -13,6 +13,7 @@
 #include "disk/boot_sector.h"
 #include "disk/le_bytes.h"
 #include "disk/partition_scan.h"
+#include "disktexts/disk_table.h"
 #include "fixtures/memory_disk.h"
 #include "ntfs/file_record.h"
 #include "record_builder.h"
@@ -101,15 +102,11 @@ TEST(FuzzReplay, PartitionInputs) {
     testing::MemoryDiskProvider provider;
     provider.add(0, readFile(path));
     const disk::SystemRoots roots{"/nonexistent-sys-block", "/nonexistent-mountinfo"};
-    const disk::PartitionTables tables = disk::discoverPartitions(provider, texts::UiLanguage::English, roots);
+    const disk::PartitionTables tables = disk::discoverPartitions(provider, roots);
     const disk::DiskPartitions& d = tables.disks[0];
     EXPECT_GE(d.slotCount, 0);
     EXPECT_LE(d.slotCount, disk::kSlotsPerDisk);
-    for (const auto& line : d.tableLines) {
-      if (!line.empty()) {
-        EXPECT_EQ(line.size(), 124u);
-      }
-    }
+    for (const auto& line : disktexts::diskTableLines(d, 0)) EXPECT_EQ(line.size(), 124u);
   }
 }
 

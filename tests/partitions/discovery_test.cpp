@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/partition_scan.h"
+#include "disktexts/disk_table.h"
 #include "fixtures/memory_disk.h"
 #include "partitions/disk_image.h"
 
@@ -12,7 +13,8 @@ namespace vartena::partitions_test {
 namespace {
 
 using disk::FsKind;
-using texts::UiLanguage;
+
+const sample::Guid kGuidLinuxData = sample::guidFromText("0FC63DAF-8483-4772-8E79-3D69D8477DE4");
 
 struct ExpectedSlot {
   disk::Lba start;
@@ -137,20 +139,24 @@ const DiscoveryCase kCases[] = {
      },
      {{1110, FsKind::Fat32}},
      "MBR "},
-    {"GptListsOnlyBaNamedNtfs",
+    {"GptTakesDataAndEfiVolumesByTypeWhateverTheirName",
      [] {
        DiskImage img(4000);
        img.entry(0, 0, 0xEE, 1, 3999);
-       img.gptEntry(0, 0xC12A7328, 100, 199, "EFI system partition").ntfs(100, 99);
-       img.gptEntry(1, 0xEBD0A0A2, 200, 499, "Basic data partition").ntfs(200, 299);
-       img.gptEntry(2, 0xEBD0A0A2, 500, 799, "Basic data partition").fat32(500, 300);
-       img.gptEntry(3, 0xEBD0A0A2, 800, 999, "Bad name but Ba").ntfs(800, 199);
-       img.gptEntry(4, 0xDE94BBA4, 1000, 1099, "Recovery").ntfs(1000, 99);
-       img.gptEntry(5, 0xEBD0A0A2, 0, 0, "Basic data partition");  // ends the walk
-       img.gptEntry(6, 0xEBD0A0A2, 1200, 1299, "Basic data partition").ntfs(1200, 99);
+       img.gptEntry(0, sample::kGuidEfiSystem, 100, 199, "EFI system partition").fat32(100, 100);
+       img.gptEntry(1, sample::kGuidBasicData, 200, 499, "Data").ntfs(200, 299);
+       img.gptEntry(2, sample::kGuidBasicData, 500, 799, "").fat32(500, 300);
+       // Entry 3 is free (a partition number left unused): the walk goes on past it.
+       img.gptEntry(4, sample::kGuidBasicData, 800, 999, "ESP").fat32(800, 200);
+       img.gptEntry(5, sample::kGuidBasicData, 1000, 1049, "Basic data partition").text(1000, 3, "XFS").signature(1000);
+       img.gptEntry(6, sample::kGuidRecovery, 1050, 1099, "Basic data partition").ntfs(1050, 49);
+       img.gptEntry(7, kGuidLinuxData, 1100, 1149, "Basic data partition").ntfs(1100, 49);
+       img.gptEntry(8, sample::kGuidBasicData, 1200, 1150, "Basic data partition").ntfs(1200, 49);  // ends before it starts
+       img.gptEntry(9, sample::kGuidBasicData, 0, 0, "Basic data partition");  // ends the walk
+       img.gptEntry(10, sample::kGuidBasicData, 1300, 1399, "Basic data partition").ntfs(1300, 99);
        return img;
      },
-     {{200, FsKind::Ntfs}, {800, FsKind::Ntfs}},
+     {{100, FsKind::Fat32}, {200, FsKind::Ntfs}, {500, FsKind::Fat32}, {800, FsKind::Fat32}},
      "GPT "},
     {"HiddenDiskUsesTableAt58",
      [] {
@@ -190,7 +196,7 @@ TEST_P(DiscoveryTable, SlotsSchemeAndHiddenState) {
   const DiscoveryCase& c = GetParam();
   testing::MemoryDiskProvider provider;
   provider.add(0, c.build().bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_TRUE(d.record.present);
   EXPECT_EQ(d.scheme, c.scheme);
   EXPECT_EQ(d.hiddenState, c.hidden);
@@ -214,7 +220,7 @@ TEST(Discovery, DecodesEveryFieldOfEachFileSystem) {
   img.entry(0, 2, 0x0E, 2000).fat16(2000, 0, 700, 3, 256, 6, 2);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_EQ(d.slotCount, 3);
 
   const disk::LogicalDisk& n = d.slots[0];
@@ -249,25 +255,34 @@ TEST(Discovery, SmallFat16TotalComesFromTheSixteenBitField) {
   img.entry(0, 0, 0x04, 100).fat16(100, 500, 0);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   ASSERT_EQ(d.slotCount, 1);
   EXPECT_EQ(d.slots[0].endLba, 599u);
   EXPECT_EQ(d.slots[0].sizeSectors, 499u);
 }
 
 TEST(Discovery, GptSlotEndsAtTheEntrysLastLba) {
-  DiskImage img(1000);
-  img.entry(0, 0, 0xEE, 1, 999);
-  img.gptEntry(0, 0xEBD0A0A2, 100, 899, "Basic data partition").ntfs(100, 799, 33, 44, 2);
+  DiskImage img(2000);
+  img.entry(0, 0, 0xEE, 1, 1999);
+  img.gptEntry(0, sample::kGuidBasicData, 100, 899, "Basic data partition").ntfs(100, 799, 33, 44, 2);
+  img.gptEntry(1, sample::kGuidEfiSystem, 900, 1499, "EFI system partition").fat32(900, 590, 9, 3, 36, 4);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
-  ASSERT_EQ(d.slotCount, 1);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
+  ASSERT_EQ(d.slotCount, 2);
   EXPECT_EQ(d.slots[0].endLba, 899u);
   EXPECT_EQ(d.slots[0].sizeSectors, 799u);
   EXPECT_EQ(d.slots[0].mftLcn, 33u);
   EXPECT_EQ(d.slots[0].mftMirrLcn, 44u);
   EXPECT_EQ(d.slots[0].sectorsPerCluster, 2);
+  const disk::LogicalDisk& fat = d.slots[1];
+  EXPECT_EQ(fat.startLba, 900u);
+  EXPECT_EQ(fat.endLba, 1499u);
+  EXPECT_EQ(fat.sizeSectors, 589u);
+  EXPECT_EQ(fat.fatSectors, 9u);
+  EXPECT_EQ(fat.rootCluster, 3u);
+  EXPECT_EQ(fat.reservedSectors, 36);
+  EXPECT_EQ(fat.sectorsPerCluster, 4);
 }
 
 TEST(Discovery, HostileEntriesPointingPastTheDiskYieldNothing) {
@@ -277,7 +292,7 @@ TEST(Discovery, HostileEntriesPointingPastTheDiskYieldNothing) {
   img.entry(0, 2, 0x07, 0);
   testing::MemoryDiskProvider provider;
   provider.add(0, img.bytes());
-  const disk::DiskPartitions d = disk::discoverDisk(provider, 0, UiLanguage::English);
+  const disk::DiskPartitions d = disk::discoverDisk(provider, 0);
   EXPECT_EQ(d.scheme, "MBR ");
   EXPECT_EQ(d.slotCount, 0);
 }
@@ -285,9 +300,9 @@ TEST(Discovery, HostileEntriesPointingPastTheDiskYieldNothing) {
 TEST(Discovery, AbsentAndTinyDisks) {
   testing::MemoryDiskProvider provider;
   provider.add(1, std::vector<std::uint8_t>(100, 0));  // shorter than one sector
-  const disk::PartitionTables t = disk::discoverPartitions(provider, UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   EXPECT_FALSE(t.disks[0].record.present);
-  for (const std::string& line : t.disks[0].tableLines) EXPECT_EQ(line, std::string(124, ' '));
+  for (const std::string& line : disktexts::diskTableLines(t.disks[0], 0)) EXPECT_EQ(line, std::string(124, ' '));
   EXPECT_EQ(t.disks[1].slotCount, 0);
   EXPECT_EQ(t.logicalDiskOf(1, 0), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/le_bytes.h"
+#include "sample/gpt_builder.h"
 
 namespace vartena::partitions_test {
 
@@ -70,10 +71,10 @@ class DiskImage {
     return signature(lba);
   }
   // GPT entry index of the table that starts at sector 2 of the table at tableLba.
-  DiskImage& gptEntry(int index, std::uint32_t type, std::uint64_t first, std::uint64_t last, const std::string& name,
-                      std::uint64_t tableLba = 0) {
+  DiskImage& gptEntry(int index, const sample::Guid& type, std::uint64_t first, std::uint64_t last,
+                      const std::string& name, std::uint64_t tableLba = 0) {
     auto s = disk::MutableByteSpan(m_bytes).subspan((tableLba + 2) * 512 + 128 * static_cast<std::size_t>(index), 128);
-    disk::put32(s, 0, type);
+    disk::putBytes(s, 0, type.data(), type.size());
     disk::put64(s, 0x20, first);
     disk::put64(s, 0x28, last);
     for (std::size_t i = 0; i < name.size() && i < 36; ++i) disk::put16(s, 0x38 + 2 * i, static_cast<std::uint8_t>(name[i]));

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "disk/disk_table_text.h"
 #include "disk/mount_info.h"
 #include "disk/partition_scan.h"
 #include "disk/volume_scan.h"
+#include "disktexts/disk_table.h"
 #include "fixtures/memory_disk.h"
 #include "partitions/disk_image.h"
 
@@ -15,7 +15,6 @@ namespace vartena::partitions_test {
 namespace {
 
 using disk::FsKind;
-using texts::UiLanguage;
 
 // Disk 0: NTFS, an unrecognised partition, FAT-32. Disk 2: a FAT-16 superfloppy.
 disk::PartitionTables twoDisks() {
@@ -26,7 +25,7 @@ disk::PartitionTables twoDisks() {
   d0.entry(0, 2, 0x0C, 3100).fat32(3100, 800);
   provider.add(0, d0.bytes());
   provider.add(2, DiskImage(600).fat16(0, 600, 0).bytes());
-  return disk::discoverPartitions(provider, UiLanguage::English, {"/nonexistent/sys", "/nonexistent/mountinfo"});
+  return disk::discoverPartitions(provider, {"/nonexistent/sys", "/nonexistent/mountinfo"});
 }
 
 TEST(Letters, GivenInDiscoveryOrderToRecognisedSlots) {
@@ -85,7 +84,7 @@ TEST(Letters, RunOutAfterZ) {
     img.entry(1400, 0, 0x06, 10).fat16(1410, 0, 3000000);
     provider.add(n, img.bytes());
   }
-  const disk::PartitionTables t = disk::discoverPartitions(provider, UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   // 5 disks × 6 slots; C to Z covers the first 24 in discovery order.
   ASSERT_EQ(t.disks[3].slotCount, 6);
   EXPECT_EQ(t.disks[3].slots[5].driveLetter, 'Z');
@@ -95,16 +94,16 @@ TEST(Letters, RunOutAfterZ) {
   EXPECT_EQ(z->diskNumber, 3);
   EXPECT_EQ(z->slot, 5);
   // An unlettered FAT-16 shows its slot number and its capacity in units of 1,000,000 bytes.
-  const std::string& letters = t.disks[4].tableLines[1];
+  const std::string letters = disktexts::diskTableLines(t.disks[4], 4)[1];
   // 3,000,000 sectors are 1,536,000,000 bytes.
   EXPECT_EQ(letters.substr(47, 11), "1     1,536");
-  EXPECT_EQ(t.disks[3].tableLines[1].substr(47 + 13 * 5, 11), "Z:     1,53");
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[3], 3)[1].substr(47 + 13 * 5, 11), "Z:     1,53");
 }
 
 TEST(TableText, ColumnsOfEachLine) {
   const disk::PartitionTables t = twoDisks();
   const disk::DiskPartitions& d = t.disks[0];
-  const auto& lines = d.tableLines;
+  const disktexts::DiskTableLines lines = disktexts::diskTableLines(d, 0);
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 124u);
 
   EXPECT_EQ(lines[0].substr(0, 37), " " + d.record.connectionText.substr(0, 36));
@@ -120,11 +119,11 @@ TEST(TableText, ColumnsOfEachLine) {
   EXPECT_EQ(lines[2].substr(45, 41), "        2 048        3 000        3 100  ");
   EXPECT_EQ(lines[2].substr(86), std::string(38, ' '));
 
-  const auto& floppy = t.disks[2].tableLines;
+  const disktexts::DiskTableLines floppy = disktexts::diskTableLines(t.disks[2], 2);
   EXPECT_EQ(floppy[1].substr(47, 11), "E:     0,00");
   EXPECT_EQ(floppy[2].substr(47, 11), "          0");
   EXPECT_EQ(floppy[0].substr(42, 4), "    ");
-  EXPECT_EQ(t.disks[1].tableLines[0], std::string(124, ' '));
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[1], 1)[0], std::string(124, ' '));
 }
 
 TEST(TableText, HiddenStateOverwritesTheConnectionText) {
@@ -132,54 +131,8 @@ TEST(TableText, HiddenStateOverwritesTheConnectionText) {
   DiskImage img(200);
   img.text(0, 0, "VarTena ").entry(58, 0, 0x07, 100).ntfs(100, 50);
   provider.add(0, img.bytes());
-  const disk::PartitionTables t = disk::discoverPartitions(provider, UiLanguage::English);
-  EXPECT_EQ(t.disks[0].tableLines[0].substr(37, 9), "OFF  MBR ");
-}
-
-TEST(TableText, CapacityAndStartTexts) {
-  struct Capacity {
-    std::uint64_t sectors;
-    bool fat16;
-    const char* text;
-  };
-  const Capacity capacities[] = {
-      {976757813, false, "  500,10"}, {0, false, "    0,00"},     {19531, false, "    0,00"},
-      {19532, false, "    0,01"},     {1953125, true, "   1,000"},  {1953125000000ull, false, "?????,??"},
-      {195312499999ull, false, "99999,99"}, {19531250000ull, true, "????,???"},
-      {~0ull, false, "?????,??"},
-  };
-  for (const Capacity& c : capacities) {
-    EXPECT_EQ(disk::formatPartitionCapacity(c.sectors, c.fat16), c.text) << c.sectors;
-  }
-  struct Start {
-    disk::Lba lba;
-    const char* text;
-  };
-  const Start starts[] = {
-      {0, "0"},
-      {63, "63"},
-      {2048, "2 048"},
-      {999999999, "999 999 999"},
-      {1234567890, "1 234 567 890"},
-      {12345678901ull, "12345678901"},
-      {123456789012ull, "123456789012"},
-      {9999999999999ull, "9999999999999"},
-      {10000000000000ull, "? ??? ??? ???"},
-  };
-  for (const Start& s : starts) EXPECT_EQ(disk::formatStartLba(s.lba), s.text) << s.lba;
-}
-
-TEST(TableText, HeadingInBothLanguages) {
-  const auto en = disk::diskTableHeading(UiLanguage::English);
-  EXPECT_EQ(en[0].rfind("THE TYPE OF CHANNEL AND DISK PARTITIONING METHOD                 FILE SYSTEM", 0), 0u);
-  EXPECT_EQ(en[1].substr(0, 45), "  Number - Capacity - Serial numer (Flash ID)");
-  EXPECT_EQ(en[2].substr(50, 30), "LBA of the beginning of a logi");
-  const auto ru = disk::diskTableHeading(UiLanguage::Russian);
-  for (const auto* h : {&en, &ru}) {
-    for (const std::string& line : *h) EXPECT_EQ(line.size(), 124u);
-  }
-  EXPECT_NE(ru[0], en[0]);
-  EXPECT_EQ(static_cast<unsigned char>(ru[0][0]), 0xD2u);  // cp1251 'Т'
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[0], 0)[0].substr(37, 9), "OFF  MBR ");
 }
 
 class SysfsFixture : public ::testing::Test {

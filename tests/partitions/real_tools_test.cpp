@@ -114,7 +114,7 @@ TEST_F(RealTools, MbrWithExtendedChainFormattedByTheTools) {
   ASSERT_TRUE(putNtfs(img, parts[5]));
 
   disk::PathDiskProvider provider(disk::diskMapFromArguments({img}).value());
-  const disk::PartitionTables t = disk::discoverPartitions(provider, texts::UiLanguage::English);
+  const disk::PartitionTables t = disk::discoverPartitions(provider);
   const disk::DiskPartitions& d = t.disks[0];
   EXPECT_EQ(d.scheme, "MBR ");
   ASSERT_EQ(d.slotCount, 4);
@@ -142,25 +142,80 @@ TEST_F(RealTools, MbrWithExtendedChainFormattedByTheTools) {
   EXPECT_NE(d.slots[0].mftLcn, 0u);
 }
 
-TEST_F(RealTools, GptWithBasicDataNtfs) {
-  const std::string img = image("gpt.img", 300000);
-  ASSERT_TRUE(run("printf 'label: gpt\\nstart=2048, size=100000, type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7, "
-                  "name=\"Basic data partition\"\\nstart=102400, size=100000, "
-                  "type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7, name=\"Basic data partition\"\\n' | " +
-                  findTool("sfdisk") + " -q '" + img + "'"));
-  const std::vector<ToolPartition> parts = partitionsOf(img);
-  ASSERT_EQ(parts.size(), 2u);
-  ASSERT_TRUE(putNtfs(img, parts[0]));
-  ASSERT_TRUE(putFat(img, parts[1], 32));  // a GPT FAT partition is not listed
+// A partition as `sgdisk -p` prints it: number, first and last sector, type code, name.
+struct SgdiskPartition {
+  int number;
+  std::uint64_t start;
+  std::uint64_t end;
+  std::string code;
+  std::string name;
+};
 
-  disk::PathDiskProvider provider(disk::diskMapFromArguments({img}).value());
-  const disk::PartitionTables t = disk::discoverPartitions(provider, texts::UiLanguage::English);
-  const disk::DiskPartitions& d = t.disks[0];
-  EXPECT_EQ(d.scheme, "GPT ");
-  ASSERT_EQ(d.slotCount, 1);
-  EXPECT_EQ(d.slots[0].startLba, parts[0].start);
-  EXPECT_EQ(d.slots[0].endLba, parts[0].start + parts[0].size - 1);
-  EXPECT_EQ(d.slots[0].driveLetter, 'C');
+std::vector<SgdiskPartition> sgdiskPartitions(const std::string& sgdisk, const std::string& img) {
+  std::vector<SgdiskPartition> parts;
+  std::istringstream table(capture(sgdisk + " -p '" + img + "' 2>/dev/null"));
+  const std::regex line(R"(^\s*(\d+)\s+(\d+)\s+(\d+)\s+[\d.]+ \S+\s+([0-9A-F]{4})\s*(.*)$)");
+  std::smatch m;
+  for (std::string l; std::getline(table, l);) {
+    if (std::regex_match(l, m, line))
+      parts.push_back({std::stoi(m[1]), std::stoull(m[2]), std::stoull(m[3]), m[4], m[5]});
+  }
+  return parts;
+}
+
+// Linux tools name GPT entries "Data", "ESP" or nothing; the entries are still Microsoft basic
+// data and EFI system partitions, and their volumes are listed with letters. Partition 4 is
+// left unused, so its entry lies free between the others.
+TEST_F(RealTools, GptMadeBySgdiskListsEveryNtfsAndFat32VolumeWhateverItsName) {
+  const std::string sgdisk = findTool("sgdisk");
+  if (sgdisk.empty()) GTEST_SKIP() << "sgdisk is not installed; the GPT case is skipped";
+  const std::string img = image("gpt.img", 460000);
+  std::string create = sgdisk + " -U 5641524E-0000-4000-8000-000000000000";
+  const char* layout[][3] = {{"1", "0700", "Data"}, {"2", "0700", ""}, {"3", "ef00", "ESP"},
+                             {"5", "0700", "Data"}, {"6", "0700", ""}};
+  for (const auto& p : layout) {
+    const std::string n = p[0];
+    create += " -n " + n + ":0:+40M -t " + n + ":" + p[1] + " -u " + n + ":5641524E-0000-4000-8000-00000000000" + n;
+    if (*p[2] != 0) create += " -c " + n + ":" + p[2];
+  }
+  ASSERT_TRUE(run(create + " '" + img + "'"));
+  const std::vector<SgdiskPartition> parts = sgdiskPartitions(sgdisk, img);
+  ASSERT_EQ(parts.size(), 5u);
+  const std::vector<std::string> names = {"Data", "", "ESP", "Data", ""};
+  for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i].name, names[i]) << parts[i].number;
+  EXPECT_EQ(parts[3].number, 5);
+
+  // Partitions 1 and 2 NTFS, 3, 5 and 6 FAT-32.
+  const std::vector<std::string> kinds = {"NTFS", "NTFS", "FAT-32", "FAT-32", "FAT-32"};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const ToolPartition p{parts[i].start, parts[i].end - parts[i].start + 1, 0};
+    if (kinds[i] == "NTFS") {
+      ASSERT_TRUE(putNtfs(img, p));
+    } else {
+      ASSERT_TRUE(run(findTool("mkfs.fat") + " -F 32 -S 512 -i 1234ABC" + std::to_string(i) + " --offset " +
+                      std::to_string(p.start) + " '" + img + "' " + std::to_string(p.size / 2)));
+    }
+  }
+
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::runCli({"vartena-cli", "--disk", img, "disks"}, out, err), cli::kExitOk) << err.str();
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 28u + parts.size());
+  EXPECT_EQ(lines[3].substr(42, 4), "GPT ");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE("partition " + std::to_string(parts[i].number));
+    const char letter = static_cast<char>('C' + i);
+    const std::size_t column = 47 + 13 * i;
+    std::string fsField = "     " + kinds[i];
+    fsField.resize(11, ' ');
+    EXPECT_EQ(lines[3].substr(column, 11), fsField);
+    EXPECT_EQ(lines[4].substr(column, 2), (std::string{letter, ':'}));
+    const std::string volume = std::string{letter} + ":  disk 1  slot " + std::to_string(i + 1) + "  " + kinds[i] +
+                               "  LBA " + std::to_string(parts[i].start) + "-" + std::to_string(parts[i].end);
+    EXPECT_EQ(lines[28 + i], volume);
+  }
 }
 
 TEST_F(RealTools, SuperfloppyAndTheDisksCommand) {

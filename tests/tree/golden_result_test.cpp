@@ -48,7 +48,7 @@ class DemoGolden : public ::testing::Test {
     auto image = sample::buildDemoImage();
     ASSERT_TRUE(image.ok());
     disks.add(0, std::move(image).value());
-    tables = disk::discoverPartitions(disks, texts::UiLanguage::English);
+    tables = disk::discoverPartitions(disks);
     ASSERT_FALSE(folder.path().empty());
   }
   testing::MemoryDiskProvider disks;

@@ -153,11 +153,19 @@ TEST_F(CommandsTest, InternalCommandsFromAWorkerRunOnTheMainThreadInOrder) {
   for (auto& [id, thread] : seen) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
-TEST_F(CommandsTest, RestartAndPowerOffActAtOnceThroughThePowerInterface) {
+TEST_F(CommandsTest, RestartAndPowerOffAskFirstAndActOnlyOnYes) {
+  window->action(widgets::cmd::kRestart)->trigger();
+  window->action(widgets::cmd::kPowerOff)->trigger();
+  EXPECT_TRUE(power.calls.empty());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[0].yesNo);
+  EXPECT_EQ(messages[0].title, "Restart computer");
+  EXPECT_EQ(messages[1].title, "Turn off computer");
+
+  questionAnswer = widgets::MessageAnswer::Yes;
   window->action(widgets::cmd::kRestart)->trigger();
   window->action(widgets::cmd::kPowerOff)->trigger();
   EXPECT_EQ(power.calls, (std::vector<std::string>{"restart", "poweroff"}));
-  EXPECT_TRUE(messages.empty());  // no confirmation
 }
 
 TEST_F(CommandsTest, HelpPagesOpenOnTheConfiguredSite) {

@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include "widgets/command_ids.h"
 #include "shell_fixture.h"
 #include "texts/menu_texts.h"
@@ -94,6 +97,35 @@ TEST_F(MenuLanguageTest, SwitchFromRussianToEnglishAndBackRelabelsEverything) {
   EXPECT_EQ(window->statusBarWidget()->currentMessage().toStdString(), "  Папка программы - " + app.programFolder);
   // "Lang" keeps its caption in both languages.
   EXPECT_EQ(window->popups().back()->title(), QStringLiteral("Lang"));
+}
+
+TEST_F(MenuLanguageTest, EveryPopupTitleIsInViewOnTheNarrowScreensInBothLanguages) {
+  setUp(UiLanguage::Russian);
+  for (UiLanguage lang : {UiLanguage::Russian, UiLanguage::English}) {
+    window->switchLanguage(lang);
+    window->changeScreen('H', widgets::ScreenSize::Sector605, false);
+    window->show();
+    QMenuBar* bar = window->menuBarWidget();
+    for (QAction* popup : bar->actions()) {
+      const QRect place = bar->actionGeometry(popup);
+      SCOPED_TRACE(popup->text().toStdString());
+      EXPECT_FALSE(place.isEmpty());
+      EXPECT_LE(place.right(), bar->width() - 1);
+    }
+  }
+}
+
+TEST_F(MenuLanguageTest, QtsOwnButtonsFollowTheLanguage) {
+  setUp(UiLanguage::English);
+  window->switchLanguage(UiLanguage::Russian);
+  QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+  if (box.button(QMessageBox::Yes)->text() == QStringLiteral("&Yes")) {
+    GTEST_SKIP() << "Qt's Russian translation (Debian's qt6-translations-l10n) is not installed";
+  }
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Да");
+  window->switchLanguage(UiLanguage::English);
+  QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(english.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Yes");
 }
 
 TEST_F(MenuLanguageTest, TheGreyLanguageItemCannotSwitchAgain) {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "disk/disk_table_text.h"
+#include "disktexts/disk_table.h"
 #include "widgets/command_ids.h"
 #include "shell/screen_layout.h"
 #include "shell_fixture.h"
@@ -127,7 +127,7 @@ TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
     EXPECT_EQ(block.y, 58 + 48 * k);
     EXPECT_TRUE(block.opaque);
     EXPECT_EQ(block.background, k % 2 == 0 ? (shell::Rgb{245, 245, 245}) : (shell::Rgb{218, 218, 218}));
-    disk::DiskTableLines expected = disk::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k);
+    disktexts::DiskTableLines expected = disktexts::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k);
     ASSERT_EQ(block.lines.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(block.lines[static_cast<std::size_t>(i)], texts::cp1251ToUtf8(expected[static_cast<std::size_t>(i)])) << k;
   }

@@ -51,7 +51,7 @@ class ShellFixture : public ::testing::Test {
     m_previousTermination = state::setTerminationHandler([this](int status) { terminations.push_back(status); });
     m_previousPresenter = widgets::setMessagePresenter([this](const widgets::MessageRequest& request) {
       messages.push_back(request);
-      return widgets::MessageAnswer::Ok;
+      return request.yesNo ? questionAnswer : widgets::MessageAnswer::Ok;
     });
   }
   void TearDown() override {
@@ -86,6 +86,7 @@ class ShellFixture : public ::testing::Test {
   RecordingPower power;
   std::vector<std::string> opened;
   std::vector<widgets::MessageRequest> messages;
+  widgets::MessageAnswer questionAnswer = widgets::MessageAnswer::No;  // what a Yes/No question gets
   std::vector<int> terminations;
   std::unique_ptr<shell::MainWindow> window;
 

@@ -2,6 +2,8 @@
 // arguments, and the disk preselected from 7 down to 0.
 #include "shell_fixture.h"
 
+#include <QMenuBar>
+#include <QScreen>
 #include <map>
 
 #include "shell/shell_options.h"
@@ -135,7 +137,17 @@ TEST_F(ShellFixture, PreparedRunHasItsWorkAreasCatalogueTextsAndDiskChoice) {
   EXPECT_EQ(app.startTimeText.substr(10, 2), "  ");
   EXPECT_EQ(app.startTimeText.back(), ' ');
   EXPECT_EQ(window->windowTitle().toStdString(), app.texts.windowTitle);
-  EXPECT_EQ(window->pos(), QPoint(200, 50));
+  // 200 x 50 pixels in from the screen's corner where the window fits there, else as far in as it
+  // fits; never past the right or bottom edge.
+  const QRect available = window->QWidget::screen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (frame.width() + 200 <= available.width()) {
+    EXPECT_EQ(window->pos().x(), available.left() + 200);
+  } else {
+    EXPECT_LE(frame.right(), std::max(available.right(), available.left() + frame.width() - 1));
+  }
+  EXPECT_EQ(window->pos().y(), available.top() + 50);
+  EXPECT_LE(frame.width(), std::max(available.width(), window->menuBarWidget()->sizeHint().width()));
 }
 
 TEST_F(ShellFixture, DiskChoiceWithOnlyDiskZero) {

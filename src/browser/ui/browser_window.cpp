@@ -17,7 +17,7 @@
 #include "browser/ui/qtext.h"
 #include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/wait_windows.h"
 #include "texts/browser_texts.h"
@@ -444,7 +444,7 @@ void BrowserWindow::doubleClickRow(int row) {
 
 disk::ReadRecoveryHooks BrowserWindow::recoveryHooks() {
   if (m_setup.hooks.lostReadiness) return m_setup.hooks;
-  disk::ReadRecoveryHooks hooks = disk::ui::makeDialogRecoveryHooks(parentWidget() ? parentWidget() : this,
+  disk::ReadRecoveryHooks hooks = widgets::makeDialogRecoveryHooks(parentWidget() ? parentWidget() : this,
                                                                     m_setup.language);
   hooks.sleep = m_setup.hooks.sleep;
   return hooks;

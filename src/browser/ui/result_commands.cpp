@@ -39,7 +39,7 @@ BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange
 void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   state::AppState& app = shell.app();
   const auto lang = app.language;
-  auto opened = tree::openResultFile(app.programFolder, *app.disks, lang);
+  auto opened = tree::openResultFile(app.programFolder, *app.disks);
   if (!opened) {
     if (opened.error().status == disk::Status::NotFound) {
       widgets::showMessage(request(widgets::MessageIcon::Error, texts::kResultMissingMessage, lang));

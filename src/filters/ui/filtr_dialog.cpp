@@ -102,7 +102,7 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
 void FilterDialog::onLetterChanged(const QString& text) {
   m_choice.reset();
   m_apply->setEnabled(false);
-  const std::uint8_t code = text.isEmpty() ? 0 : texts::unicodeToCp1251(text.at(0).unicode());
+  const std::uint8_t code = text.isEmpty() ? 0 : texts::unicodeToCp1251(texts::latinLookalike(text.at(0).unicode()));
   const DriveDecision decision = decideDrive(code, *m_tables, m_unformatMode);
   switch (decision.verdict) {
     case DriveVerdict::Ignored:

@@ -14,15 +14,15 @@
 class QLabel;
 class QPushButton;
 
-namespace vartena::disk::ui {
+namespace vartena::widgets {
 
-// The texts of the dialog for a disk (its number as users see it is disk + 1).
-QString lostReadinessTitle(DiskNumber disk, texts::UiLanguage lang);
-QString lostReadinessExplanation(DiskNumber disk, texts::UiLanguage lang);
+// The texts of the dialog for a disk (its number as users see it is number + 1).
+QString lostReadinessTitle(disk::DiskNumber number, texts::UiLanguage lang);
+QString lostReadinessExplanation(disk::DiskNumber number, texts::UiLanguage lang);
 
 class LostReadinessDialog final : public QDialog {
  public:
-  LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lba, int systemCode, texts::UiLanguage lang);
+  LostReadinessDialog(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang);
 
   // The shown values (for tests): cylinder, head, sector, LBA and the system error code.
   QString cylinderText() const;
@@ -47,12 +47,12 @@ class LostReadinessDialog final : public QDialog {
 };
 
 // Shows the dialog modally over owner and returns when the user pressed CONTINUE.
-void showLostReadiness(QWidget* owner, DiskNumber disk, Lba lba, int systemCode, texts::UiLanguage lang);
+void showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang);
 
 // Hooks whose lostReadiness shows the dialog on owner's (the GUI) thread: a worker calling it
 // is blocked until CONTINUE, a call on the GUI thread itself shows the dialog directly. The
 // answer is always "try again": the loop ends when the drive is back or the operation is stopped
 // from its progress window. sleep keeps its default (a real pause).
-ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang);
+disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang);
 
-}  // namespace vartena::disk::ui
+}  // namespace vartena::widgets

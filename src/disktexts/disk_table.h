@@ -8,12 +8,11 @@
 #include <string>
 
 #include "disk/disk_types.h"
+#include "disk/partition_scan.h"
 #include "texts/disk_texts.h"
 #include "texts/language.h"
 
-namespace vartena::disk {
-
-struct DiskPartitions;
+namespace vartena::disktexts {
 
 constexpr std::size_t kDiskTableWidth = texts::kDiskTableWidth;
 constexpr std::size_t kSlotColumnsStart = 47;  // where the right-hand slot columns begin
@@ -24,8 +23,9 @@ using DiskTableLines = std::array<std::string, 3>;
 // The three heading lines in the language (the shared heading texts), each 124 columns.
 DiskTableLines diskTableHeading(texts::UiLanguage lang);
 
-// The block of disk n; all spaces for an absent disk.
-DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n);
+// The block of disk n, from its record, its slots and their letters (discovery has given them);
+// all spaces for an absent disk.
+DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n);
 
 // The 8-character capacity of a partition of totalSectors sectors: in units of 10,000,000 bytes
 // with the comma before the last two digits ("  500,10"), or, with fat16Units, in units of
@@ -35,6 +35,6 @@ std::string formatPartitionCapacity(std::uint64_t totalSectors, bool fat16Units)
 
 // A start LBA as the start line shows it: grouped in threes with spaces while that takes at
 // most 13 characters (LBAs below 10^10), otherwise the plain digits; "? ??? ??? ???" beyond 13 digits.
-std::string formatStartLba(Lba lba);
+std::string formatStartLba(disk::Lba lba);
 
-}  // namespace vartena::disk
+}  // namespace vartena::disktexts

@@ -1,33 +1,19 @@
-#include "disk/disk_table_text.h"
+#include "disktexts/disk_table.h"
 
-#include "disk/partition_scan.h"
+#include "disktexts/columns.h"
 #include "texts/cp1251.h"
 
-namespace vartena::disk {
+namespace vartena::disktexts {
 namespace {
 
-// Writes text at column col of line, clipped to the line.
-void place(std::string& line, std::size_t col, const std::string& text) {
-  for (std::size_t i = 0; i < text.size() && col + i < line.size(); ++i) line[col + i] = text[i];
-}
-
-// Text placed so that its last character is at column lastCol (clipped at the line's start).
-void placeEndingAt(std::string& line, std::size_t lastCol, const std::string& text) {
-  const std::size_t end = lastCol + 1;
-  const std::size_t skip = text.size() > end ? text.size() - end : 0;
-  place(line, end - (text.size() - skip), text.substr(skip));
-}
-
-std::string fixed(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
+using disk::ByteSpan;
+using disk::FsKind;
+using disk::LogicalDisk;
 
 std::uint64_t fatTotal(const LogicalDisk& slot) {
   const ByteSpan b(slot.bootSector);
-  const std::uint16_t small = le16(b, 0x13);
-  return small != 0 ? small : le32(b, 0x20);
+  const std::uint16_t small = disk::le16(b, 0x13);
+  return small != 0 ? small : disk::le32(b, 0x20);
 }
 
 const char* fsName(FsKind kind) {
@@ -53,7 +39,7 @@ std::string formatPartitionCapacity(std::uint64_t totalSectors, bool fat16Units)
   return std::string(8 - digits.size(), ' ') + digits;
 }
 
-std::string formatStartLba(Lba lba) {
+std::string formatStartLba(disk::Lba lba) {
   const std::string digits = std::to_string(lba);
   if (digits.size() > 13) return "? ??? ??? ???";
   std::string grouped;
@@ -67,38 +53,38 @@ std::string formatStartLba(Lba lba) {
 DiskTableLines diskTableHeading(texts::UiLanguage lang) {
   DiskTableLines lines;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    lines[i] = fixed(texts::utf8ToCp1251(texts::kDiskTableHeading[i].in(lang)), kDiskTableWidth);
+    lines[i] = fixedWidth(texts::utf8ToCp1251(texts::kDiskTableHeading[i].in(lang)), kDiskTableWidth);
   return lines;
 }
 
-DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
+DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n) {
   DiskTableLines lines;
   lines.fill(std::string(kDiskTableWidth, ' '));
-  if (!disk.record.present) return lines;
+  if (!partitions.record.present) return lines;
   std::string& fsLine = lines[0];
   std::string& letterLine = lines[1];
   std::string& startLine = lines[2];
 
-  place(fsLine, 1, fixed(disk.record.connectionText, 44));
-  place(fsLine, 37, fixed(disk.hiddenState, 4));
-  place(fsLine, 42, fixed(disk.scheme, 4));
-  place(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
-  place(letterLine, 5, fixed(disk.record.capacityText, 8));
-  place(letterLine, 15, fixed(disk.record.serial, 20));
-  place(startLine, 5, fixed(disk.record.model, 40));
+  placeAt(fsLine, 1, fixedWidth(partitions.record.connectionText, 44));
+  placeAt(fsLine, 37, fixedWidth(partitions.hiddenState, 4));
+  placeAt(fsLine, 42, fixedWidth(partitions.scheme, 4));
+  placeAt(letterLine, 3, std::string(1, static_cast<char>('1' + n)));
+  placeAt(letterLine, 5, fixedWidth(partitions.record.capacityText, 8));
+  placeAt(letterLine, 15, fixedWidth(partitions.record.serial, 20));
+  placeAt(startLine, 5, fixedWidth(partitions.record.model, 40));
 
   // The slot columns end at column 122; the last column of the line stays blank.
   std::string right0(kDiskTableWidth - 1, ' ');
   std::string right1 = right0;
   std::string right2 = right0;
-  for (int s = 0; s < disk.slotCount; ++s) {
-    const LogicalDisk& slot = disk.slots[static_cast<std::size_t>(s)];
+  for (int s = 0; s < partitions.slotCount; ++s) {
+    const LogicalDisk& slot = partitions.slots[static_cast<std::size_t>(s)];
     const std::size_t col = kSlotColumnsStart + kSlotColumnWidth * static_cast<std::size_t>(s);
-    place(right0, col + 5, fsName(slot.fsKind));
+    placeAt(right0, col + 5, fsName(slot.fsKind));
     if (slot.driveLetter != 0) {
-      place(right1, col, std::string{slot.driveLetter, ':'});
+      placeAt(right1, col, std::string{slot.driveLetter, ':'});
     } else {
-      place(right1, col, std::string(1, static_cast<char>('1' + s)));
+      placeAt(right1, col, std::string(1, static_cast<char>('1' + s)));
     }
     std::string capacity = "????????";
     if (slot.fsKind == FsKind::Ntfs) {
@@ -106,7 +92,7 @@ DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
     } else if (slot.fsKind == FsKind::Fat32 || slot.fsKind == FsKind::Fat16) {
       capacity = formatPartitionCapacity(fatTotal(slot), slot.fsKind == FsKind::Fat16 && slot.driveLetter == 0);
     }
-    place(right1, col + 3, capacity);
+    placeAt(right1, col + 3, capacity);
     placeEndingAt(right2, col + 10, formatStartLba(slot.wholeDisk ? 0 : slot.startLba));
   }
   for (std::size_t c = kSlotColumnsStart - 2; c < right0.size(); ++c) {
@@ -117,4 +103,4 @@ DiskTableLines diskTableLines(const DiskPartitions& disk, DiskNumber n) {
   return lines;
 }
 
-}  // namespace vartena::disk
+}  // namespace vartena::disktexts

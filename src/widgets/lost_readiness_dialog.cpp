@@ -1,4 +1,4 @@
-#include "disk/ui/lost_readiness_dialog.h"
+#include "widgets/lost_readiness_dialog.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,41 +13,41 @@
 #include "texts/disk_texts.h"
 #include "texts/language.h"
 
-namespace vartena::disk::ui {
+namespace vartena::widgets {
 namespace {
 
 QString text(const texts::TextPair& pair, texts::UiLanguage lang) { return QString::fromUtf8(pair.in(lang)); }
 
-QString diskDigit(DiskNumber disk) { return QString::number(disk + 1); }
+QString diskDigit(disk::DiskNumber number) { return QString::number(number + 1); }
 
 }  // namespace
 
-QString lostReadinessTitle(DiskNumber disk, texts::UiLanguage lang) {
+QString lostReadinessTitle(disk::DiskNumber number, texts::UiLanguage lang) {
   QString title = text(texts::kLostReadinessTitle, lang);
   const qsizetype at = lang == texts::UiLanguage::Russian ? title.indexOf(QStringLiteral("HDX")) + 2
                                                     : title.indexOf(QStringLiteral("HD X")) + 3;
-  title.replace(at, 1, diskDigit(disk));
+  title.replace(at, 1, diskDigit(number));
   return title;
 }
 
-QString lostReadinessExplanation(DiskNumber disk, texts::UiLanguage lang) {
+QString lostReadinessExplanation(disk::DiskNumber number, texts::UiLanguage lang) {
   QString body = text(texts::kLostReadinessExplanation, lang);
   const qsizetype at = body.indexOf(QStringLiteral("HD")) + 2;
-  body.replace(at, 1, diskDigit(disk));
+  body.replace(at, 1, diskDigit(number));
   return body;
 }
 
-LostReadinessDialog::LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lba, int systemCode,
+LostReadinessDialog::LostReadinessDialog(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode,
                                          texts::UiLanguage lang)
     : QDialog(owner) {
   setModal(true);
-  setWindowTitle(lostReadinessTitle(disk, lang));
+  setWindowTitle(lostReadinessTitle(number, lang));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   // The position as the error log gives it: 255 heads and 63 sectors per track.
-  const Lba sector = lba % 63 + 1;
-  const Lba head = (lba / 63) % 255;
-  const Lba cylinder = lba / 63 / 255;
+  const disk::Lba sector = lba % 63 + 1;
+  const disk::Lba head = (lba / 63) % 255;
+  const disk::Lba cylinder = lba / 63 / 255;
   auto addValue = [&](int row, const texts::TextPair& label, const QString& value) {
     grid->addWidget(new QLabel(text(label, lang), this), row, 0);
     auto* v = new QLabel(value, this);
@@ -64,7 +64,7 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, DiskNumber disk, Lba lb
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
 
-  m_explanation = new QLabel(lostReadinessExplanation(disk, lang), this);
+  m_explanation = new QLabel(lostReadinessExplanation(number, lang), this);
   m_explanation->setFont(QFont(QStringLiteral("Courier New"), 9));
   layout->addWidget(m_explanation);
 
@@ -83,28 +83,28 @@ QString LostReadinessDialog::lbaText() const { return m_lba->text(); }
 QString LostReadinessDialog::errorCodeText() const { return m_code->text(); }
 QString LostReadinessDialog::explanationText() const { return m_explanation->text(); }
 
-void showLostReadiness(QWidget* owner, DiskNumber disk, Lba lba, int systemCode, texts::UiLanguage lang) {
-  LostReadinessDialog dialog(owner, disk, lba, systemCode, lang);
+void showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang) {
+  LostReadinessDialog dialog(owner, number, lba, systemCode, lang);
   dialog.exec();
 }
 
-ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
-  ReadRecoveryHooks hooks;
+disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
+  disk::ReadRecoveryHooks hooks;
   QPointer<QWidget> guarded(owner);
-  hooks.lostReadiness = [guarded, lang](DiskNumber disk, Lba lba, int systemCode) {
+  hooks.lostReadiness = [guarded, lang](disk::DiskNumber number, disk::Lba lba, int systemCode) {
     QObject* context = guarded ? static_cast<QObject*>(guarded.data()) : static_cast<QObject*>(qApp);
     if (!context) return false;  // no GUI left to ask: give up rather than wait forever
     if (QThread::currentThread() == context->thread()) {
-      showLostReadiness(guarded.data(), disk, lba, systemCode, lang);
+      showLostReadiness(guarded.data(), number, lba, systemCode, lang);
       return true;
     }
     // The worker waits here until the user has answered on the GUI thread.
     QMetaObject::invokeMethod(
-        context, [guarded, disk, lba, systemCode, lang] { showLostReadiness(guarded.data(), disk, lba, systemCode, lang); },
+        context, [guarded, number, lba, systemCode, lang] { showLostReadiness(guarded.data(), number, lba, systemCode, lang); },
         Qt::BlockingQueuedConnection);
     return true;
   };
   return hooks;
 }
 
-}  // namespace vartena::disk::ui
+}  // namespace vartena::widgets
