@@ -11,7 +11,8 @@ char32_t smallLetter(char32_t cp) {
   if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
   if (cp >= 0x0391 && cp <= 0x03AB && cp != 0x03A2) return cp + 0x20;  // Greek capitals
   if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20;                  // А-Я
-  if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50;                  // Ѐ-Џ, Ё among them
+  if (cp == 0x0401 || cp == 0x0451) return 0x0435;                     // Ё and ё sort with е
+  if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50;                  // Ѐ-Џ
   if (cp == 0x0490) return 0x0491;                                     // Ґ
   return cp;
 }

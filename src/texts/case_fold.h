@@ -6,8 +6,9 @@
 
 namespace vartena::texts {
 
-// The name with its capital Latin, Greek and Cyrillic letters made small (Ё and the other
-// Cyrillic letters of U+0400-U+040F included), every other byte as it is.
+// The name as a sort key: its capital Latin, Greek and Cyrillic letters made small (those of
+// U+0400-U+040F included), Ё and ё as е (as Russian dictionaries sort them), every other byte as
+// it is.
 std::string foldCaseUtf8(std::string_view utf8);
 
 }  // namespace vartena::texts

@@ -40,12 +40,30 @@ TEST(TreeOutcome, NtfsStatuses) {
       {ScanStatus::Done, {nullptr, false, false, widgets::cmd::kOpenNtfsTree}, "done"},
       {ScanStatus::AttributeListInMft, {&texts::kAttributeListMessage, false, false, 0}, "attribute list"},
       {ScanStatus::NoFileSelected, {&texts::kNoFileMessage, false, false, 0}, "no file"},
+      {ScanStatus::RecordsUnreadable, {&texts::kRecordsUnreadableMessage, true, false, 0}, "records unreadable"},
       {ScanStatus::MftTooLarge, {&texts::kMftTooLongMessage, false, true, 0}, "MFT too long"},
       {ScanStatus::MftUnreadable, {&texts::kMftUnreadableMessage, true, false, 0}, "record 0 unreadable"},
       {ScanStatus::DiskUnavailable, {&texts::kDiskUnavailableMessage, true, false, 0}, "disk unavailable"},
       {ScanStatus::ResultNotWritten, {&texts::kResultNotWrittenMessage, true, true, 0}, "result not written"},
   };
   for (const auto& c : cases) expectOutcome(ntfsOutcome(c.status), c.want, c.what);
+}
+
+TEST(TreeOutcome, RecordsTheScanCouldNotReadAreNamedAtItsEnd) {
+  const widgets::MessageRequest warning = recordsLostMessage(4, texts::UiLanguage::Russian);
+  EXPECT_EQ(warning.icon, widgets::MessageIcon::Warning);
+  EXPECT_EQ(warning.title, "Часть записей MFT не прочитана");
+  EXPECT_EQ(warning.text, "Не прочитано записей таблицы MFT: 4\r\n(нечитаемые секторы или места за концом диска).\r\n"
+                          "Файлы и папки, которые они описывали, в дерево каталогов не вошли.");
+  tree::ScanCounters counters;
+  counters.unreadableRecords = 4;
+  EXPECT_NE(treeReadyMessage(counters, "/r/VartenaDataRecoverySAVE.bin", texts::UiLanguage::English)
+                .text.find("MFT records that could not be read: 4"),
+            std::string::npos);
+  counters.unreadableRecords = 0;
+  EXPECT_EQ(treeReadyMessage(counters, "/r/VartenaDataRecoverySAVE.bin", texts::UiLanguage::English)
+                .text.find("could not be read"),
+            std::string::npos);
 }
 
 TEST(TreeOutcome, Fat32Statuses) {

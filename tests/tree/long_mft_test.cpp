@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/cli.h"
 #include "fixtures/memory_disk.h"
 #include "ntfs/mft_scan.h"
 #include "sample/ntfs_builder.h"
@@ -96,6 +97,45 @@ TEST(LongMft, EveryRecordOfAnMftInMoreThan99FragmentsIsInTheTree) {
   EXPECT_EQ(inTree.size(), static_cast<std::size_t>(kFiles));
   EXPECT_TRUE(inTree.count("file0.doc"));
   EXPECT_TRUE(inTree.count("file" + std::to_string(kFiles - 1) + ".doc"));
+}
+
+// An image cut short inside its MFT (a copy of a failing disk that ended early): the records past
+// its end are counted as lost, shown beside the counters, and the command says so in its status.
+TEST(LongMft, AnImageCutInsideItsMftNamesTheRecordsItLost) {
+  sample::NtfsParams params;
+  params.totalSectors = 16384;
+  params.mftRecords = 192;
+  params.mftFragments = 3;
+  sample::NtfsBuilder builder(params);
+  const auto runs = builder.mftRuns();
+  ASSERT_EQ(runs.size(), 3u);
+  const std::uint8_t content[] = {'x'};
+  for (int i = 0; i < 150; ++i) ASSERT_TRUE(builder.addFile(sample::NtfsBuilder::kRootRecord, "f" + std::to_string(i) + ".doc", content));
+  auto built = builder.build();
+  ASSERT_TRUE(built);
+  // The image ends where the MFT's third fragment begins, which lies after every other cluster in use.
+  const auto [thirdLcn, thirdClusters] = runs[2];
+  const std::uint64_t cut = thirdLcn * params.sectorsPerCluster * 512;
+  const std::uint64_t lost = thirdClusters * params.sectorsPerCluster / 2;
+  ASSERT_LT(cut, built.value().size());
+  test::TempFolder dir;
+  const std::string image = dir.file("cut.img");
+  {
+    std::ofstream out(image, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(built.value().data()), static_cast<std::streamsize>(cut));
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted"}, out, err);
+  EXPECT_EQ(status, cli::kExitIncomplete) << err.str();
+  EXPECT_NE(out.str().find("Unreadable MFT records\t" + std::to_string(lost) + "\n"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("Some MFT records were not read: MFT records that could not be read: " + std::to_string(lost)),
+            std::string::npos)
+      << err.str();
+  auto result = tree::readResultFile(tree::programFilePath(dir.path(), tree::kResultFileName));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result.value().notes.unreadableRecords, lost);
 }
 
 }  // namespace
