@@ -34,12 +34,13 @@ constexpr std::uint32_t kMaxNameAttrLength = kAttrHeaderSize + kFnNameOffset + 2
 constexpr std::uint8_t kDosNamespace = 2;
 constexpr std::size_t kShortNameChars = 12;
 
-// One $FILE_NAME as found in the record: where its UTF-16 name lies, and its parent.
+// One $FILE_NAME as found in the record: where its UTF-16 name lies, and its parent. Every field
+// is set by readFileName (no initialisers: the decoder keeps an array of them per record).
 struct NameRef {
-  std::size_t offset = 0;
-  std::size_t units = 0;
-  std::uint8_t nameSpace = 0;
-  std::uint32_t parent = 0;
+  std::size_t offset;
+  std::size_t units;
+  std::uint8_t nameSpace;
+  std::uint32_t parent;
 };
 
 void resetInfo(FileRecordInfo& info) {
@@ -54,6 +55,7 @@ void resetInfo(FileRecordInfo& info) {
   info.extension = {' ', ' ', ' ', '\0'};
   info.longNameUtf16Offset = 0;
   info.longNameUtf16Length = 0;
+  info.longNameAscii = false;
   info.namesInOtherRecord = false;
   std::fill_n(info.links.begin(), info.linkCount, NameLink{});
   info.linkCount = 0;
@@ -88,9 +90,10 @@ bool readFileName(ByteSpan rec, std::size_t pos, NameRef& name) {
   return disk::inBounds(rec, name.offset, name.units * 2);
 }
 
-std::size_t convertName(ByteSpan rec, const NameRef& name, std::size_t maxChars, char* out, std::size_t outSize) {
+std::size_t convertName(ByteSpan rec, const NameRef& name, std::size_t maxChars, char* out, std::size_t outSize,
+                        bool* plainAscii = nullptr) {
   const std::size_t units = std::min(name.units, maxChars);
-  return texts::utf16ToLocal(rec.data() + name.offset, units, out, outSize);
+  return texts::utf16ToLocal(rec.data() + name.offset, units, out, outSize, plainAscii);
 }
 
 // The extension: up to three characters after the '.' found searching backwards from index
@@ -174,38 +177,45 @@ std::uint8_t decodeNames(ByteSpan rec, std::size_t& pos, FileRecordInfo& info) {
   info.parentNumber = le32(rec, pos + kAttrHeaderSize);
   if (fnLength >= kMaxNameAttrLength) return kErrFileNameLength;
 
-  std::array<NameRef, kMaxNameLinks> names;
+  NameRef names[kMaxNameLinks];
+  NameRef beyond;  // a name past the room: read for its bounds only
   std::size_t count = 0;
+  std::size_t dosNames = 0;
   for (;;) {
-    NameRef name;
+    NameRef& name = count < kMaxNameLinks ? names[count] : beyond;
     if (!readFileName(rec, pos, name)) return kErrAttributeWalk;
-    if (count < names.size()) names[count++] = name;
+    if (count < kMaxNameLinks) {
+      if (name.nameSpace == kDosNamespace) ++dosNames;
+      ++count;
+    }
     const std::uint32_t length = le32(rec, pos + 4);
     pos += length;
     if (length == 0 || !disk::inBounds(rec, pos, 8) || le32(rec, pos) != kTypeFileName) break;
   }
 
+  const bool allDos = dosNames == count;
+  const NameRef* first = nullptr;
+  std::uint8_t links = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const NameRef& name = names[k];
+    if (!allDos && name.nameSpace == kDosNamespace) continue;
+    if (first == nullptr) first = &name;
+    info.links[links++] =
+        NameLink{name.parent, static_cast<std::uint16_t>(name.offset), static_cast<std::uint16_t>(name.units)};
+  }
+  info.linkCount = links;
   const NameRef* dos = nullptr;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (names[k].nameSpace == kDosNamespace) continue;
-    info.links[info.linkCount++] = NameLink{names[k].parent, static_cast<std::uint16_t>(names[k].offset),
-                                            static_cast<std::uint16_t>(names[k].units)};
+  for (std::size_t k = 0; dosNames != 0 && !allDos && k < count; ++k) {
+    if (names[k].nameSpace != kDosNamespace) continue;
+    if (dos == nullptr || (names[k].parent == first->parent && dos->parent != first->parent)) dos = &names[k];
   }
-  if (info.linkCount == 0) {
-    for (std::size_t k = 0; k < count; ++k)
-      info.links[info.linkCount++] = NameLink{names[k].parent, static_cast<std::uint16_t>(names[k].offset),
-                                              static_cast<std::uint16_t>(names[k].units)};
-  }
-  const NameLink& first = info.links[0];
-  for (std::size_t k = 0; k < count; ++k) {
-    if (names[k].nameSpace != kDosNamespace || names[k].offset == first.utf16Offset) continue;
-    if (dos == nullptr || (names[k].parent == first.parentNumber && dos->parent != first.parentNumber)) dos = &names[k];
-  }
-  const NameRef longRef{first.utf16Offset, first.utf16Length, 0, first.parentNumber};
-  info.parentNumber = first.parentNumber;
+  const NameRef& longRef = *first;
+  info.parentNumber = first->parent;
 
   info.longNameLength = static_cast<std::uint16_t>(
-      convertName(rec, longRef, info.longName.size() - 1, info.longName.data(), info.longName.size()));
+      convertName(rec, longRef, info.longName.size() - 1, info.longName.data(), info.longName.size(),
+                  &info.longNameAscii));
+  info.longNameAscii = info.longNameAscii && longRef.units != 0;
   if (dos != nullptr) {
     convertName(rec, *dos, kShortNameChars, info.shortName.data(), info.shortName.size());
   } else {

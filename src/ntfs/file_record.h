@@ -64,6 +64,8 @@ struct FileRecordInfo {
   // in units (0 when the record gave none); lets callers write the full name in UTF-8.
   std::uint16_t longNameUtf16Offset = 0;
   std::uint16_t longNameUtf16Length = 0;
+  // True when the long name is all ASCII and whole: longName is then its UTF-8 form as well.
+  bool longNameAscii = false;
   // True when the names came from another record (decodeFileRecordNamedBy): the UTF-16 offsets
   // then point into that record's buffer.
   bool namesInOtherRecord = false;

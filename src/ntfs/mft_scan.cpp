@@ -43,8 +43,6 @@ constexpr std::size_t kTransfersInHandPerReader = 4;
 static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
-// Room for the full names of a transfer's kept records, so that most transfers never grow it.
-constexpr std::size_t kNameBytesPerRecord = 40;
 
 enum class ScanMode { LogicalDisk, Fragments, Chains };
 
@@ -162,13 +160,20 @@ class RecordProcessor {
   RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode)
       : m_volume(volume), m_filter(filter), m_mode(mode) {}
 
-  // The records processed next are kept in `kept`, their full names in `names` (one per kept
-  // record); the pieces of split names they show are noted in `split`.
-  void target(std::vector<tree::TreeRecordBytes>& kept, tree::NameRun& names, SplitNotes* split) {
+  // The records processed next are kept in `kept`, their full names in a new stretch of the
+  // processor's names (one per kept record); the pieces of split names they show are noted in
+  // `split`.
+  void target(std::vector<tree::TreeRecordBytes>& kept, SplitNotes* split) {
     m_records = &kept;
-    m_names = &names;
     m_split = split;
+    m_names.begin();
   }
+  // The full names of the records kept since target(); empty once names could not have the
+  // memory (namesLost).
+  tree::NameStretch keptNames() const { return m_namesLost ? tree::NameStretch{} : m_names.stretch(); }
+  bool namesLost() const { return m_namesLost; }
+  // The names' memory, for the table once every stretch has been taken.
+  tree::NameArena takeNames() { return std::move(m_names); }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
   // Takes the files whose names lie in extension records, once every record has been seen.
   void processSplitRecords(disk::SectorDevice& device, SplitNameRecords& split);
@@ -181,7 +186,7 @@ class RecordProcessor {
 
  private:
   void accept(disk::Lba lba);
-  bool acceptsLink(std::size_t link);
+  bool acceptsLink(std::size_t link);  // a link beyond the first
   void noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba);
   void keep(disk::Lba lba, std::size_t link = 0);
 
@@ -192,7 +197,8 @@ class RecordProcessor {
   std::span<const std::uint8_t> m_nameBytes;  // the bytes m_info's names lie in
   LinkName m_link;        // the names of a hard link beyond the first
   std::vector<tree::TreeRecordBytes>* m_records = nullptr;
-  tree::NameRun* m_names = nullptr;
+  tree::NameArena m_names;
+  bool m_namesLost = false;
   SplitNotes* m_split = nullptr;
   RecordCounts m_counters;
 };
@@ -275,8 +281,9 @@ void RecordProcessor::accept(disk::Lba lba) {
   }
   // Every link of a file is an entry of its own folder, taken when the filter takes its name; the
   // file itself is counted once.
-  std::uint32_t links = 0;
-  for (std::size_t k = 0; k < std::max<std::size_t>(info.linkCount, 1); ++k)
+  std::uint32_t links =
+      filters::filterAcceptsEntry(m_filter, {info.inUse, false, size, info.extensionView(), name}) ? 1u : 0u;
+  for (std::size_t k = 1; k < info.linkCount; ++k)
     if (acceptsLink(k)) links |= 1u << k;
   if (links == 0) return;
   if (!mft) {
@@ -295,10 +302,6 @@ void RecordProcessor::accept(disk::Lba lba) {
 
 bool RecordProcessor::acceptsLink(std::size_t link) {
   const FileRecordInfo& info = m_info;
-  if (link == 0) {
-    return filters::filterAcceptsEntry(m_filter,
-                                       {info.inUse, false, info.realSize, info.extensionView(), info.longNameView()});
-  }
   linkNameOf(m_nameBytes, info, link, m_link);
   return filters::filterAcceptsEntry(m_filter, {info.inUse, false, info.realSize, m_link.extensionView(), m_link.view()});
 }
@@ -319,10 +322,18 @@ void RecordProcessor::keep(disk::Lba lba, std::size_t link) {
     utf16Offset = info.links[link].utf16Offset;
     utf16Length = info.links[link].utf16Length;
   }
-  if (utf16Length != 0 && std::size_t{utf16Offset} + 2u * utf16Length <= m_nameBytes.size()) {
-    m_names->addUtf16le(m_nameBytes.data() + utf16Offset, utf16Length);
-  } else {
-    m_names->addCp1251(name);
+  // A decoding thread may not throw: names that cannot have the memory are given up, every one.
+  try {
+    if (m_namesLost) {
+    } else if (link == 0 && info.longNameAscii) {
+      m_names.add(name);  // the single-byte name is the full name
+    } else if (utf16Length != 0 && std::size_t{utf16Offset} + 2u * utf16Length <= m_nameBytes.size()) {
+      m_names.addUtf16le(m_nameBytes.data() + utf16Offset, utf16Length);
+    } else {
+      m_names.addCp1251(name);
+    }
+  } catch (const std::bad_alloc&) {
+    m_namesLost = true;
   }
   tree::TreeRecordBytes& r = m_records->emplace_back();
   const auto put40 = [&r](std::size_t low, std::size_t high, std::uint64_t v) {
@@ -385,7 +396,6 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
       slot.kept.reserve(slotRecords);
       slot.plan.reserve(slotRecords);
       slot.split.reserve(slotRecords);
-      slot.names.reserve(slotRecords, slotRecords * kNameBytesPerRecord);
     }
   }
 
@@ -394,9 +404,8 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
     slot.kept.clear();
     slot.plan.clear();
     slot.split.clear();
-    slot.names.clear();
     RecordProcessor& processor = m_processors[worker];
-    processor.target(slot.kept, slot.names, &slot.split);
+    processor.target(slot.kept, &slot.split);
     std::uint32_t unreadable = 0;
     for (std::size_t k = 0; k < chunk.records(); ++k) {
       if (chunk.readable[k] == 0) {
@@ -406,20 +415,15 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
       processor.process(chunk.bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk.lba + 2 * k);
     }
     slot.counts = processor.takeCounts();
+    slot.names = processor.keptNames();
+    slot.namesLost = processor.namesLost();
     slot.counts.unreadableRecords += unreadable;
     slot.counts.recordsProcessed += unreadable;
     slot.plan.note(slot.kept, 0, tree::TreeForm::Ntfs);
     slot.piece.reset();
-    slot.namesPiece = tree::NameRun{};
-    slot.namesLost = false;
     if (!slot.kept.empty()) {
       slot.piece.reset(new (std::nothrow) tree::TreeRecordBytes[slot.kept.size()]);
       if (slot.piece) std::memcpy(slot.piece.get(), slot.kept.data(), slot.kept.size() * sizeof(tree::TreeRecordBytes));
-      try {
-        slot.namesPiece = slot.names;  // of its exact size
-      } catch (const std::bad_alloc&) {
-        slot.namesLost = true;  // the names file then takes the single-byte names
-      }
     }
   }
 
@@ -437,8 +441,7 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
         m_table.plan.append(slot.plan, m_table.records.size());
         m_table.records.adopt(std::move(slot.piece), count);
         slot.split.addTo(m_split);
-        if (slot.namesLost) m_table.namesWhole = false;
-        if (m_table.namesWhole) m_table.names.append(std::move(slot.namesPiece));
+        appendNames(slot.names, slot.namesLost);
       } catch (const std::bad_alloc&) {
         m_short = true;
       }
@@ -451,9 +454,8 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
   void takeSplitRecords(disk::SectorDevice& device, std::size_t worker) {
     if (m_short || !m_split.hasBases()) return;
     std::vector<tree::TreeRecordBytes> kept;
-    tree::NameRun names;
     RecordProcessor& processor = m_processors[worker];
-    processor.target(kept, names, nullptr);
+    processor.target(kept, nullptr);
     processor.processSplitRecords(device, m_split);
     if (!kept.empty()) {
       tree::LinkPlan plan;
@@ -462,10 +464,33 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
       std::unique_ptr<tree::TreeRecordBytes[]> piece(new tree::TreeRecordBytes[kept.size()]);
       std::memcpy(piece.get(), kept.data(), kept.size() * sizeof(tree::TreeRecordBytes));
       m_table.records.adopt(std::move(piece), kept.size());
-      if (m_table.namesWhole) m_table.names.append(std::move(names));
+      appendNames(processor.keptNames(), processor.namesLost());
     }
     addCounts(m_counters, processor.takeCounts(), m_lastMft);
   }
+  // The full names of the records just added to the table. Names that cannot have the memory
+  // are left out altogether, so that none is ever taken for another record's: the names file
+  // then names every record by its single-byte name.
+  void appendNames(const tree::NameStretch& names, bool lost) {
+    if (lost) m_table.namesWhole = false;
+    if (!m_table.namesWhole) return;
+    try {
+      m_table.names.append(names);
+    } catch (const std::bad_alloc&) {
+      m_table.namesWhole = false;
+    }
+  }
+
+  // The decoders' names' memory goes to the table, whose stretches point into it.
+  void handOverNames() {
+    try {
+      for (RecordProcessor& processor : m_processors) m_table.names.adopt(processor.takeNames());
+    } catch (const std::bad_alloc&) {
+      m_table.namesWhole = false;
+    }
+    if (!m_table.namesWhole) m_table.names.clear();
+  }
+
   // The table could not hold every kept record: as when a table of one block cannot grow.
   void rethrowIfShort() const {
     if (m_short) throw std::bad_alloc();
@@ -475,8 +500,7 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
   struct Slot {
     std::vector<tree::TreeRecordBytes> kept;
     std::unique_ptr<tree::TreeRecordBytes[]> piece;
-    tree::NameRun names;       // the full names of `kept`, one each
-    tree::NameRun namesPiece;  // their copy that goes into the table with the piece
+    tree::NameStretch names;  // the full names of `kept`, one each, in the decoder's arena
     bool namesLost = false;
     RecordCounts counts;
     tree::LinkPlan plan;
@@ -533,6 +557,7 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, con
     }
   }
   work.takeSplitRecords(device, readers);
+  work.handOverNames();
   work.rethrowIfShort();
 }
 
@@ -723,10 +748,10 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     counters.setStage(tree::ScanStage::ExtractingMft);
     RecordProcessor processor(volume, filter, ScanMode::Chains);
     std::vector<tree::TreeRecordBytes> records;
-    tree::NameRun names;
+    tree::RecordNames names;
     RecordCounts lastMft;
     SplitNotes splitNotes;
-    processor.target(records, names, &splitNotes);
+    processor.target(records, &splitNotes);
 
     // Every sector is a possible record start: a transfer holds its sectors plus one more so that
     // the last start has its 1024 bytes, and each start is decoded from a copy (the decoder's
@@ -752,6 +777,9 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
           processor.process(scratch, at + k);
         }
         done += n;
+        // A stretch of names per transfer, as in the other modes.
+        names.append(processor.keptNames());
+        processor.target(records, &splitNotes);
         RecordCounts counts = processor.takeCounts();
         counts.recordsProcessed += lost;
         addCounts(counters, counts, lastMft);
@@ -760,12 +788,12 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     SplitNameRecords split;
     splitNotes.addTo(split);
     processor.processSplitRecords(device, split);
+    names.append(processor.keptNames());
+    names.adopt(processor.takeNames());
     addCounts(counters, processor.takeCounts(), lastMft);
     buffer = {};
     opened.reset();
-    tree::RecordNames allNames;
-    allNames.append(std::move(names));
-    return finishNtfsScan(records, volume, filter, counters, output, &allNames);
+    return finishNtfsScan(records, volume, filter, counters, output, processor.namesLost() ? nullptr : &names);
   });
 }
 

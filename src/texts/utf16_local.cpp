@@ -28,7 +28,9 @@ bool fourPlainUnits(const std::uint8_t* utf16le, std::uint64_t& v) {
 
 }  // namespace
 
-std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* out, std::size_t outSize) {
+std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* out, std::size_t outSize,
+                         bool* plainAscii) {
+  if (plainAscii != nullptr) *plainAscii = false;
   if (outSize == 0) return 0;
   const std::size_t room = outSize - 1;
   std::size_t n = 0;  // bytes written
@@ -40,10 +42,16 @@ std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* o
     out[n + 2] = static_cast<char>(v >> 32);
     out[n + 3] = static_cast<char>(v >> 48);
   }
+  bool ascii = true;
   while (i < units && n < room) {
     const std::uint16_t u = unitAt(utf16le, i++);
     // A NUL would end the text for every reader, so it ends the name here too.
     if (u == 0) break;
+    if (u < 0x80) {
+      out[n++] = static_cast<char>(u);
+      continue;
+    }
+    ascii = false;
     if (isHighSurrogate(u) && i < units && isLowSurrogate(unitAt(utf16le, i))) {
       ++i;  // a character beyond the 16-bit plane: none of them is in code page 1251
       out[n++] = '?';
@@ -52,11 +60,29 @@ std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* o
     out[n++] = static_cast<char>(unicodeToCp1251(u));
   }
   out[n] = '\0';
+  if (plainAscii != nullptr) *plainAscii = ascii && n == units;
   return n;
 }
 
 void appendUtf16leAsUtf8(std::string& out, const std::uint8_t* utf16le, std::size_t units) {
-  for (std::size_t i = 0; i < units; ++i) {
+  // The ASCII start of the name (most names are ASCII to the end), a byte per unit, four at a time.
+  const std::size_t start = out.size();
+  out.resize(start + units);
+  char* const plain = out.data() + start;
+  std::size_t i = 0;
+  for (std::uint64_t v = 0; i + 4 <= units && fourPlainUnits(utf16le + 2 * i, v); i += 4) {
+    plain[i] = static_cast<char>(v);
+    plain[i + 1] = static_cast<char>(v >> 16);
+    plain[i + 2] = static_cast<char>(v >> 32);
+    plain[i + 3] = static_cast<char>(v >> 48);
+  }
+  for (; i < units; ++i) {
+    const std::uint16_t u = unitAt(utf16le, i);
+    if (u == 0 || u >= 0x80) break;
+    plain[i] = static_cast<char>(u);
+  }
+  out.resize(start + i);
+  for (; i < units; ++i) {
     char32_t u = unitAt(utf16le, i);
     if (u == 0) break;
     if (u < 0x80) {

@@ -11,8 +11,10 @@ namespace vartena::texts {
 // UTF-16 name to single bytes: every character code page 1251 has becomes its cp1251 byte, any
 // other character (a surrogate pair is one character, a lone surrogate another) becomes '?' and
 // the name goes on. A NUL unit ends the name. Reads at most `units` units; returns the bytes
-// written (at most outSize - 1; out is NUL-terminated).
-std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* out, std::size_t outSize);
+// written (at most outSize - 1; out is NUL-terminated). plainAscii, when given, is set to whether
+// all `units` units were converted and every one was ASCII (the bytes are then the UTF-8 name too).
+std::size_t utf16ToLocal(const std::uint8_t* utf16le, std::size_t units, char* out, std::size_t outSize,
+                         bool* plainAscii = nullptr);
 
 // Appends the UTF-8 form of a UTF-16 name of at most `units` units to out; a NUL unit ends the
 // name, a lone surrogate becomes U+FFFD. Allocates only where out has no room left.

@@ -137,14 +137,14 @@ void NamesWriter::add(std::size_t first, std::span<const TreeRecordBytes> record
 
 void NamesWriter::addNamed(std::size_t first, std::size_t count) {
   if (count == 0) return;
-  const std::vector<NameRun>& runs = m_names->runs();
-  const std::vector<std::size_t>& starts = m_names->starts();
+  const std::vector<RecordNames::Stretch>& stretches = m_names->stretches();
   while (count != 0) {
-    // The records go out in table order: the run that holds `first` is this one or a later one.
-    while (m_run + 1 < runs.size() && starts[m_run + 1] <= first) ++m_run;
-    const std::size_t inRun = first - starts[m_run];
-    const std::size_t n = std::min(count, runs[m_run].size() - inRun);
-    const std::string_view lines = runs[m_run].lines(inRun, n);
+    // The records go out in table order: the stretch that holds `first` is this one or a later one.
+    while (m_run + 1 < stretches.size() && stretches[m_run + 1].first <= first) ++m_run;
+    const RecordNames::Stretch& stretch = stretches[m_run];
+    const std::size_t inRun = first - stretch.first;
+    const std::size_t n = std::min(count, stretch.count - inRun);
+    const std::string_view lines = stretch.lines(inRun, n);
     m_out.add(lines.data(), lines.size());
     m_bytes += lines.size();
     first += n;

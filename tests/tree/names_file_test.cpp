@@ -187,6 +187,9 @@ TEST(NameRunEscapes, OnlyWhatWouldBreakALineIsEscaped) {
       {std::string("nul\0x", 5), "nul\\x00x\n"},
       {"\x1F\x7F", "\\x1F\\x7F\n"},
       {"ёлка 😀", "ёлка 😀\n"},
+      {"eight by\\tes", "eight by\\\\tes\n"},           // in the second eight bytes
+      {"sixteen bytes..\x7F", "sixteen bytes..\\x7F\n"},  // the last of sixteen
+      {"exactly 16 bytes", "exactly 16 bytes\n"},
       {"", "\n"},
   };
   NameRun run;

@@ -44,7 +44,7 @@ class NamesWriter {
   GatherWriter m_out;
   const RecordNames* m_names;
   std::size_t m_nameField;
-  std::size_t m_run = 0;      // the run that holds the next named record
+  std::size_t m_run = 0;      // the stretch that holds the next named record
   NameRun m_derived;          // names made from single-byte names, until the next flush
   std::uint64_t m_bytes = 0;  // written so far, the first line included
   std::array<char, kHeaderLine> m_placeholder{};
