@@ -49,7 +49,9 @@ void resetInfo(FileRecordInfo& info) {
   info.isDirectory = false;
   info.recordNumber = 0;
   info.parentNumber = 0;
-  info.longName.fill('\0');
+  // As with the runs below: the decoder writes the name only up to its length and a NUL, so
+  // clearing that far leaves the whole array zero without touching its 256 bytes every time.
+  std::fill_n(info.longName.begin(), std::min<std::size_t>(info.longNameLength + 1u, info.longName.size()), '\0');
   info.longNameLength = 0;
   info.shortName.fill('\0');
   info.extension = {' ', ' ', ' ', '\0'};
