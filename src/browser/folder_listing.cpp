@@ -24,6 +24,7 @@ const std::array<ColumnSpec, kListColumns> kNtfsColumns = {{
     {"LBA FILE Record", "LBA FILE Record", 96, Align::Right},
     {"LBA нач.данных", "LBA beg. data", 96, Align::Right},
     {"Фрагм.", "Fragm.", 50, Align::Right},
+    {"", "", 0, Align::Left},
 }};
 
 const std::array<ColumnSpec, kListColumns> kFatColumns = {{
@@ -38,6 +39,7 @@ const std::array<ColumnSpec, kListColumns> kFatColumns = {{
     {"Кл. родителя", "Кл. родителя", 80, Align::Right},
     {"LNA нач. данных", "LNA нач. данных", 96, Align::Right},
     {"Фрагм.", "Fragm.", 70, Align::Right},
+    {"Удален.", "Delete", 52, Align::Left},
 }};
 
 std::string printf9(std::uint64_t v) {
@@ -63,11 +65,20 @@ std::uint64_t lowNibbleNumber(const std::string& text) {
   return v;
 }
 
+// The deleted column's text (UTF-8), empty for an entry in use.
+std::string deletedText(const tree::TreeTable& table, std::size_t i, texts::UiLanguage lang) {
+  if (!table.isDeleted(i)) return {};
+  if (lang == texts::UiLanguage::English) return "Delete";
+  return table.isFolder(i) ? "Удалена" : "Удален";
+}
+
 }  // namespace
 
 const std::array<ColumnSpec, kListColumns>& listColumns(tree::TreeForm form) {
   return form == tree::TreeForm::Fat ? kFatColumns : kNtfsColumns;
 }
+
+int listColumnCount(tree::TreeForm form) { return form == tree::TreeForm::Fat ? 12 : 11; }
 
 int numberColumn(tree::TreeForm form) { return form == tree::TreeForm::Fat ? 7 : 6; }
 
@@ -93,10 +104,7 @@ ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage l
   if (table.form() == tree::TreeForm::Ntfs) {
     c[1] = row.folder ? std::string(11, ' ') : rightAligned(table.sizeBytes(i), 11);
     c[4] = std::string(table.extension(i));
-    if (table.isDeleted(i)) {
-      if (lang == texts::UiLanguage::English) c[5] = "Delete";
-      else c[5] = row.folder ? "Удалена" : "Удален";
-    }
+    c[5] = deletedText(table, i, lang);
     c[6] = printf9(i);
     c[7] = printf9(table.mftNumber(i));
     c[8] = disk::formatGrouped13(table.recordLba(i));
@@ -112,6 +120,7 @@ ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage l
     c[9] = printf9(table.dataLba(i));
     const std::uint32_t frags = table.fragments(i);
     c[10] = frags == 0xFFFF ? std::string(">>>>>") : printf9(frags);
+    c[11] = deletedText(table, i, lang);
   }
   return row;
 }

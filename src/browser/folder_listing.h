@@ -11,7 +11,7 @@
 
 namespace vartena::browser {
 
-constexpr int kListColumns = 11;
+constexpr int kListColumns = 12;  // room for the widest variant (FAT-32)
 
 struct ListRow {
   std::size_t tableIndex = 0;
@@ -29,8 +29,10 @@ struct ColumnSpec {
   enum class Align { Left, Right, Centre } align;
 };
 
-// The eleven columns of a variant, in order.
+// The columns of a variant, in order: eleven for NTFS; for FAT-32 its eleven and, last, the
+// deleted state (FAT-32 trees hold deleted entries too). Entries past listColumnCount are unused.
 const std::array<ColumnSpec, kListColumns>& listColumns(tree::TreeForm form);
+int listColumnCount(tree::TreeForm form);
 // The column that holds the table number ("#"): 6 for NTFS, 7 for FAT.
 int numberColumn(tree::TreeForm form);
 

@@ -1,6 +1,7 @@
 #include "fat/fat32_tree.h"
 
 #include <algorithm>
+#include <new>
 
 #include "filters/filter.h"
 #include "fat/fat_directory.h"
@@ -21,6 +22,7 @@ Fat32Layout layoutOf(const Fat32VolumeParams& v) {
   l.sectorsPerFat = v.sectorsPerFat;
   l.rootCluster = v.rootCluster;
   l.volumeSectors = v.volumeSectors;
+  l.fatCount = v.fatCount;
   return l;
 }
 
@@ -32,6 +34,20 @@ Fat32ScanReport failure(Fat32ScanStatus status, std::string detail) {
 }
 
 }  // namespace
+
+Fat32VolumeParams fat32VolumeParams(const disk::VolumeGeometry& volume) {
+  Fat32VolumeParams p;
+  p.disk = volume.disk;
+  p.volumeStart = volume.startLba;
+  p.sectorsPerCluster = volume.sectorsPerCluster;
+  p.reservedSectors = volume.reservedSectors;
+  p.sectorsPerFat = volume.fatSectors;
+  p.rootCluster = volume.rootCluster;
+  p.volumeSectors = volume.sectorCount;
+  p.fatCount = volume.fatCount == 0 ? 2 : volume.fatCount;
+  p.serial = volume.serial;
+  return p;
+}
 
 Fat32TreeScan::Fat32TreeScan(disk::DiskProvider& disks, Fat32VolumeParams volume, const filters::FilterSettings& filter,
                              tree::ScanCounters& counters, tree::ScanOutput output)
@@ -84,16 +100,25 @@ Fat32ScanReport Fat32TreeScan::run() {
     return failure(Fat32ScanStatus::BadVolume, "the scan was not prepared");
   }
   m_prepared = false;
-  m_counters.setStage(tree::ScanStage::ExtractingMft);
-  Fat32ScanReport walked;
-  walkTree(walked);
-  m_device.reset();
-  m_listing->close();
+  Fat32ScanReport report;
+  try {
+    m_counters.setStage(tree::ScanStage::ExtractingMft);
+    Fat32ScanReport walked;
+    walkTree(walked);
+    m_device.reset();
+    m_listing->close();
 
-  m_counters.setStage(tree::ScanStage::CreatingTree);
-  Fat32ScanReport report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
-  report.listingPath = m_listing->path();
-  report.directoriesWalked = walked.directoriesWalked;
+    m_counters.setStage(tree::ScanStage::CreatingTree);
+    report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
+    report.listingPath = m_listing->path();
+    report.directoriesWalked = walked.directoriesWalked;
+    report.unreadableDirectorySectors = walked.unreadableDirectorySectors;
+  } catch (const std::bad_alloc&) {
+    // The worker thread ends with a message, never with an exception.
+    m_device.reset();
+    m_listing->close();
+    report = failure(Fat32ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
+  }
   m_records.clear();
   m_records.shrink_to_fit();
   m_counters.markFinished();
@@ -103,30 +128,39 @@ Fat32ScanReport Fat32TreeScan::run() {
 void Fat32TreeScan::walkTree(Fat32ScanReport& report) {
   ClusterBitmap walkedClusters(m_fat.highestCluster());
   ClusterBitmap countedClusters(m_fat.highestCluster());
+  ClusterBitmap deletedFolderClusters(m_fat.highestCluster());
   FatDirectoryWalker walker(*m_device, m_layout, m_fat, walkedClusters, &m_counters.sectorsRead);
 
-  // Directories still to walk, the next one at the back.
+  // Directories still to walk, the next one at the back; the deleted ones wait for the live.
   std::vector<std::uint32_t> pending{m_volume.rootCluster};
+  std::vector<std::uint32_t> deletedPending;
+  bool deletedPhase = false;
   std::string line;
   std::uint32_t parent = 0;
-  std::size_t childrenStart = 0;
 
   const auto visit = [&](const FatDirEntry& e) {
     if (!e.isDirectory && e.size == 0) return;
+    if (e.isDirectory && e.deleted) {
+      // A deleted folder is worth a record only when its directory can still be read, and only
+      // once per cluster: folders are known by their first cluster.
+      const std::uint32_t c = e.firstCluster;
+      if (!m_fat.isCluster(c) || walkedClusters.test(c) || (!deletedPhase && m_fat.entry(c) != 0)) return;
+      if (deletedFolderClusters.testAndSet(c)) return;
+    }
     const std::string_view extension(reinterpret_cast<const char*>(e.shortEntry.data()) + 8, 3);
     if (e.isDirectory) {
-      tree::bump(m_counters.existingFolders);
+      tree::bump(e.deleted ? m_counters.deletedFolders : m_counters.existingFolders);
     } else {
-      tree::bump(m_counters.existingFound);
-      tree::bump(m_counters.existingFoundBytes, std::uint64_t{e.size});
+      tree::bump(e.deleted ? m_counters.deletedFound : m_counters.existingFound);
+      tree::bump(e.deleted ? m_counters.deletedFoundBytes : m_counters.existingFoundBytes, std::uint64_t{e.size});
       filters::FilterEntry entry;
-      entry.inUse = true;
+      entry.inUse = !e.deleted;
       entry.size = e.size;
       entry.extension = extension;
       entry.name = e.name;
       if (!filters::filterAcceptsFatEntry(m_filter, entry)) return;
-      tree::bump(m_counters.existingSelected);
-      tree::bump(m_counters.existingSelectedBytes, std::uint64_t{e.size});
+      tree::bump(e.deleted ? m_counters.deletedSelected : m_counters.existingSelected);
+      tree::bump(e.deleted ? m_counters.deletedSelectedBytes : m_counters.existingSelectedBytes, std::uint64_t{e.size});
     }
     tree::FatTreeRecord r;
     r.setSectorLba(e.sectorLba);
@@ -139,25 +173,40 @@ void Fat32TreeScan::walkTree(Fat32ScanReport& report) {
     r.setCreated({created.data(), created.size()});
     r.setModified({modified.data(), modified.size()});
     r.setFolder(e.isDirectory);
+    r.setDeleted(e.deleted);
     r.setFirstCluster(e.firstCluster);
-    r.setFragments(countFragments(m_fat, e.firstCluster, countedClusters));
+    // A deleted entry's chain is freed: following the FAT from its first cluster would walk
+    // whatever owns that cluster now.
+    r.setFragments(e.deleted ? tree::kBrokenChainFragments : countFragments(m_fat, e.firstCluster, countedClusters));
     r.setName(e.name);
     tree::formatFatListingLine(r, e.name, line);
     m_listing->appendRaw(line);
     m_records.push_back(r.bytes());
     tree::bump(m_counters.recordsProcessed, std::uint64_t{1});
-    // Subdirectories after a free entry of the chain are listed but not descended into.
-    if (e.isDirectory && !e.beyondGap) pending.push_back(e.firstCluster);
+    if (!e.isDirectory) return;
+    if (e.deleted) {
+      (deletedPhase ? pending : deletedPending).push_back(e.firstCluster);
+    } else if (!e.beyondGap) {
+      // Subdirectories after a free entry of the chain are listed but not descended into.
+      pending.push_back(e.firstCluster);
+    }
   };
 
-  while (!pending.empty()) {
-    parent = pending.back();
-    pending.pop_back();
-    childrenStart = pending.size();
-    if (walker.walk(parent, visit)) ++report.directoriesWalked;
-    // The first subdirectory in directory order is walked next.
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(childrenStart), pending.end());
-  }
+  const auto walkAll = [&] {
+    while (!pending.empty()) {
+      parent = pending.back();
+      pending.pop_back();
+      const std::size_t childrenStart = pending.size();
+      if (deletedPhase ? walker.walkDeleted(parent, visit) : walker.walk(parent, visit)) ++report.directoriesWalked;
+      // The first subdirectory in directory order is walked next.
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(childrenStart), pending.end());
+    }
+  };
+  walkAll();
+  deletedPhase = true;
+  pending.assign(deletedPending.rbegin(), deletedPending.rend());
+  walkAll();
+  report.unreadableDirectorySectors = walker.unreadableSectors();
 }
 
 Fat32ScanReport finishFat32Scan(std::vector<tree::TreeRecordBytes>& records, const Fat32VolumeParams& volume,

@@ -1,14 +1,18 @@
 // scanFat32: the directory tree of a FAT-32 volume, rebuilt by walking its directories from the
-// root cluster through the file allocation table (held whole in memory). Only entries in use are
-// listed. Every listed entry becomes one FAT-form tree record and one listing line; the shared
-// linking pass then gives every file its chain of folders and the result file is written in
-// mode 'F'.
+// root cluster through the file allocation table (held whole in memory). Entries in use and
+// deleted entries are listed, the deleted ones marked as such in their records. Every listed
+// entry becomes one FAT-form tree record and one listing line; the shared linking pass then
+// gives every file its chain of folders and the result file is written in mode 'F'.
 //
 // The walk is depth first (a directory's entries before its subdirectories, subdirectories in
-// directory order) on an explicit stack, so nesting depth costs no call stack. Every directory
-// cluster is walked at most once per scan (a bitmap over the table's clusters): a subdirectory
-// whose cluster is an ancestor's, a chain that returns on itself, runs past the table's end or
-// names a cluster outside the volume all end, never loop.
+// directory order) on an explicit stack, so nesting depth costs no call stack. The live
+// directories are walked first, then the deleted ones (whose first clusters no live directory
+// can then still claim), with everything in them listed as deleted. A deleted folder is listed
+// only when its first cluster is free (or, inside a deleted folder, not a live directory's) and
+// no other deleted folder listed claims the same cluster, so that no two folders share a key.
+// Every directory cluster is walked at most once per scan (a bitmap over the table's clusters):
+// a subdirectory whose cluster is an ancestor's, a chain that returns on itself, runs past the
+// table's end or names a cluster outside the volume all end, never loop.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "disk/disk_provider.h"
+#include "disk/volume_geometry.h"
 #include "disk/result.h"
 #include "filters/filter_settings.h"
 #include "fat/fat_table.h"
@@ -36,15 +41,19 @@ struct Fat32VolumeParams {
   std::uint32_t sectorsPerFat = 0;
   std::uint32_t rootCluster = 2;
   std::uint64_t volumeSectors = 0;  // bounds the cluster numbers when known; 0: the FAT's size alone
+  std::uint32_t fatCount = 2;       // copies of the FAT (boot byte 0x10)
   std::string serial;               // the disk's 20-character serial, stored in the result header
 };
+
+// The parameters of a FAT-32 volume (a count of FATs of 0, which no system writes, is taken as 2).
+Fat32VolumeParams fat32VolumeParams(const disk::VolumeGeometry& volume);
 
 enum class Fat32ScanStatus {
   Done,              // result file written
   NoFileSelected,    // not a single file selected: no result file
   DiskUnavailable,   // the disk cannot be opened
   BadVolume,         // parameters that describe no FAT-32 volume (no sectors per cluster or per FAT, root outside)
-  FatUnreadable,     // the first FAT cannot be read whole: the scan does not start
+  FatUnreadable,     // a sector of the FAT that neither copy gives: the scan does not start
   ResultNotWritten,  // the result file cannot be created
 };
 
@@ -55,6 +64,7 @@ struct Fat32ScanReport {
   std::size_t recordsWritten = 0;  // records of the walk, the root record included
   std::size_t lostFolders = 0;
   std::size_t directoriesWalked = 0;
+  std::uint64_t unreadableDirectorySectors = 0;  // left out of the walk; the rest of each directory was read
   std::string detail;             // the error text where the disk, the FAT or a file failed
 };
 

@@ -1,42 +1,32 @@
 #include "fat/fat_directory.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "texts/utf16_local.h"
 
 namespace vartena::fat {
 namespace {
 
-constexpr std::uint8_t kDeletedMark = 0xE5;
-constexpr std::uint8_t kLongNameAttribute = 0x0F;
-constexpr std::uint8_t kVolumeLabelAttribute = 0x08;
-constexpr std::uint8_t kDirectoryBit = 0x10;
-constexpr std::uint8_t kLastLongNameEntry = 0x40;
+// A "." entry: the name ".", padded, a directory naming firstCluster.
+bool isDotEntryOf(disk::ByteSpan entry, std::uint32_t firstCluster) {
+  if (!disk::bytesEqual(entry, 0, ".          ", 11) || (disk::le8(entry, 11) & kDirectoryBit) == 0) return false;
+  const std::uint32_t cluster = static_cast<std::uint32_t>(disk::le16(entry, 0x14)) << 16 | disk::le16(entry, 0x1A);
+  return cluster == firstCluster;
+}
 
-// Where the 13 UTF-16 characters of a long-name entry lie: 5 at 1, 6 at 14, 2 at 28.
-constexpr std::array<std::size_t, 13> kLongNameCharOffsets{1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+// What a system may have written in a directory slot. A deleted directory's clusters may hold
+// anything by now; the first entry that is not like this ends its walk.
+bool plausibleEntry(disk::ByteSpan entry) {
+  const std::uint8_t attribute = disk::le8(entry, 11);
+  if (attribute == kLongNameAttribute) return true;
+  if ((attribute & 0xC0) != 0) return false;
+  for (std::size_t i = 0; i < 11; ++i) {
+    const std::uint8_t b = disk::le8(entry, i);
+    if (b < 0x20 && !(i == 0 && b == 0x05)) return false;
+    if (std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(b)) != std::string_view::npos) return false;
+  }
+  return true;
+}
 
 }  // namespace
-
-std::uint8_t shortNameChecksum(disk::ByteSpan name11) {
-  std::uint8_t sum = 0;
-  for (std::size_t i = 0; i < 11; ++i) {
-    sum = static_cast<std::uint8_t>(((sum & 1) << 7) | (sum >> 1));
-    sum = static_cast<std::uint8_t>(sum + disk::le8(name11, i));
-  }
-  return sum;
-}
-
-std::size_t formatShortName(disk::ByteSpan entry, std::array<char, 13>& out) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < 8 && disk::le8(entry, i) != ' '; ++i) out[n++] = static_cast<char>(disk::le8(entry, i));
-  const bool noExtension = disk::le8(entry, 8) == ' ' && disk::le8(entry, 9) == ' ';
-  out[n++] = noExtension ? ' ' : '.';
-  for (std::size_t i = 8; i < 11; ++i) out[n++] = static_cast<char>(disk::le8(entry, i));
-  out[n] = '\0';
-  return n;
-}
 
 void countSectorRead(std::atomic<std::uint32_t>& counter) {
   const std::uint32_t v = counter.load(std::memory_order_relaxed);
@@ -50,34 +40,59 @@ FatDirectoryWalker::FatDirectoryWalker(disk::SectorDevice& device, const Fat32La
       m_fat(fat),
       m_walked(walked),
       m_sectorsRead(sectorsRead),
-      m_cluster(std::size_t{layout.sectorsPerCluster} * disk::kSectorSize) {}
+      m_cluster(std::size_t{layout.sectorsPerCluster} * disk::kSectorSize),
+      m_bad(layout.sectorsPerCluster, false) {}
 
-bool FatDirectoryWalker::readCluster(std::uint32_t cluster) {
+void FatDirectoryWalker::readCluster(std::uint32_t cluster) {
+  std::fill(m_bad.begin(), m_bad.end(), false);
   const disk::Lba lba = m_layout.clusterLba(cluster);
   const disk::TransferResult whole = m_device.read(lba, m_cluster);
-  if (whole.ok && whole.bytes == m_cluster.size()) return true;
+  if (whole.ok && whole.bytes == m_cluster.size()) return;
   // Read again sector by sector, so that one bad sector costs only its own 16 entries.
   for (std::uint32_t s = 0; s < m_layout.sectorsPerCluster; ++s) {
     const disk::MutableByteSpan sector(m_cluster.data() + std::size_t{s} * disk::kSectorSize, disk::kSectorSize);
     const disk::TransferResult one = m_device.read(lba + s, sector);
-    if (!one.ok) std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+    if (!one.ok || one.bytes != sector.size()) {
+      std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+      m_bad[s] = true;
+      ++m_unreadable;
+    }
   }
-  return false;
 }
 
 bool FatDirectoryWalker::walk(std::uint32_t firstCluster, const Visit& visit) {
   if (!m_fat.isCluster(firstCluster) || m_walked.testAndSet(firstCluster)) return false;
-  clearLongName();
+  readCluster(firstCluster);
+  return walkChain(firstCluster, Mode::Live, visit);
+}
+
+bool FatDirectoryWalker::walkDeleted(std::uint32_t firstCluster, const Visit& visit) {
+  if (!m_fat.isCluster(firstCluster) || m_walked.test(firstCluster)) return false;
+  readCluster(firstCluster);
+  if (m_bad[0] || !isDotEntryOf(disk::ByteSpan(m_cluster).first(kFatEntrySize), firstCluster)) return false;
+  m_walked.testAndSet(firstCluster);
+  return walkChain(firstCluster, Mode::Deleted, visit);
+}
+
+bool FatDirectoryWalker::walkChain(std::uint32_t firstCluster, Mode mode, const Visit& visit) {
+  m_run.clear();
+  const std::uint64_t clusterBytes = std::uint64_t{m_layout.sectorsPerCluster} * disk::kSectorSize;
+  const std::uint64_t maxClusters = std::max<std::uint64_t>(1, std::uint64_t{kMaxDirectoryEntries} * kFatEntrySize / clusterBytes);
   std::uint32_t cluster = firstCluster;
   bool beyondGap = false;
-  for (;;) {
-    (void)readCluster(cluster);
+  for (std::uint64_t done = 1;; ++done) {
     const disk::Lba lba = m_layout.clusterLba(cluster);
     for (std::uint32_t s = 0; s < m_layout.sectorsPerCluster; ++s) {
       if (m_sectorsRead != nullptr) countSectorRead(*m_sectorsRead);
+      if (m_bad[s]) {
+        // Its zeros are no end of the directory; a long name cut by it is lost.
+        m_run.clear();
+        continue;
+      }
       const disk::ByteSpan sector(m_cluster.data() + std::size_t{s} * disk::kSectorSize, disk::kSectorSize);
       for (std::size_t off = 0; off < disk::kSectorSize; off += kFatEntrySize) {
-        if (!takeEntry(sector.subspan(off, kFatEntrySize), lba + s, static_cast<std::uint16_t>(off), beyondGap, visit)) {
+        if (!takeEntry(sector.subspan(off, kFatEntrySize), lba + s, static_cast<std::uint16_t>(off), beyondGap, mode,
+                       visit)) {
           return true;
         }
       }
@@ -88,93 +103,57 @@ bool FatDirectoryWalker::walk(std::uint32_t firstCluster, const Visit& visit) {
         break;
       case ChainStep::Free:
         next = cluster + 1;
-        beyondGap = true;
+        if (mode == Mode::Live) {
+          beyondGap = true;
+        } else if (!m_fat.isCluster(next) || m_fat.entry(next) != 0) {
+          // A deleted directory goes on only into clusters nothing owns now.
+          return true;
+        }
         break;
       case ChainStep::End:
       case ChainStep::Invalid:
         return true;
     }
+    if (mode == Mode::Deleted && done >= maxClusters) return true;
     // A chain that returns on itself or runs into another directory ends here.
     if (!m_fat.isCluster(next) || m_walked.testAndSet(next)) return true;
     cluster = next;
+    readCluster(cluster);
   }
 }
 
 bool FatDirectoryWalker::takeEntry(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset, bool beyondGap,
-                                   const Visit& visit) {
-  const std::uint8_t first = entry[0];
+                                   Mode mode, const Visit& visit) {
+  const std::uint8_t first = disk::le8(entry, 0);
   if (first == 0) return false;
-  const std::uint8_t attribute = entry[11];
-  if (attribute == kVolumeLabelAttribute || first == '.') return true;
+  if (mode == Mode::Deleted && !plausibleEntry(entry)) return false;
+  const std::uint8_t attribute = disk::le8(entry, 11);
   if (attribute == kLongNameAttribute) {
-    if (first != kDeletedMark) takeLongNameEntry(entry, lba, offset);
+    m_run.take(entry, lba, offset);
     return true;
   }
-  if (first == kDeletedMark) {
-    // Long-name entries left before a deleted entry belong to it, not to the next one.
-    clearLongName();
+  // Volume labels (the label bit without the directory bit) and the "." and ".." entries.
+  if ((attribute & (kVolumeLabelAttribute | kDirectoryBit)) == kVolumeLabelAttribute || first == '.') {
+    m_run.clear();
     return true;
   }
 
   FatDirEntry out;
   out.shortEntry = entry;
-  std::size_t length = 0;
-  if (m_slotCount > 0 && !m_slotOverflow && shortNameChecksum(entry) == m_checksum) {
-    for (std::size_t i = 0; i < m_slotCount; ++i) {
-      std::memcpy(m_name.data() + i * kLongNameSlotChars, m_slots.data() + (m_slotCount - 1 - i) * kLongNameSlotChars,
-                  kLongNameSlotChars);
-    }
-    const std::size_t total = m_slotCount * kLongNameSlotChars;
-    length = static_cast<std::size_t>(std::find(m_name.begin(), m_name.begin() + total, '\0') - m_name.begin());
-    out.sectorLba = m_longNameLba;
-    out.offset = m_longNameOffset;
-  } else {
-    std::array<char, 13> shortName{};
-    length = formatShortName(entry, shortName);
-    length = static_cast<std::size_t>(std::find(shortName.begin(), shortName.begin() + length, '\0') - shortName.begin());
-    std::memcpy(m_name.data(), shortName.data(), length);
-    out.sectorLba = lba;
-    out.offset = offset;
-  }
-  clearLongName();
-  if (length > 0 && static_cast<std::uint8_t>(m_name[0]) == kDeletedMark) m_name[0] = 'x';
-  out.name = std::string_view(m_name.data(), length);
+  const std::optional<std::u16string_view> longName = m_run.nameFor(entry);
+  out.sectorLba = longName ? m_run.firstLba() : lba;
+  out.offset = longName ? m_run.firstOffset() : offset;
+  m_name.set(longName, entry);
+  m_run.clear();
+  out.name = m_name.local();
+  out.fullName = m_name.utf8();
   out.isDirectory = (attribute & kDirectoryBit) != 0;
+  out.deleted = first == kDeletedMark || mode == Mode::Deleted;
   out.firstCluster = static_cast<std::uint32_t>(disk::le16(entry, 0x14)) << 16 | disk::le16(entry, 0x1A);
   out.size = disk::le32(entry, 0x1C);
   out.beyondGap = beyondGap;
   visit(out);
   return true;
-}
-
-void FatDirectoryWalker::takeLongNameEntry(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset) {
-  // The entry that carries the last slot of a name starts a new run, whatever was collected before.
-  if ((entry[0] & kLastLongNameEntry) != 0) clearLongName();
-  if (m_slotCount == 0) {
-    m_checksum = entry[13];
-    m_longNameLba = lba;
-    m_longNameOffset = offset;
-  }
-  if (m_slotCount == kMaxLongNameSlots) {
-    m_slotOverflow = true;
-    return;
-  }
-  std::array<std::uint8_t, kLongNameSlotChars * 2> units{};
-  for (std::size_t i = 0; i < kLongNameSlotChars; ++i) {
-    units[2 * i] = entry[kLongNameCharOffsets[i]];
-    units[2 * i + 1] = entry[kLongNameCharOffsets[i] + 1];
-  }
-  std::array<char, kLongNameSlotChars + 1> text{};
-  const std::size_t n = texts::utf16ToLocal(units.data(), kLongNameSlotChars, text.data(), text.size());
-  char* slot = m_slots.data() + m_slotCount * kLongNameSlotChars;
-  std::memset(slot, 0, kLongNameSlotChars);
-  std::memcpy(slot, text.data(), std::min(n, kLongNameSlotChars));
-  ++m_slotCount;
-}
-
-void FatDirectoryWalker::clearLongName() {
-  m_slotCount = 0;
-  m_slotOverflow = false;
 }
 
 }  // namespace vartena::fat

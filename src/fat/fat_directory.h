@@ -1,10 +1,13 @@
-// Walking one FAT-32 directory: its cluster chain, sector by sector, entry by entry, with long
-// names put together from their 13-character slots and checked against the short entry's
-// checksum. Names are single-byte (cp1251); deleted entries, volume labels and the "." and
-// ".." entries are never handed on.
+// Walking one FAT-32 directory: its cluster chain, sector by sector, entry by entry, each entry
+// named as fat_entry_name.h says. Volume labels and the "." and ".." entries are never handed on;
+// deleted entries are, marked as deleted.
+//
+// A live directory follows its chain in the FAT. A deleted directory has lost its chain: it is
+// read from its first cluster, which must still begin with the "." entry naming that cluster,
+// then cluster after cluster while the FAT leaves them free (following the chain where the FAT
+// still holds one), and ends at the first entry that no system would have written there.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,31 +16,23 @@
 
 #include "disk/le_bytes.h"
 #include "disk/sector_device.h"
+#include "fat/fat_entry_name.h"
 #include "fat/fat_table.h"
 
 namespace vartena::fat {
 
-constexpr std::size_t kFatEntrySize = 32;
-constexpr std::size_t kLongNameSlotChars = 13;
-constexpr std::size_t kMaxLongNameSlots = 20;  // 260 characters, the longest name the format allows
 constexpr std::uint32_t kSectorsReadWrap = 100000;
-
-// The checksum of an 11-byte short name that its long-name entries carry: for each byte,
-// rotate the 8-bit sum right by one, then add the byte.
-std::uint8_t shortNameChecksum(disk::ByteSpan name11);
-
-// The short name of an entry: the base (bytes 0-7 up to the first space), "." when bytes 8-9
-// are not both spaces (else a space), then bytes 8-10. Writes at most 12 bytes and a NUL;
-// returns the length.
-std::size_t formatShortName(disk::ByteSpan entry, std::array<char, 13>& out);
+constexpr std::uint32_t kMaxDirectoryEntries = 65536;  // the most entries a FAT directory can hold
 
 // One entry as the walk hands it on.
 struct FatDirEntry {
   disk::Lba sectorLba = 0;      // the entry's sector; that of its first long-name entry when the long name is used
   std::uint16_t offset = 0;     // the byte offset in that sector
   disk::ByteSpan shortEntry;    // the 32 bytes of the short entry
-  std::string_view name;        // cp1251, no NUL; a first byte 0xE5 already turned into 'x'
+  std::string_view name;        // cp1251, no NUL, never empty (the tree record's name)
+  std::string_view fullName;    // UTF-8, the whole name (long name or 8.3 name as the systems show it)
   bool isDirectory = false;     // attribute bit 0x10
+  bool deleted = false;         // a deleted entry, or any entry of a deleted directory
   std::uint32_t firstCluster = 0;  // high word at 0x14, low word at 0x1A
   std::uint32_t size = 0;
   bool beyondGap = false;       // lies after a free entry of the directory's chain
@@ -55,19 +50,30 @@ class FatDirectoryWalker {
   FatDirectoryWalker(disk::SectorDevice& device, const Fat32Layout& layout, const FatTable& fat, ClusterBitmap& walked,
                      std::atomic<std::uint32_t>* sectorsRead);
 
-  // Walks the directory whose chain starts at firstCluster and calls visit for each entry, in
-  // order. The walk ends at an entry whose first byte is 0, at the end of the chain, at a damaged
-  // entry, or at a cluster already walked. A free entry in the chain continues with the next
-  // cluster number. An unreadable sector reads as zeros, which ends the directory. Returns false
-  // when the first cluster is outside the volume or was walked before (nothing is visited).
+  // Walks the live directory whose chain starts at firstCluster and calls visit for each entry,
+  // in order. The walk ends at an entry whose first byte is 0, at the end of the chain, at a
+  // damaged entry, or at a cluster already walked. A free entry in the chain continues with the
+  // next cluster number. An unreadable sector is left out (its zeros do not end the directory)
+  // and counted in unreadableSectors(). Returns false when the first cluster is outside the
+  // volume or was walked before (nothing is visited).
   bool walk(std::uint32_t firstCluster, const Visit& visit);
 
+  // Walks a deleted directory (see the file comment); every entry is handed on as deleted.
+  // Returns false when the first cluster is outside the volume, was walked before, cannot be
+  // read or holds no "." entry naming it (nothing is visited).
+  bool walkDeleted(std::uint32_t firstCluster, const Visit& visit);
+
+  // Directory sectors that could not be read in this walker's walks.
+  std::uint64_t unreadableSectors() const { return m_unreadable; }
+
  private:
-  bool readCluster(std::uint32_t cluster);
+  enum class Mode { Live, Deleted };
+  bool walkChain(std::uint32_t firstCluster, Mode mode, const Visit& visit);
+  // Reads a cluster; marks the sectors that could not be read in m_bad.
+  void readCluster(std::uint32_t cluster);
   // Handles one 32-byte entry; false when it ends the directory.
-  bool takeEntry(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset, bool beyondGap, const Visit& visit);
-  void takeLongNameEntry(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset);
-  void clearLongName();
+  bool takeEntry(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset, bool beyondGap, Mode mode,
+                 const Visit& visit);
 
   disk::SectorDevice& m_device;
   const Fat32Layout& m_layout;
@@ -75,15 +81,10 @@ class FatDirectoryWalker {
   ClusterBitmap& m_walked;
   std::atomic<std::uint32_t>* m_sectorsRead;
   std::vector<std::uint8_t> m_cluster;
-
-  // The long name being collected.
-  std::array<char, kMaxLongNameSlots * kLongNameSlotChars> m_slots{};
-  std::size_t m_slotCount = 0;
-  bool m_slotOverflow = false;
-  std::uint8_t m_checksum = 0;
-  disk::Lba m_longNameLba = 0;
-  std::uint16_t m_longNameOffset = 0;
-  std::array<char, kMaxLongNameSlots * kLongNameSlotChars + 1> m_name{};
+  std::vector<bool> m_bad;  // per sector of m_cluster
+  std::uint64_t m_unreadable = 0;
+  LongNameRun m_run;
+  EntryName m_name;
 };
 
 }  // namespace vartena::fat

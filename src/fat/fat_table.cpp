@@ -5,6 +5,26 @@
 #include <string>
 
 namespace vartena::fat {
+namespace {
+
+// Sector k of the table from the first copy, else from the second.
+disk::Outcome readFatSector(disk::SectorDevice& device, const Fat32Layout& layout, std::uint32_t k,
+                            std::vector<std::uint8_t>& bytes) {
+  const disk::MutableByteSpan sector(bytes.data() + std::size_t{k} * disk::kSectorSize, disk::kSectorSize);
+  const disk::Lba first = layout.firstFatLba() + k;
+  const disk::TransferResult r = device.read(first, sector);
+  if (r.ok && r.bytes == sector.size()) return {};
+  std::string message = "the file allocation table cannot be read at LBA " + std::to_string(first);
+  if (layout.hasSecondFat()) {
+    const disk::Lba copy = layout.secondFatLba() + k;
+    const disk::TransferResult c = device.read(copy, sector);
+    if (c.ok && c.bytes == sector.size()) return {};
+    message += ", nor its copy at LBA " + std::to_string(copy);
+  }
+  return disk::makeError(disk::Status::IoError, message, r.systemCode);
+}
+
+}  // namespace
 
 std::uint32_t Fat32Layout::highestCluster() const {
   const std::uint64_t entries = std::uint64_t{sectorsPerFat} * (disk::kSectorSize / 4);
@@ -41,11 +61,11 @@ disk::Result<FatTable> FatTable::load(disk::SectorDevice& device, const Fat32Lay
   for (std::uint32_t done = 0; done < sectors;) {
     const std::uint32_t count = std::min(kFatReadSectors, sectors - done);
     const disk::MutableByteSpan part(bytes.data() + std::size_t{done} * disk::kSectorSize, std::size_t{count} * disk::kSectorSize);
-    const disk::Lba lba = layout.firstFatLba() + done;
-    const disk::TransferResult r = device.read(lba, part);
+    const disk::TransferResult r = device.read(layout.firstFatLba() + done, part);
     if (!r.ok || r.bytes < part.size()) {
-      return disk::makeError(disk::Status::IoError, "the file allocation table cannot be read at LBA " + std::to_string(lba),
-                             r.systemCode);
+      for (std::uint32_t k = done; k < done + count; ++k) {
+        if (auto failed = readFatSector(device, layout, k, bytes); !failed.ok()) return failed.error();
+      }
     }
     done += count;
   }

@@ -19,7 +19,7 @@ constexpr std::uint32_t kFatEndOfChain = 0x0FFFFFF8u;   // this value and above 
 using tree::kBrokenChainFragments;
 constexpr std::uint32_t kFatReadSectors = 128;           // sectors per transfer when loading the table
 
-// The layout of a FAT-32 volume (two FATs assumed).
+// The layout of a FAT-32 volume.
 struct Fat32Layout {
   disk::Lba volumeStart = 0;  // 0 for a whole-disk volume
   std::uint32_t sectorsPerCluster = 0;
@@ -27,10 +27,12 @@ struct Fat32Layout {
   std::uint32_t sectorsPerFat = 0;
   std::uint32_t rootCluster = 0;
   std::uint64_t volumeSectors = 0;  // 0 when unknown: the table's size alone bounds the clusters
+  std::uint32_t fatCount = 2;       // boot byte 0x10; the data area follows the last copy
 
   disk::Lba firstFatLba() const { return volumeStart + reservedSectors; }
+  bool hasSecondFat() const { return fatCount >= 2; }
   disk::Lba secondFatLba() const { return firstFatLba() + sectorsPerFat; }
-  disk::Lba dataLba() const { return secondFatLba() + sectorsPerFat; }
+  disk::Lba dataLba() const { return firstFatLba() + std::uint64_t{fatCount} * sectorsPerFat; }
   disk::Lba clusterLba(std::uint32_t cluster) const {
     return (static_cast<disk::Lba>(cluster) - 2) * sectorsPerCluster + dataLba();
   }
@@ -52,8 +54,10 @@ class FatTable {
   // A table over bytes already in memory (tests, images); highestCluster caps the valid numbers.
   FatTable(std::vector<std::uint8_t> bytes, std::uint32_t highestCluster);
 
-  // Reads the first FAT whole, in transfers of kFatReadSectors. Any failed or short transfer
-  // is an error: a walk over a partial table would give a wrong tree.
+  // Reads the first FAT whole, in transfers of kFatReadSectors. A sector the first copy cannot
+  // give is taken from the second copy (when the volume has one), sector by sector. A sector
+  // that neither copy gives is an error naming its LBA: a walk over a partial table would give
+  // a wrong tree.
   static disk::Result<FatTable> load(disk::SectorDevice& device, const Fat32Layout& layout);
 
   bool isCluster(std::uint32_t cluster) const { return cluster >= 2 && cluster <= m_highest; }

@@ -56,6 +56,7 @@ bool filterAcceptsEntry(const FilterSettings& s, const FilterEntry& entry) {
 }
 
 bool filterAcceptsFatEntry(const FilterSettings& s, const FilterEntry& entry) {
+  if (entry.inUse ? !s.searchExisting : !s.searchDeleted) return false;
   const std::array<char, 3> ext = extensionOf(entry);
   if (s.noExtensionFilter) {
     if (!s.noNameFilter && anyPrefixMatches(s, entry.name)) return true;

@@ -24,8 +24,8 @@ struct FilterEntry {
 // otherwise the 25 built-in extensions, then the four user slots; anything else rejected.
 bool filterAcceptsEntry(const FilterSettings& settings, const FilterEntry& entry);
 
-// FAT-32 entries: no size, "$" or deleted/in-use rule, and a name that matches no prefix falls
-// through to the system-file rule instead of being rejected.
+// FAT-32 entries: the deleted/in-use choice as for NTFS, no size or "$" rule, and a name that
+// matches no prefix falls through to the system-file rule instead of being rejected.
 bool filterAcceptsFatEntry(const FilterSettings& settings, const FilterEntry& entry);
 
 // The extension field of an 8-bit name: the first three characters after the last dot, bytes above

@@ -1,12 +1,10 @@
-// The texts a tree reconstruction shows, chosen by its stage or outcome: the stage name of the
-// progress window's title, the message of a scan that ended without a tree, and the question
-// asked when the disk of a stored result is missing.
+// The texts a tree reconstruction shows: the stage name of the progress window's title, how many
+// MFT records it could not read, and the question asked when the disk of a stored result is missing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "ntfs/mft_scan.h"
 #include "tree/scan_counters.h"
 #include "texts/language.h"
 
@@ -21,9 +19,5 @@ const texts::TextPair& stageName(tree::ScanStage stage);
 // How many MFT records a scan could not read, and what that means for the tree (the lead, the
 // number, the tail).
 std::string recordsLostText(texts::UiLanguage lang, std::uint64_t records);
-
-// The message of a scan that ended without a tree (nullptr for Done and the disk/file failures,
-// which carry the system's error text in ScanReport::detail).
-const texts::MessagePair* scanMessage(ScanStatus status);
 
 }  // namespace vartena::ntfs

@@ -43,8 +43,6 @@ inline constexpr TextPair kRecordsLostTail{
     "Файлы и папки, которые они описывали, в дерево каталогов не вошли.",
     "\r\n(unreadable sectors, or places past the end of the disk).\r\n"
     "The files and folders they described are not in the directory tree."};
-// The CLI's counter line of those records.
-inline constexpr TextPair kWaitUnreadableRecords{"Нечитаемые записи MFT", "Unreadable MFT records"};
 
 inline constexpr MessagePair kMftTooLongMessage{
     {"Фатальная ситуация! ", "Fatal situation! "},
@@ -98,6 +96,12 @@ inline constexpr MessagePair kBadFatVolumeMessage{
     {"Просмотр дерева каталогов этого диска невозможен!", "By browsing the directory tree of the disc is impossible!"},
     {"Параметры загрузочного сектора не описывают том FAT-32.\r\nДерево каталогов не построено.",
      "The boot sector parameters do not describe a FAT-32 volume.\r\nThe directory tree has not been built."}};
+
+// A drive letter without a volume the tree scan can read; the letter follows on its own line.
+inline constexpr MessagePair kNoScannableVolumeMessage{
+    {"Логический диск не найден", "The logical drive is not found"},
+    {"Нет логического диска с такой буквой, или его файловая система\r\nне NTFS и не FAT-32. Дерево каталогов не построено.",
+     "There is no logical drive with this letter, or its file system\r\nis neither NTFS nor FAT-32. The directory tree has not been built."}};
 
 // Shown at the end of a scan whose result has no browser to open it.
 inline constexpr TextPair kTreeReadyTitle{"Реконструкция дерева каталогов завершена",

@@ -1,5 +1,8 @@
 // FatTreeRecord: the FAT-32 form of the 128-byte tree record, its root record and its listing
-// line. Offsets are those of fat_offset in tree_record.h; texts are cp1251.
+// line. Offsets are those of fat_offset in tree_record.h; texts are cp1251. A deleted entry
+// carries kDeletedByte (the letter У, as in the NTFS form) in the first of the three zero bytes
+// after the name (offset 123); entries in use keep 0 there, so results written before deleted
+// entries were listed read as they always did.
 #pragma once
 
 #include <array>
@@ -33,6 +36,7 @@ class FatTreeRecord {
   std::string_view created() const { return text(fat_offset::kCreated, 16); }
   std::string_view modified() const { return text(fat_offset::kModified, 16); }
   bool isFolder() const { return m_bytes[fat_offset::kFolder] == kFolderByte; }
+  bool isDeleted() const { return m_bytes[fat_offset::kDeleted] == kDeletedByte; }
   std::uint32_t firstCluster() const { return disk::le32(m_bytes, fat_offset::kFirstCluster); }
   std::uint16_t fragments() const { return disk::le16(m_bytes, fat_offset::kFragments); }
   // The name up to its first NUL (at most 62 bytes).
@@ -47,6 +51,7 @@ class FatTreeRecord {
   void setCreated(std::string_view text16) { putText(fat_offset::kCreated, 16, text16); }
   void setModified(std::string_view text16) { putText(fat_offset::kModified, 16, text16); }
   void setFolder(bool folder) { m_bytes[fat_offset::kFolder] = folder ? kFolderByte : ' '; }
+  void setDeleted(bool deleted) { m_bytes[fat_offset::kDeleted] = deleted ? kDeletedByte : 0; }
   void setFirstCluster(std::uint32_t c) { disk::put32(m_bytes, fat_offset::kFirstCluster, c); }
   void setFragments(std::uint16_t n) { disk::put16(m_bytes, fat_offset::kFragments, n); }
   // Takes the first 62 bytes of name; the rest of the field is NUL.

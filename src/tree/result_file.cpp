@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-#include "disk/disk_catalogue.h"
 #include "tree/detail/gather_writer.h"
 #include "tree/detail/names_writer.h"
 #include "tree/listing.h"
@@ -307,22 +306,6 @@ disk::Result<ResultFile> readResultFile(const std::string& path) {
     result.notes = names->notes;
   }
   return result;
-}
-
-disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks) {
-  auto file = readResultFile(programFilePath(folder, kResultFileName));
-  if (!file) return file.error();
-  OpenedResult opened;
-  opened.file = std::move(file.value());
-  const std::string stored = padSerial(opened.file.header.serial);
-  for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
-    const disk::DiskRecord record = disk::identifyDisk(disks, n);
-    if (record.present && padSerial(record.serial) == stored) {
-      opened.sourceDisk = n;
-      break;
-    }
-  }
-  return opened;
 }
 
 }  // namespace vartena::tree

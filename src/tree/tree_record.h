@@ -61,6 +61,7 @@ constexpr std::size_t kFirstCluster = 55;
 constexpr std::size_t kFragments = 59;    // 2
 constexpr std::size_t kName = 61;         // 62, NUL-padded
 constexpr std::size_t kNameLength = 62;
+constexpr std::size_t kDeleted = 123;     // 0 for an entry in use, kDeletedByte for a deleted one
 constexpr std::size_t kCrLf = 126;
 }  // namespace fat_offset
 

@@ -78,7 +78,7 @@ bool TreeTable::isFolder(std::size_t i) const {
 }
 
 bool TreeTable::isDeleted(std::size_t i) const {
-  return form() == TreeForm::Ntfs && m_records[i][no::kDeleted] == tree::kDeletedByte;
+  return m_records[i][form() == TreeForm::Fat ? fo::kDeleted : no::kDeleted] == tree::kDeletedByte;
 }
 
 std::uint64_t TreeTable::sizeBytes(std::size_t i) const {

@@ -5,6 +5,7 @@
 #include "browser/marking.h"
 #include "tree/tree_table.h"
 #include "fixtures/tree_records.h"
+#include "tree/fat_tree_record.h"
 #include "tree/record_names.h"
 
 namespace vartena::browser {
@@ -138,6 +139,35 @@ TEST(FolderListing, DeletedColumnInTheInterfaceLanguage) {
   EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::Russian).columns[5], "Удален");
   EXPECT_EQ(makeRow(table, 2, texts::UiLanguage::Russian).columns[5], "Удалена");
   EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::English).columns[5], "Delete");
+}
+
+TEST(FolderListing, FatRowsSayWhichEntriesAreDeleted) {
+  tree::ResultFile result;
+  result.header.mode = tree::TreeForm::Fat;
+  result.header.fatRootCluster = 2;
+  result.records.push_back(tree::makeFatRootRecord(2).bytes());
+  for (const bool deleted : {false, true}) {
+    tree::FatTreeRecord r;
+    r.setName(deleted ? "_ONE.TXT" : "KEPT.TXT");
+    r.setExtension("TXT");
+    r.setSize(10);
+    r.setParentCluster(2);
+    r.setFirstCluster(deleted ? 9 : 8);
+    r.setDeleted(deleted);
+    result.records.push_back(r.bytes());
+  }
+  tree::TreeTable table(std::move(result));
+  EXPECT_EQ(listColumnCount(tree::TreeForm::Fat), 12);
+  EXPECT_EQ(listColumnCount(tree::TreeForm::Ntfs), 11);
+  EXPECT_FALSE(table.isDeleted(2));
+  EXPECT_TRUE(table.isDeleted(3));
+  EXPECT_EQ(makeRow(table, 2, texts::UiLanguage::English).columns[11], "");
+  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::English).columns[11], "Delete");
+  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::Russian).columns[11], "Удален");
+  const MarkedTotals none = countMarked(table);
+  EXPECT_EQ(none.deletedFiles + none.existingFiles, 0u);
+  table.setMarked(3, true);
+  EXPECT_EQ(countMarked(table).deletedFiles, 1u);
 }
 
 TEST(Marking, FolderMarksDownwardAndRecounts) {

@@ -5,6 +5,8 @@
 
 #include "browser_fixture.h"
 #include "disk/partition_scan.h"
+#include "disk/volume_geometry.h"
+#include "fat/fat32_tree.h"
 #include "sample/demo_image.h"
 
 namespace vartena::browser_ui_test {
@@ -63,6 +65,65 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser.png";
   EXPECT_TRUE(picture.save(QString::fromStdString(out)));
   std::cout << "browser picture: " << out << "\n";
+}
+
+// The FAT-32 partition of the demo disk: its deleted files and folder are in the tree and
+// their rows say so in the last column.
+TEST(BrowserPicture, DemoFatBrowserShowsDeletedEntries) {
+  auto image = sample::buildDemoImage();
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  testing::MemoryDiskProvider disks;
+  disks.add(0, std::move(image.value()));
+  const disk::PartitionTables tables = disk::discoverPartitions(disks);
+  const disk::MountedVolume* fatVolume = nullptr;
+  for (const disk::MountedVolume& v : tables.volumes)
+    if (v.diskNumber == 0 && v.fsKind == disk::FsKind::Fat32) fatVolume = &v;
+  ASSERT_NE(fatVolume, nullptr);
+
+  TempDir folder;
+  tree::ScanCounters counters;
+  ASSERT_EQ(fat::scanFat32(disks, fat::fat32VolumeParams(disk::volumeGeometryOf(*fatVolume)), allFilesFilter(), counters,
+                           tree::ScanOutput{folder.path()})
+                .status,
+            fat::Fat32ScanStatus::Done);
+  auto result = tree::readResultFile(tree::programFilePath(folder.path(), tree::kResultFileName));
+  ASSERT_TRUE(result.ok());
+
+  for (const texts::UiLanguage lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
+    browser::ui::BrowserSetup setup;
+    setup.title = browser::ui::scanTitle('D', lang);
+    setup.driveLetter = 'D';
+    setup.language = lang;
+    setup.disks = &disks;
+    browser::ui::BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
+    w.show();
+    ASSERT_TRUE(waitIdle(w));
+    QTreeWidgetItem* top = w.treeWidget()->topLevelItem(0);
+    QTreeWidgetItem* root = top->child(top->childCount() - 1);
+    QTreeWidgetItem* removed = nullptr;
+    QTreeWidgetItem* documents = nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+      if (root->child(i)->text(0) == QStringLiteral("Removed folder")) removed = root->child(i);
+      if (root->child(i)->text(0) == QStringLiteral("Документы")) documents = root->child(i);
+    }
+    ASSERT_NE(removed, nullptr);
+    ASSERT_NE(documents, nullptr);
+    w.treeWidget()->setCurrentItem(documents);
+    const QString deleted = lang == texts::UiLanguage::English ? QStringLiteral("Delete") : QStringLiteral("Удален");
+    bool draftShown = false;
+    for (int r = 0; r < w.listWidget()->rowCount(); ++r) {
+      const bool draft = w.listWidget()->item(r, 0)->text() == QStringLiteral("old draft.doc");
+      draftShown = draftShown || draft;
+      EXPECT_EQ(w.listWidget()->item(r, 11)->text(), draft ? deleted : QString()) << r;
+    }
+    EXPECT_TRUE(draftShown);
+    const QImage picture = w.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser_fat_" +
+                            (lang == texts::UiLanguage::English ? "en" : "ru") + ".png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
+    std::cout << "browser picture: " << out << "\n";
+  }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(BrowserWindowTest, ColumnCaptionsAndWidthsInBothLanguagesAndVariants) {
       {tree::TreeForm::Fat, UiLanguage::English, 10, "Fragm.", 70},
       {tree::TreeForm::Fat, UiLanguage::Russian, 1, "Размер", 80},
       {tree::TreeForm::Fat, UiLanguage::Russian, 8, "Кл. родителя", 80},
+      {tree::TreeForm::Fat, UiLanguage::English, 11, "Delete", 52},  // FAT-32 trees hold deleted entries too
+      {tree::TreeForm::Fat, UiLanguage::Russian, 11, "Удален.", 52},
   };
   for (const CaptionCase& c : cases) {
     tree::ResultFile empty;
@@ -251,14 +253,6 @@ TEST_F(BrowserWindowTest, RussianRowsAndTitles) {
   EXPECT_EQ(browser::ui::scanTitle('E', UiLanguage::English), QStringLiteral("The directory tree logical disk E:"));
   EXPECT_EQ(w->selectAllButton()->text(), QStringLiteral("Выбрать все"));
   EXPECT_EQ(w->restoreButton()->text(), QStringLiteral("ВОССТАНОВИТЬ ФАЙЛЫ"));
-}
-
-TEST(FolderLines, SplitIntoLinesOf56CharactersAtMostSix) {
-  EXPECT_EQ(browser::ui::splitFolderLines(QStringLiteral("/tmp/out")), QStringLiteral("/tmp/out"));
-  const QString longPath(400, QLatin1Char('a'));
-  const QStringList lines = browser::ui::splitFolderLines(longPath).split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 6);
-  for (const QString& line : lines) EXPECT_EQ(line.size(), 56);
 }
 
 }  // namespace

@@ -226,6 +226,13 @@ TEST(LogicalPosition, FindsTheSlotAndCluster) {
   ASSERT_TRUE(fatArea);
   EXPECT_FALSE(fatArea->inDataArea);
 
+  // A volume with one FAT (boot byte 0x10): its data area starts a FAT earlier.
+  d.slots[1].bootSector[0x10] = 1;
+  auto oneFat = logicalPositionOf(tables, 1, 20000 + 132 + 9);
+  ASSERT_TRUE(oneFat);
+  EXPECT_EQ(oneFat->cluster, 4u);
+  EXPECT_EQ(oneFat->sectorInCluster, 1u);
+
   EXPECT_FALSE(logicalPositionOf(tables, 1, 55000));
   EXPECT_FALSE(logicalPositionOf(tables, 1, 15000));
   EXPECT_FALSE(logicalPositionOf(tables, 9, 100));

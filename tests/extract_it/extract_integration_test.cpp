@@ -1,7 +1,7 @@
-// Extraction end to end on volumes made by independent tools: NTFS by mkntfs and ntfs-3g, FAT-32
-// by mkfs.fat and mtools. Every live file and every deleted file whose clusters were not reused
-// comes out byte-identical in its folder path; on NTFS also equal to The Sleuth Kit's icat of the
-// same record, with the record's modification time.
+// Extraction end to end on NTFS volumes made by mkntfs and ntfs-3g (FAT-32 volumes made by
+// mkfs.fat and mtools: fat_written_test.cpp). Every live file and every deleted file whose
+// clusters were not reused comes out byte-identical in its folder path, equal to The Sleuth
+// Kit's icat of the same record, with the record's modification time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -101,32 +101,9 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
   capture("fusermount -u " + quoted(mnt));
   EXPECT_EQ(refused, 1);
-  EXPECT_NE(err.find("lies on the logical disk being recovered"), std::string::npos) << err;
-}
-
-TEST(ExtractFat32, FilesOfAMtoolsVolumeAreByteIdentical) {
-  Scratch dir;
-  const std::string image = dir.file("fat.img");
-  const std::string manifest = dir.file("manifest.txt");
-  const Captured made = capture("bash " + quoted(VARTENA_EXTRACT_IT_DIR "/make_fat_extract_image.sh") + " " +
-                                quoted(image) + " " + quoted(manifest) + " 2>&1");
-  if (made.status == 77) GTEST_SKIP() << "no FAT-32 image: " << made.out;
-  ASSERT_EQ(made.status, 0) << made.out;
-  const std::string target = it::treeThenExtractAll(image, dir.path());
-  if (::testing::Test::HasFailure()) return;
-  const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
-  ASSERT_GE(lines.size(), 7u);
-  for (const auto& f : lines) {
-    ASSERT_EQ(f.size(), 3u);
-    const std::string written = safePath(target, f[2]);
-    if (f[0] == "deleted" && !fs::exists(written)) {
-      // Deleted entries appear only when the FAT tree lists them.
-      std::printf("the FAT tree did not list deleted %s\n", f[2].c_str());
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(written)) << "missing " << written;
-    EXPECT_EQ(sha256Of("cat " + quoted(written)), f[1]) << f[2];
-  }
+  EXPECT_NE(err.find("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!: You select a folder, which is located on the logical disk"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

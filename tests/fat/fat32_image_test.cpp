@@ -167,17 +167,19 @@ TEST_F(Fat32Image, ListsWhatMdirListsWithTheirSizes) {
   ASSERT_NE(readme, nullptr);
   EXPECT_EQ(readme->extension(), "TXT");
   EXPECT_EQ(readme->parentCluster(), m_volume.rootCluster);
-  // Deleted entries never appear, neither the file nor the removed folder's content.
+  // Deleted files are found but not selected without the deleted search: neither the file nor
+  // the removed folder's content is in the tree.
   EXPECT_EQ(findRecord(out.records, "deleted.doc"), nullptr);
   EXPECT_EQ(findRecord(out.records, "inside.doc"), nullptr);
   for (const auto& r : out.records) EXPECT_NE(static_cast<std::uint8_t>(r.name()[0]), 0xE5);
   EXPECT_EQ(out.header.existingFound, kFiles.size() + 20);
-  EXPECT_EQ(out.header.deletedFound, 0u);
+  EXPECT_EQ(out.header.deletedFound, 2u);
+  EXPECT_EQ(out.header.deletedSelected, 0u);
   EXPECT_EQ(out.header.fatRootCluster, m_volume.rootCluster);
   EXPECT_EQ(out.header.fatFirstFatLba, m_volume.reservedSectors);
   // The listing has the header, the root and one line per listed entry, folders included.
-  // Folders: Documents, Level2, Level3, DATA and Chain.
-  EXPECT_EQ(out.listing.size(), 2 + kFiles.size() + 20 + 5);
+  // Folders: Documents, Level2, Level3, DATA, Chain and the deleted Gone.
+  EXPECT_EQ(out.listing.size(), 2 + kFiles.size() + 20 + 6);
 }
 
 TEST_F(Fat32Image, LongNameWithBadChecksumFallsBackToShortName) {

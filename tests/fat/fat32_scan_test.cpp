@@ -131,7 +131,7 @@ TEST(Fat32Scan, ListingHasHeaderRootAndOneLinePerListedEntryWithoutTheOption) {
   EXPECT_EQ(out.listing[2], std::string(10 - lba.size(), ' ') + lba +
                                 "| 32|TXT|       100|        2|2021.03.07 10:30|2022.12.31 23:05| |       10|    1|README.TXT");
   EXPECT_EQ(out.listing[4].substr(14, 5), "|   |");
-  EXPECT_EQ(out.listing[4].substr(out.listing[4].size() - 9), "|DATA    ");  // DATA and four spaces
+  EXPECT_EQ(out.listing[4].substr(out.listing[4].size() - 5), "|DATA");  // no padding after the name
   EXPECT_TRUE(out.listing[5].ends_with("|    2|" + texts::utf8ToCp1251("Отчет за год.doc")));
 }
 
@@ -151,7 +151,7 @@ TEST(Fat32Scan, DescentIsDepthFirstInDirectoryOrder) {
   ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
   const auto names = recordNames(out.records);
   EXPECT_THAT(std::vector<std::string>(names.begin() + 1, names.end()),
-              ElementsAre("A    ", "B    ", "F.TXT", "A1    ", "AF.TXT", "X.TXT", "BF.TXT"));
+              ElementsAre("A", "B", "F.TXT", "A1", "AF.TXT", "X.TXT", "BF.TXT"));
   EXPECT_EQ(out.report.directoriesWalked, 4u);
 }
 
@@ -170,7 +170,7 @@ TEST(Fat32Scan, DeepNestingNeedsNoCallStack) {
   ASSERT_EQ(out.records.size(), kDepth + 2);
   const auto paths = filePaths(out.records, 2);
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0].first.size(), kDepth * 6 + 8);  // "D    /" six thousand times, then DEEP.TXT
+  EXPECT_EQ(paths[0].first.size(), kDepth * 2 + 8);  // "D/" six thousand times, then DEEP.TXT
 }
 
 // Damage that must end the walk; each case says what is still listed.
@@ -209,19 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoopCase{"subdirectory pointing at the root",
                  [](FatBuilder& b) { b.shortEntry(4, 1, "BACK       ", kDir, 2, 0); },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"subdirectory pointing at its parent",
                  [](FatBuilder& b) { b.shortEntry(4, 1, "UP         ", kDir, 3, 0); },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"directory chain returning on itself",
                  [](FatBuilder& b) { b.setFat(3, 3); b.setFat(2, 2); },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"directory chain into an ancestor's cluster",
                  [](FatBuilder& b) { b.setFat(4, 2); },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"chain past the end of the FAT",
                  [](FatBuilder& b) { b.setFat(3, 0x0FFFFFF0); },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"free entry in the volume's last cluster",
                  [](FatBuilder& b) {
                    const std::uint32_t last = 121;  // the highest cluster of the builder's volume
@@ -230,13 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                    for (std::size_t i = 1; i < 16; ++i) b.shortEntry(last, i, "\xE5OLD    TXT", kFile, 43, 1);
                    b.setFat(last, 0);
                  },
-                 {"R.TXT", "SUB    /INNER    /I.TXT", "SUB    /S.TXT"}},
+                 {"R.TXT", "SUB/INNER/I.TXT", "SUB/S.TXT"}},
         LoopCase{"subdirectory clusters below 2 and beyond the volume",
                  [](FatBuilder& b) {
                    b.shortEntry(3, 1, "INNER      ", kDir, 1, 0);
                    b.shortEntry(2, 2, "FAR        ", kDir, 0x00FFFFFF, 0);
                  },
-                 {"R.TXT", "SUB    /S.TXT"}}));
+                 {"R.TXT", "SUB/S.TXT"}}));
 
 TEST(Fat32Scan, FreeEntryInDirectoryChainContinuesButSubdirectoriesBeyondAreNotEntered) {
   FatBuilder b;
@@ -258,10 +258,10 @@ TEST(Fat32Scan, FreeEntryInDirectoryChainContinuesButSubdirectoriesBeyondAreNotE
   EXPECT_EQ(findRecord(out.records, "HIDDEN.TXT"), nullptr);
   // LATEDIR was listed during the walk but holds no listed file, so the final file drops it.
   EXPECT_NE(std::find_if(out.listing.begin(), out.listing.end(),
-                         [](const std::string& l) { return l.ends_with("|LATEDIR    "); }),
+                         [](const std::string& l) { return l.ends_with("|LATEDIR"); }),
             out.listing.end());
   // A subdirectory listed before the gap is entered as usual.
-  const auto* early = findRecord(out.records, "EARLY    ");
+  const auto* early = findRecord(out.records, "EARLY");
   ASSERT_NE(early, nullptr);
   EXPECT_EQ(early->fragments(), 1u);
 }
@@ -325,31 +325,173 @@ TEST(Fat32Scan, NothingSelectedWritesNoResult) {
   EXPECT_FALSE(std::filesystem::exists(tmp.file(tree::kResultFileName)));
 }
 
-TEST(Fat32Scan, UnreadableFatIsAnErrorAndWritesNothing) {
-  FatBuilder b = sampleVolume();
+TEST(Fat32Scan, UnreadableDirectorySectorCostsOnlyItsOwnEntries) {
+  // A root of four sectors with 60 files; its second sector cannot be read.
+  FatBuilder b(200, 4);
+  for (std::uint32_t k = 0; k < 60; ++k) {
+    char name[12];
+    std::snprintf(name, sizeof name, "F%02u     TXT", k);
+    b.shortEntry(2, k, name, kFile, 100 + k, 10);
+    b.chain(100 + k);
+  }
   FaultyDiskProvider disks(0, b.bytes());
-  disks.plan().unreadable.insert(32);
-  TempFolder tmp;
-  tree::ScanCounters counters;
-  tree::ScanOutput output;
-  output.folder = tmp.path();
-  const auto report = fat::scanFat32(disks, b.params(), acceptAll(), counters, output);
-  EXPECT_EQ(report.status, fat::Fat32ScanStatus::FatUnreadable);
-  EXPECT_FALSE(report.detail.empty());
-  EXPECT_TRUE(counters.isFinished());
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
-}
-
-TEST(Fat32Scan, UnreadableDirectorySectorEndsOnlyThatDirectory) {
-  FatBuilder b = sampleVolume();
-  FaultyDiskProvider disks(0, b.bytes());
-  disks.plan().unreadable.insert(b.clusterLba(3));  // the long-named folder
+  disks.plan().unreadable.insert(b.clusterLba(2) + 1);
   TempFolder tmp;
   const ScanOutcome out = runScan(disks, b.params(), tmp.path());
   ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
-  EXPECT_NE(findRecord(out.records, "README.TXT"), nullptr);
-  EXPECT_EQ(out.records.size(), 2u);  // root and README.TXT: the folder now holds nothing listed
+  EXPECT_EQ(out.records.size(), 1u + 60 - 16);
+  EXPECT_NE(findRecord(out.records, "F15.TXT"), nullptr);
+  EXPECT_EQ(findRecord(out.records, "F16.TXT"), nullptr);
+  EXPECT_EQ(findRecord(out.records, "F31.TXT"), nullptr);
+  EXPECT_NE(findRecord(out.records, "F32.TXT"), nullptr);
+  EXPECT_NE(findRecord(out.records, "F59.TXT"), nullptr);
+  EXPECT_EQ(out.report.unreadableDirectorySectors, 1u);
 }
+
+void markDeleted(FatBuilder& b, std::uint32_t cluster, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i <= to; ++i) b.entry(cluster, i)[0] = 0xE5;
+}
+
+// Root: a live long-named file, a deleted long-named file, a deleted 8.3 file, a long name
+// beginning with "е" (0xE5 in code page 1251), a deleted folder tree (a long-named file, a
+// subfolder with a file, an entry left unmarked), a deleted folder whose cluster a live file
+// owns now and one whose cluster holds no directory any more.
+FatBuilder deletedVolume() {
+  FatBuilder b;
+  std::size_t i = b.namedEntry(2, 0, u"Живой файл.txt", "ZHIVOJ~1TXT", kFile, 10, 100);
+  b.chain(10);
+  const std::size_t gone = i;
+  i = b.namedEntry(2, i, u"Удалённый отчёт.doc", "UDALYO~1DOC", kFile, 11, 700);
+  markDeleted(b, 2, gone, i - 1);
+  b.shortEntry(2, i++, "\xE5OTES   TXT", kFile, 12, 50);
+  const std::size_t folder = i;
+  i = b.namedEntry(2, i, u"Старая папка", "STARAY~1   ", kDir, 20, 0);
+  markDeleted(b, 2, folder, i - 1);
+  i = b.namedEntry(2, i, u"еда.txt", "EDA     TXT", kFile, 13, 40);
+  b.chain(13);
+  b.shortEntry(2, i++, "\xE5" "EUSED     ", kDir, 10, 0);
+  b.shortEntry(2, i++, "\xE5UNK       ", kDir, 30, 0);
+  b.shortEntry(30, 0, "NOT A DIR  ", kFile, 31, 5);
+
+  b.shortEntry(20, 0, ".          ", kDir, 20, 0);
+  b.shortEntry(20, 1, "..         ", kDir, 0, 0);
+  std::size_t k = b.namedEntry(20, 2, u"inner file.doc", "INNERF~1DOC", kFile, 21, 30);
+  markDeleted(b, 20, 2, k - 1);
+  b.shortEntry(20, k++, "\xE5UB        ", kDir, 22, 0);
+  b.shortEntry(20, k++, "KEPT    TXT", kFile, 24, 8);
+  b.shortEntry(22, 0, ".          ", kDir, 22, 0);
+  b.shortEntry(22, 1, "..         ", kDir, 20, 0);
+  b.shortEntry(22, 2, "\xE5" "EEP    TXT", kFile, 23, 5);
+  return b;
+}
+
+TEST(Fat32Scan, DeletedFilesAndFoldersAreListedAsDeleted) {
+  FatBuilder b = deletedVolume();
+  TempFolder tmp;
+  filters::FilterSettings f = acceptAll();
+  f.searchDeleted = true;
+  MemoryDiskProvider disks;
+  disks.add(0, b.bytes());
+  tree::ScanCounters counters;
+  tree::ScanOutput output;
+  output.folder = tmp.path();
+  ASSERT_EQ(fat::scanFat32(disks, b.params(), f, counters, output).status, fat::Fat32ScanStatus::Done);
+  const ScanOutcome out = runScan(disks, b.params(), tmp.path(), f);
+  using P = std::pair<std::string, std::uint32_t>;
+  EXPECT_THAT(filePaths(out.records, 2),
+              ElementsAre(P{"_OTES.TXT", 50}, P{"Живой файл.txt", 100}, P{"Старая папка/KEPT.TXT", 8},
+                          P{"Старая папка/_UB/_EEP.TXT", 5}, P{"Старая папка/inner file.doc", 30},
+                          P{"Удалённый отчёт.doc", 700}, P{"еда.txt", 40}));
+  for (const auto& r : out.records) {
+    const std::string name = texts::cp1251ToUtf8(r.name());
+    const bool live = name == "Живой файл.txt" || name == "еда.txt" || name == "КОРНЕВАЯ ПАПКА";
+    EXPECT_EQ(r.isDeleted(), !live) << name;
+    EXPECT_EQ(r.bytes()[tree::fat_offset::kDeleted], live ? 0 : tree::kDeletedByte) << name;
+    if (!live && !r.isFolder()) {
+      EXPECT_EQ(r.fragments(), fat::kBrokenChainFragments) << name;
+    }
+  }
+  // The deleted long name's record points at its first long-name entry.
+  const auto* report = findRecord(out.records, texts::utf8ToCp1251("Удалённый отчёт.doc"));
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->sectorLba(), b.clusterLba(2));
+  EXPECT_EQ(report->entryOffset(), 3 * 32u);  // after the live file's two long-name entries and its short one
+  EXPECT_EQ(report->firstCluster(), 11u);
+  EXPECT_EQ(counters.existingFound.load(), 2u);
+  EXPECT_EQ(counters.deletedFound.load(), 5u);
+  EXPECT_EQ(counters.deletedSelected.load(), 5u);
+  EXPECT_EQ(counters.deletedFoundBytes.load(), 700u + 50 + 30 + 8 + 5);
+  // Старая папка, its _UB and _UNK (listed, holds nothing, dropped); not _EUSED.
+  EXPECT_EQ(counters.deletedFolders.load(), 3u);
+  EXPECT_EQ(counters.existingFolders.load(), 0u);
+  EXPECT_EQ(findRecord(out.records, "NOT A DIR"), nullptr);
+}
+
+TEST(Fat32Scan, DeletedChoicesOfTheFilterApply) {
+  struct Row {
+    bool existing, deleted;
+    std::size_t files;
+  };
+  for (const Row& row : {Row{true, false, 2}, Row{false, true, 5}, Row{true, true, 7}}) {
+    FatBuilder b = deletedVolume();
+    TempFolder tmp;
+    filters::FilterSettings f = acceptAll();
+    f.searchExisting = row.existing;
+    f.searchDeleted = row.deleted;
+    const ScanOutcome out = scan(b, tmp, f);
+    ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done);
+    EXPECT_EQ(filePaths(out.records, 2).size(), row.files) << row.existing << row.deleted;
+  }
+}
+
+// One bad sector in the first FAT: the second copy gives it, sector by sector. A sector that
+// neither copy gives (or the only copy) stops the scan with its own LBA in the message.
+struct FatSectorCase {
+  const char* what;
+  std::uint32_t fatCount;
+  std::vector<disk::Lba> unreadable;  // relative to the first FAT
+  bool done;
+  const char* detail;
+};
+
+class Fat32BadFatSectors : public ::testing::TestWithParam<FatSectorCase> {};
+
+TEST_P(Fat32BadFatSectors, SecondCopyStandsIn) {
+  const FatSectorCase& c = GetParam();
+  FatBuilder b = sampleVolume();
+  b.mirrorFat();
+  auto params = b.params();
+  if (c.fatCount == 1) {
+    // One FAT twice as long: the data area starts where it did.
+    params.fatCount = 1;
+    params.sectorsPerFat *= 2;
+  }
+  FaultyDiskProvider disks(0, b.bytes());
+  for (disk::Lba lba : c.unreadable) disks.plan().unreadable.insert(32 + lba);
+  TempFolder tmp;
+  const ScanOutcome out = runScan(disks, params, tmp.path());
+  SCOPED_TRACE(c.what);
+  if (c.done) {
+    ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done) << out.report.detail;
+    const std::string doc = texts::utf8ToCp1251("Папка с длинным именем/Отчет за год.doc");
+    EXPECT_THAT(filePaths(out.records, 2),
+                ElementsAre(std::pair<std::string, std::uint32_t>{"README.TXT", 100},
+                            std::pair<std::string, std::uint32_t>{texts::cp1251ToUtf8(doc), 1500}));
+    EXPECT_EQ(findRecord(out.records, texts::utf8ToCp1251("Отчет за год.doc"))->fragments(), 2u);
+  } else {
+    EXPECT_EQ(out.report.status, fat::Fat32ScanStatus::FatUnreadable);
+    EXPECT_EQ(out.report.detail, c.detail);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Fat32BadFatSectors,
+    ::testing::Values(
+        FatSectorCase{"first sector of the first FAT", 2, {0}, true, ""},
+        FatSectorCase{"both copies of the first sector", 2, {0, 1}, false,
+                      "the file allocation table cannot be read at LBA 32, nor its copy at LBA 33"},
+        FatSectorCase{"the only copy", 1, {0}, false, "the file allocation table cannot be read at LBA 32"}));
 
 TEST(Fat32Scan, BadParametersAreRefused) {
   FatBuilder b = sampleVolume();

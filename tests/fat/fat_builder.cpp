@@ -1,5 +1,7 @@
 #include "fat_builder.h"
 
+#include <algorithm>
+
 namespace vartena::testing {
 
 FatBuilder::FatBuilder(std::uint32_t clusters, std::uint32_t sectorsPerCluster) {
@@ -23,6 +25,11 @@ disk::Lba FatBuilder::clusterLba(std::uint32_t cluster) const {
 
 void FatBuilder::setFat(std::uint32_t cluster, std::uint32_t value) {
   disk::put32(m_bytes, 32 * 512 + std::size_t{cluster} * 4, value);
+}
+
+void FatBuilder::mirrorFat() {
+  const std::size_t fatBytes = std::size_t{m_params.sectorsPerFat} * 512;
+  std::copy_n(m_bytes.begin() + 32 * 512, fatBytes, m_bytes.begin() + static_cast<std::ptrdiff_t>(32 * 512 + fatBytes));
 }
 
 void FatBuilder::chain(std::uint32_t first, std::uint32_t count) {

@@ -24,6 +24,8 @@ class FatBuilder {
   disk::Lba clusterLba(std::uint32_t cluster) const;
 
   void setFat(std::uint32_t cluster, std::uint32_t value);
+  // Copies the first FAT over the second, as the systems keep them.
+  void mirrorFat();
   // Makes first..first+count-1 one contiguous chain.
   void chain(std::uint32_t first, std::uint32_t count = 1);
   // The 32 bytes of entry `index` of a directory cluster.

@@ -82,7 +82,7 @@ TEST_F(FiltrTest, LetterDecidesModeBoxesAndApply) {
   const Row rows[] = {
       {"C", false, true, 'N', true, true, false, false},
       {"c", true, true, 'N', true, true, false, false},
-      {"D", false, true, 'F', false, false, true, false},
+      {"D", false, true, 'F', true, true, false, false},  // FAT-32 scans find deleted files too
       {"D", true, false, 0, true, true, true, true},
       {"F", false, false, 0, true, true, true, true},   // no logical disk
       {"E", false, false, 0, true, true, true, true},   // FAT-16

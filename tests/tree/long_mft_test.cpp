@@ -129,7 +129,9 @@ TEST(LongMft, AnImageCutInsideItsMftNamesTheRecordsItLost) {
   const int status =
       cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted"}, out, err);
   EXPECT_EQ(status, cli::kExitIncomplete) << err.str();
-  EXPECT_NE(out.str().find("Unreadable MFT records\t" + std::to_string(lost) + "\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("MFT records that could not be read: " + std::to_string(lost) + "\n"), std::string::npos)
+      << out.str();  // with the counters
+  EXPECT_NE(out.str().find("\tunreadable MFT records: " + std::to_string(lost) + "\n"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find("Some MFT records were not read: MFT records that could not be read: " + std::to_string(lost)),
             std::string::npos)
       << err.str();

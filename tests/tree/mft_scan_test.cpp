@@ -7,9 +7,9 @@
 
 #include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
+#include "ntfs/tree_messages.h"
 #include "tree/listing.h"
 #include "tree/result_file.h"
-#include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 
 namespace vartena::ntfs {
@@ -159,8 +159,6 @@ TEST_F(MftScanTest, SelectedFileCountDecidesTheNoFileMessage) {
     EXPECT_TRUE(counters.isFinished());
     EXPECT_EQ(std::filesystem::exists(dir.file(tree::kResultFileName)), c.expected == ScanStatus::Done);
   }
-  EXPECT_NE(scanMessage(ScanStatus::NoFileSelected), nullptr);
-  EXPECT_STREQ(scanMessage(ScanStatus::NoFileSelected)->title.en, "Error search for files");
 }
 
 TEST_F(MftScanTest, AttributeListInRecordZeroStopsTheScan) {
@@ -442,8 +440,6 @@ TEST_F(MftScanTest, NoFileBecauseEveryUserRecordIsUnreadableIsNotNoFileSelected)
   const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
   EXPECT_EQ(report.status, ScanStatus::RecordsUnreadable);
   EXPECT_EQ(report.unreadableRecords, 16u);
-  ASSERT_NE(scanMessage(report.status), nullptr);
-  EXPECT_NE(scanMessage(report.status), scanMessage(ScanStatus::NoFileSelected));
   EXPECT_FALSE(std::filesystem::exists(m_folder.file(tree::kResultFileName)));
 }
 

@@ -117,17 +117,11 @@ void FilterDialog::onLetterChanged(const QString& text) {
     case DriveVerdict::Accepted:
       break;
   }
-  if (decision.choice.mode == 'N') {
-    m_existing->setChecked(true);
-    m_existing->setEnabled(true);
-    m_deleted->setChecked(false);
-    m_deleted->setEnabled(true);
-  } else {
-    // A FAT-32 scan finds files in use only.
-    m_existing->setChecked(true);
-    m_existing->setEnabled(false);
-    m_deleted->setEnabled(false);
-  }
+  // NTFS and FAT-32 scans both find deleted entries.
+  m_existing->setChecked(true);
+  m_existing->setEnabled(true);
+  m_deleted->setChecked(false);
+  m_deleted->setEnabled(true);
   m_choice = decision.choice;
   m_apply->setEnabled(true);
 }
