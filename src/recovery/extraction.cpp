@@ -10,7 +10,6 @@
 #include "recovery/output_tree.h"
 #include "recovery/safe_path.h"
 #include "recovery/source_disk.h"
-#include "texts/cp1251.h"
 
 namespace vartena::recovery {
 
@@ -111,7 +110,7 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     if (skippedForExtraction(table, i)) continue;
     const auto extractOne = [&] {
       if (!source->resolve(i, folder, name)) {
-        summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
+        summary.failed.push_back({table.fullName(i), "no usable name"});
         return;
       }
       if (openFd < 0 || folder != openSegments) {
@@ -139,9 +138,9 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     try {
       extractOne();
     } catch (const std::exception& e) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), std::string("internal error: ") + e.what()});
+      summary.failed.push_back({table.fullName(i), std::string("internal error: ") + e.what()});
     } catch (...) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "internal error"});
+      summary.failed.push_back({table.fullName(i), "internal error"});
     }
   }
   if (openFd >= 0) ::close(openFd);
