@@ -140,7 +140,7 @@ TEST_F(FrontEnds, MftRecordsThatCouldNotBeReadAreNamedInBothFrontEnds) {
     EXPECT_EQ(boxes[0].text.find(lang == UiLanguage::English ? "that satisfy the search criteria. "
                                                              : "ни одного файла, \r\nудовлетворяющего"),
               std::string::npos);  // not the no-file text
-    state::AppState app;
+    app::AppState app;
     app.language = lang;
     std::ostringstream out, err;
     cli::CliContext ctx{app, out, err};
