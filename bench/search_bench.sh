@@ -5,7 +5,7 @@
 #   fixed offset: vartena-cli search 0 --text P --offset O   vs  the same grep
 # The image is pseudo-random with the pattern planted at known places, at offset O of some sectors
 # and elsewhere in others; the matches are checked against grep -obUaF (every byte offset found,
-# and those at O within their sector). Runs in turns, best of RUNS (5). Prints the times and the
+# and those at O within their sector). Runs in turns, best of RUNS (7). Prints the times and the
 # ratios; exits 1 when the anywhere search takes longer than grep or the fixed-offset one longer
 # than half of it, or when a result differs.
 # usage: search_bench.sh [VARTENA_CLI] [WORK_DIR]    (exit 77 when a tool is missing)
@@ -18,7 +18,7 @@ elif [ -d /dev/shm ] && [ "$(df --output=avail -k /dev/shm | tail -1)" -gt 20000
 else
   work=$(mktemp -d)
 fi
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 for tool in grep python3; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool not installed"; exit 77; }
 done

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -169,8 +170,9 @@ class Searcher {
 };
 
 // Transfers of the region read ahead by threads of their own, one device each, into a ring of
-// buffers; the search takes them in order. Transfer c goes to buffer c mod size and is read by
-// reader c mod readers; a buffer is read into again only once the search has let it go.
+// buffers; the search takes them in order. Each reader takes the next transfer nobody has taken,
+// so that a reader the system holds back delays only its own; transfer c goes to buffer c mod
+// size, which is read into again only once the search has let it go.
 class ReadAhead {
  public:
   struct Slot {
@@ -180,6 +182,7 @@ class ReadAhead {
     std::uint64_t ready = kNone;   // the transfer it holds
     disk::TransferResult result;
     std::vector<std::uint32_t> found;  // the matches inside it, when it was read in full
+    std::condition_variable changed;    // its reader and the search wait here, nobody else
     explicit Slot(std::size_t bytes) : buffer(kFront + bytes), data(buffer.span().data() + kFront) {}
   };
   static constexpr std::uint64_t kNone = ~std::uint64_t{0};
@@ -195,14 +198,14 @@ class ReadAhead {
     }
     m_chunks = (region.sectors() + chunkSectors - 1) / chunkSectors;
     for (std::size_t r = 0; r < devices.size(); ++r)
-      m_threads.emplace_back([this, r, device = devices[r].get(), step = devices.size()] { read(*device, r, step); });
+      m_threads.emplace_back([this, device = devices[r].get()] { read(*device); });
   }
   ~ReadAhead() {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_stop = true;
     }
-    m_changed.notify_all();
+    for (const auto& slot : m_slots) slot->changed.notify_all();
     for (std::thread& t : m_threads) t.join();
   }
   ReadAhead(const ReadAhead&) = delete;
@@ -211,7 +214,7 @@ class ReadAhead {
   Slot& wait(std::uint64_t chunk) {
     Slot& slot = *m_slots[chunk % m_slots.size()];
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return slot.ready == chunk; });
+    slot.changed.wait(lock, [&] { return slot.ready == chunk; });
     return slot;
   }
   void release(std::uint64_t chunk) {
@@ -221,16 +224,16 @@ class ReadAhead {
       slot.ready = kNone;
       slot.allowed = chunk + m_slots.size();
     }
-    m_changed.notify_all();
+    slot.changed.notify_all();
   }
 
  private:
-  void read(disk::SectorDevice& device, std::size_t first, std::size_t step) {
-    for (std::uint64_t c = first; c < m_chunks; c += step) {
+  void read(disk::SectorDevice& device) {
+    for (std::uint64_t c = m_next.fetch_add(1); c < m_chunks; c = m_next.fetch_add(1)) {
       Slot& slot = *m_slots[c % m_slots.size()];
       {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_stop || slot.allowed == c; });
+        slot.changed.wait(lock, [&] { return m_stop || slot.allowed == c; });
         if (m_stop) return;
       }
       const disk::Lba lba = m_region.start + c * m_chunk;
@@ -242,7 +245,7 @@ class ReadAhead {
         std::lock_guard<std::mutex> lock(m_mutex);
         slot.ready = c;
       }
-      m_changed.notify_all();
+      slot.changed.notify_all();
     }
   }
 
@@ -252,9 +255,9 @@ class ReadAhead {
   const SearchPattern& m_pattern;
   std::uint64_t m_most;
   std::uint64_t m_chunks = 0;
+  std::atomic<std::uint64_t> m_next{0};  // the first transfer no reader has taken
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
   bool m_stop = false;
   std::vector<std::thread> m_threads;
 };
