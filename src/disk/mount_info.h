@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "disk/disk_types.h"
 
@@ -22,5 +23,9 @@ std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, cons
 // The first mount point of the device majorMinor in a mountinfo table, with its octal escapes
 // ("\040" for a space) undone; empty when the device is not mounted.
 std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor);
+
+// The mount sources (the field after the file system type: a device node, an image file, or a
+// name such as "tmpfs") of every mount of the device majorMinor, escapes undone.
+std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor);
 
 }  // namespace vartena::disk

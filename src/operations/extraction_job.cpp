@@ -89,10 +89,12 @@ ExtractionOutcome ExtractionJob::chooseFiles() {
   if (!disk::validDiskNumber(m_request.sourceDisk)) return outcome(ExtractionStatus::NoSourceDisk, header.serial);
   m_volume = recovery::ExtractionVolume{};
   m_volume.disk = m_request.sourceDisk;
-  m_volume.diskPath = m_disks.pathOf(m_request.sourceDisk);
-  m_volume.volumeStartLba = header.volumeStart;
+  // The volume's extent from the partition tables; one they do not hold reaches to the disk's end.
+  disk::VolumeGeometry geometry;
+  geometry.startLba = header.volumeStart;
   if (const disk::MountedVolume* v = disk::mountedVolumeAt(m_partitions, m_request.sourceDisk, header.volumeStart))
-    m_volume.volumeDevice = v->deviceNode;
+    geometry = disk::volumeGeometryOf(*v);
+  m_volume.source = recovery::volumeArea(m_disks.pathOf(m_request.sourceDisk), geometry);
   return outcome(ExtractionStatus::Ready);
 }
 
@@ -103,7 +105,7 @@ ExtractionOutcome ExtractionJob::checkOutput(const std::string& folder) {
     std::error_code ec;
     if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
   }
-  const disk::Outcome usable = recovery::checkOutputFolder(folder, m_volume);
+  const disk::Outcome usable = recovery::checkOutputFolder(folder, m_volume.source);
   if (usable) return outcome(ExtractionStatus::Ready);
   if (usable.error().status == disk::Status::AccessDenied) return outcome(ExtractionStatus::OutputOnSource);
   return outcome(ExtractionStatus::OutputUnusable, usable.error().message);
