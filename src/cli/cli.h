@@ -12,6 +12,8 @@ namespace vartena::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;  // refused input, with a one-line message on stderr
 constexpr int kExitUsage = 2;
+constexpr int kExitIncomplete = 3;  // extract: every file written, but some incomplete, damaged, encrypted or guessed
+constexpr int kExitStopped = 130;   // extract: stopped by SIGINT (as a shell reports an interrupted command)
 
 struct CliContext {
   state::AppState& app;

@@ -97,8 +97,10 @@ bool RecoveringReader::waitForDisk(Lba lba, ErrorOperation operation, int system
     m_channel.close();
     Outcome reopened = m_channel.open(m_disk, m_mode);
     if (reopened) return true;
-    logError(lba, operation, reopened.error().systemCode ? reopened.error().systemCode : systemCode);
-    if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, systemCode)) return false;
+    // What the user is shown is why the disk cannot be reopened now, not the read that failed first.
+    m_reopenError = reopened.error().systemCode ? reopened.error().systemCode : systemCode;
+    logError(lba, operation, m_reopenError);
+    if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, m_reopenError)) return false;
   }
 }
 

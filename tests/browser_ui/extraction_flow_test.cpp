@@ -86,7 +86,7 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
     EXPECT_FALSE(w.restoreButton()->isEnabled());
     for (int r = 0; r < w.listWidget()->rowCount(); ++r)
       EXPECT_EQ(w.listWidget()->item(r, 0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(w.lastSummary().written.size(), 5u);
+    EXPECT_EQ(w.lastSummary().filesWritten, 5u);
     EXPECT_TRUE(w.lastSummary().failed.empty());
   };
   shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);

@@ -193,7 +193,7 @@ TEST(ExtractRecords, HostileNamesAndRecyclePathsStayInsideTheChosenFolder) {
   const std::string out = box + "/out";
   fs::create_directories(out);
   const recovery::ExtractionSummary s = v.extract(disks, out);
-  EXPECT_TRUE(s.failed.empty()) << s.failed.front().path << ": " << s.failed.front().reason;
+  EXPECT_TRUE(s.failed.empty()) << s.failed.front().path << ": " << s.failed.front().detail;
   EXPECT_TRUE(s.incomplete.empty());
   std::vector<std::string> boxEntries;
   for (const auto& e : fs::directory_iterator(box)) boxEntries.push_back(e.path().filename().string());
@@ -250,7 +250,7 @@ TEST(ExtractRecords, DuplicatesAndExistingFilesAreNeverOverwrittenAndTimesAreSet
   v.markAll();
   recovery::ExtractionSummary s = v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty());
-  EXPECT_EQ(s.written.size(), 4u);
+  EXPECT_EQ(s.filesWritten, 4u);
   // Times first: reading the files would move their access times.
   struct stat st {};
   ASSERT_EQ(::stat((out + "/Razd0/Docs/dup (2).txt").c_str(), &st), 0);
@@ -312,7 +312,8 @@ TEST(ExtractRecords, UnreadableSectorIsWrittenAsZerosAndNamedInTheSummary) {
   EXPECT_TRUE(s.failed.empty());
   ASSERT_EQ(s.incomplete.size(), 1u);
   EXPECT_EQ(s.incomplete[0].path, "Razd0/disk.dat");
-  EXPECT_NE(s.incomplete[0].reason.find("1 unreadable sectors"), std::string::npos) << s.incomplete[0].reason;
+  EXPECT_EQ(s.incomplete[0].reason, recovery::ProblemReason::UnreadableSectors);
+  EXPECT_EQ(s.incomplete[0].count, 1u);
   Bytes expected = f.content;
   std::fill(expected.begin() + 100 * 512, expected.begin() + 101 * 512, std::uint8_t{0});
   EXPECT_EQ(readFile(out + "/Razd0/disk.dat"), expected);
@@ -381,8 +382,8 @@ TEST(ExtractRecords, FullOutputFileSystemIsCountedAsAFailure) {
   ::umount(out.c_str());
   ASSERT_EQ(s.failed.size(), 1u);
   EXPECT_EQ(s.failed[0].path, "Razd0/disk.dat");
-  EXPECT_NE(s.failed[0].reason.find("No space"), std::string::npos) << s.failed[0].reason;
-  EXPECT_TRUE(s.written.empty());
+  EXPECT_NE(s.failed[0].detail.find("No space"), std::string::npos) << s.failed[0].detail;
+  EXPECT_EQ(s.filesWritten, 0u);
 }
 
 }  // namespace
