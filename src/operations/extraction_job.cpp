@@ -101,15 +101,25 @@ ExtractionOutcome ExtractionJob::chooseFiles() {
 
 ExtractionOutcome ExtractionJob::checkOutput(const std::string& folder) {
   m_request.outFolder = folder;
-  if (m_request.makeOutFolder) {
-    // A folder that does not exist yet is made (as mkdir -p would); an existing one is used as it is.
-    std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
+  const auto refusal = [this](const disk::Outcome& usable) {
+    if (usable.error().status == disk::Status::AccessDenied) return outcome(ExtractionStatus::OutputOnSource);
+    return outcome(ExtractionStatus::OutputUnusable, usable.error().message);
+  };
+  std::error_code ec;
+  if (m_request.makeOutFolder && !std::filesystem::exists(folder, ec)) {
+    // A folder that does not exist yet is made (as mkdir -p would), but only where the nearest
+    // folder that exists is off the source: making it is already a write.
+    std::filesystem::path existing = std::filesystem::absolute(folder, ec).parent_path();
+    while (!existing.empty() && !std::filesystem::exists(existing, ec) && existing != existing.root_path())
+      existing = existing.parent_path();
+    if (const disk::Outcome parent = recovery::checkOutputFolder(existing.string(), m_volume.source);
+        !parent && parent.error().status == disk::Status::AccessDenied)
+      return refusal(parent);
+    std::filesystem::create_directories(folder, ec);
   }
   const disk::Outcome usable = recovery::checkOutputFolder(folder, m_volume.source);
   if (usable) return outcome(ExtractionStatus::Ready);
-  if (usable.error().status == disk::Status::AccessDenied) return outcome(ExtractionStatus::OutputOnSource);
-  return outcome(ExtractionStatus::OutputUnusable, usable.error().message);
+  return refusal(usable);
 }
 
 ExtractionOutcome ExtractionJob::prepare() {
