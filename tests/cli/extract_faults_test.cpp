@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,14 @@ TEST(ExtractFaults, ASizeBeyondTheRunsAndTheVolumeIsWrittenToWhatTheyHoldAndName
   EXPECT_LT(st.st_blocks * 512, 1 << 20) << "a hole";
   EXPECT_EQ(readFile(out + "/Razd0/over.bin"), cluster);
   EXPECT_EQ(readFile(out + "/Razd0/fine.txt"), pattern(5000, 8));
+}
+
+TEST(ExtractFaults, HelpTellsExtractsExitStatuses) {
+  std::ostringstream o, e;
+  ASSERT_EQ(cli::runCli({"vartena-cli", "--help"}, o, e), cli::kExitOk);
+  for (const char* line : {"exit status: 0 done; 1 refused", "3 extract: every file written, but some incomplete, damaged",
+                           "130 extract: stopped by Ctrl-C"})
+    EXPECT_NE(o.str().find(line), std::string::npos) << line << "\n" << o.str();
 }
 
 TEST(ExtractFaults, AnEncryptedFileIsWrittenAsItLiesAndNeverCountedComplete) {
@@ -391,6 +400,56 @@ TEST(ExtractStop, TheTerminationFunctionSetsTheFileBeingWrittenAsideBeforeThePro
   EXPECT_EQ(o.status, operations::ExtractionStatus::Stopped);
   EXPECT_EQ(o.summary.partialPath, "Razd0/big.vhd.partial");
   EXPECT_FALSE(fs::exists(out.file("Razd0/big.vhd")));
+}
+
+TEST(ExtractStop, CtrlCStopsTheCommandLineExtractionOfASparseMultiGibFile) {
+  // The image file: a 6 GiB volume (sparse on the disk) with 24 MiB of data before a 4 GiB hole.
+  constexpr std::uint64_t kVolumeBytes = std::uint64_t{6} << 30;
+  constexpr std::uint64_t kData = 24 << 20;
+  sample::NtfsParams params;
+  params.totalSectors = 131072;
+  sample::NtfsBuilder b(params);
+  sample::FileOptions sparse;
+  sparse.form = sample::DataForm::NonResident;
+  sparse.sparseTailClusters = (std::uint64_t{4} << 30) / 4096;
+  ASSERT_TRUE(b.addFile(kRoot, "big.vhd", pattern(kData, 5), sparse).ok());
+  ASSERT_TRUE(b.addFile(kRoot, "zlast.txt", pattern(1000, 6)).ok());
+  auto bytes = b.build();
+  ASSERT_TRUE(bytes.ok());
+  Bytes volume = std::move(bytes).value();
+  disk::put64(disk::MutableByteSpan(volume), 0x28, kVolumeBytes / 512 - 1);
+  testing::TempDir dir;
+  const std::string image = dir.file("six-gib.img");
+  ASSERT_TRUE(sample::writeImageFile(image, volume).ok());
+  ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(kVolumeBytes)), 0);
+  std::ostringstream o, e;
+  ASSERT_EQ(cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--keep-system"}, o, e), 0)
+      << e.str();
+
+  // Ctrl-C as soon as the big file is being written.
+  const std::string out = dir.file("out");
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    while (!done.load() && !fs::exists(out + "/Razd0/big.vhd")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!done.load()) ::raise(SIGINT);
+  });
+  std::ostringstream extracted, err;
+  const int status =
+      cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "extract", "--out", out, "--all"}, extracted, err);
+  done.store(true);
+  user.join();
+  EXPECT_EQ(status, cli::kExitStopped) << extracted.str() << err.str();
+  EXPECT_NE(extracted.str().find("stopped; cut:  Razd0/big.vhd.partial\n"), std::string::npos) << extracted.str();
+  EXPECT_NE(extracted.str().find("The extraction was stopped by the user"), std::string::npos) << extracted.str();
+  EXPECT_FALSE(fs::exists(out + "/Razd0/big.vhd")) << "no cut file under its own name";
+  EXPECT_FALSE(fs::exists(out + "/Razd0/zlast.txt"));
+  ASSERT_TRUE(fs::exists(out + "/Razd0/big.vhd.partial"));
+  EXPECT_LT(fs::file_size(out + "/Razd0/big.vhd.partial"), kData);
+  // Ctrl-C ends programs again once the extraction is over.
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGINT, nullptr, &now), 0);
+  EXPECT_NE(now.sa_handler, SIG_IGN);
+  EXPECT_TRUE(now.sa_handler == SIG_DFL) << reinterpret_cast<void*>(now.sa_handler) << " flags " << now.sa_flags;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -279,8 +281,10 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   disks.plan().vanishOpens = 3;
   std::vector<disk::Lba> asked;
   disk::ReadRecoveryHooks hooks;
-  hooks.lostReadiness = [&](disk::DiskNumber d, disk::Lba lba, int) {
+  hooks.lostReadiness = [&](disk::DiskNumber d, disk::Lba lba, int code) {
     EXPECT_EQ(d, 0);
+    // Why the disk cannot be opened again (no device), not the read that failed first (EIO).
+    EXPECT_EQ(code, ENODEV);
     asked.push_back(lba);
     return true;  // the user reconnected the drive and pressed CONTINUE
   };
@@ -305,6 +309,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   fs::create_directories(out2);
   const recovery::ExtractionSummary lost = f.v.extract(gone, out2, hooks);
   EXPECT_TRUE(lost.diskLost);
+  EXPECT_EQ(lost.diskLostError, std::string(std::strerror(ENODEV)) + " (19)");
   ASSERT_EQ(lost.incomplete.size(), 1u);
   EXPECT_EQ(lost.incomplete[0].path, "Razd0/disk.dat");
 }
