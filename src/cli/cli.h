@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 namespace vartena::cli {
 
@@ -16,7 +16,7 @@ constexpr int kExitIncomplete = 3;  // extract: every file written, but some inc
 constexpr int kExitStopped = 130;   // extract: stopped by SIGINT (as a shell reports an interrupted command)
 
 struct CliContext {
-  state::AppState& app;
+  app::AppState& app;
   std::ostream& out;
   std::ostream& err;
   bool progress = false;  // stderr is a terminal: long operations print a progress line

@@ -28,4 +28,12 @@ std::string mountPointOf(const std::string& mountInfoPath, const std::string& ma
 // name such as "tmpfs") of every mount of the device majorMinor, escapes undone.
 std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor);
 
+// The first line of a mountinfo table whose device is one of majorMinors: that device and its
+// mount point (escapes undone). Nothing when none of them is mounted.
+struct MountedDevice {
+  std::string majorMinor;
+  std::string mountPoint;
+};
+std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, const std::vector<std::string>& majorMinors);
+
 }  // namespace vartena::disk

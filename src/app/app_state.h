@@ -16,8 +16,9 @@
 #include "filters/filter_settings.h"
 #include "texts/language.h"
 #include "texts/working_texts.h"
+#include "viewer/viewer_state.h"
 
-namespace vartena::state {
+namespace vartena::app {
 
 struct AppState {
   texts::UiLanguage language = texts::UiLanguage::English;
@@ -36,6 +37,8 @@ struct AppState {
   std::array<bool, disk::kMaxDisks> diskChoice{};
   // Geometry of the disk the viewer works on; its cylinder count is taken at start-up.
   disk::DiskGeometry currentGeometry;
+  // The sector viewer's position, last read and dialog memories.
+  viewer::ViewerState viewer;
   // Local time at window creation, "%04d.%02d.%02d  %02d:%02d ", for the report templates.
   std::string startTimeText;
   // Once a tree reconstruction has started, the eight recovery commands stay greyed for the run.
@@ -44,9 +47,13 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The laboratory server of the consultation request and the laboratory's e-mail address named
+  // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
+  std::string consultationServer;
+  std::string laboratoryEmail;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;
 };
 
-}  // namespace vartena::state
+}  // namespace vartena::app
