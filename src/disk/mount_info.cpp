@@ -118,4 +118,22 @@ std::optional<MountedDevice> firstMountOfFile(const std::string& mountInfoPath, 
   return std::nullopt;
 }
 
+std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor) {
+  std::vector<std::string> sources;
+  if (majorMinor.empty()) return sources;
+  std::ifstream in(mountInfoPath);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device;
+    if (!(fields >> id >> parent >> device) || device != majorMinor) continue;
+    // The optional fields end at " - "; the file system type and the source follow.
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::istringstream tail(line.substr(dash + 3));
+    std::string type, source;
+    if (tail >> type >> source) sources.push_back(unescapeMountField(source));
+  }
+  return sources;
+}
+
 }  // namespace vartena::disk

@@ -25,6 +25,10 @@ std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, cons
 // ("\040" for a space) undone; empty when the device is not mounted.
 std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor);
 
+// The mount sources (the field after the file system type: a device node, an image file, or a
+// name such as "tmpfs") of every mount of the device majorMinor, escapes undone.
+std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor);
+
 // The first line of a mountinfo table whose device is one of majorMinors: that device and its
 // mount point (escapes undone). Nothing when none of them is mounted.
 struct MountedDevice {

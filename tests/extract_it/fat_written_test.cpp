@@ -105,7 +105,10 @@ TEST_P(FatAsWritten, ListedAndExtractedUnderTheirNames) {
 
   const std::string target = dir.file("out");
   std::filesystem::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0) << out << err;
+  // 3: the reused file is written as a guess.
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err),
+            cli::kExitIncomplete)
+      << out << err;
   EXPECT_NE(out.find("incomplete:    0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("failures:      0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("guessed:       1\n  Razd0/reuse/reused file.bin: "), std::string::npos) << out;

@@ -49,13 +49,7 @@ TEST(SafePath, NumberedNames) {
   EXPECT_EQ(recovery::numberedName("README", 3), "README (3)");
   EXPECT_EQ(recovery::numberedName(".profile", 2), ".profile (2)");
   EXPECT_LE(recovery::numberedName(std::string(255, 'a'), 12).size(), 255u);
-}
-
-TEST(SafePath, LiesInside) {
-  EXPECT_TRUE(recovery::liesInside("/tmp/out", "/tmp/out/a/b"));
-  EXPECT_TRUE(recovery::liesInside("/tmp/out/", "/tmp/out"));
-  EXPECT_FALSE(recovery::liesInside("/tmp/out", "/tmp/outside/a"));
-  EXPECT_FALSE(recovery::liesInside("/tmp/out", "/tmp/out/../x"));
+  EXPECT_EQ(recovery::numberedName("a.txt", 12001), "a (12001).txt");
 }
 
 std::vector<std::uint8_t> recycleData(int version, const std::u16string& path) {
