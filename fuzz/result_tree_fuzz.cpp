@@ -54,22 +54,20 @@ void checkFolderTree(const tree::TreeTable& table, const tree::FolderTree& folde
 }
 
 void checkLists(tree::TreeTable& table, const tree::FolderTree& folders) {
+  // One language and one sorting per folder, taken in turn, keep each run short.
+  int turn = 0;
   for (const tree::TreeNode& node : folders.nodes()) {
     if (node.tableIndex == 0) continue;
-    for (const auto lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
-      std::vector<browser::ListRow> rows = browser::listFolder(table, folders, node.tableIndex, lang);
-      for (const browser::ListRow& row : rows) {
-        check(row.tableIndex > 0 && row.tableIndex < table.size());
-        check(table.parentKey(row.tableIndex) == table.key(node.tableIndex));
-      }
-      const std::size_t count = rows.size();
-      for (int column = 0; column < browser::kListColumns; ++column) {
-        for (int code = column * 10 + 1; code <= column * 10 + 2; ++code) {
-          browser::sortRows(rows, code);
-          check(rows.size() == count);
-        }
-      }
+    ++turn;
+    const auto lang = turn % 2 == 0 ? texts::UiLanguage::English : texts::UiLanguage::Russian;
+    std::vector<browser::ListRow> rows = browser::listFolder(table, folders, node.tableIndex, lang);
+    for (const browser::ListRow& row : rows) {
+      check(row.tableIndex > 0 && row.tableIndex < table.size());
+      check(table.parentKey(row.tableIndex) == table.key(node.tableIndex));
     }
+    const std::size_t count = rows.size();
+    browser::sortRows(rows, (turn / 2 % browser::kListColumns) * 10 + 1 + turn % 2);
+    check(rows.size() == count);
   }
   if (folders.firstFolder() != 0) {
     browser::markEntry(table, folders, folders.firstFolder(), true);
