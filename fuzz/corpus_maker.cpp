@@ -8,6 +8,7 @@
 //   corpus_maker extraction-paths IMAGE RESULT OUT
 //   corpus_maker gpt-entries IMAGE OUT
 //   corpus_maker sample-gpt IMAGE        (a GPT disk of the project's sample builders)
+//   corpus_maker viewer-screens IMAGE OUT_PREFIX
 #include <stdlib.h>
 
 #include <algorithm>
@@ -28,10 +29,12 @@
 #include "disk/disk_provider.h"
 #include "disk/gpt.h"
 #include "disk/le_bytes.h"
+#include "disk/partition_scan.h"
 #include "disk/sector_device.h"
 #include "fat/fat_directory.h"
 #include "fat/fat_table.h"
 #include "ntfs/attribute_list.h"
+#include "ntfs/data_extents.h"
 #include "ntfs/file_record.h"
 #include "ntfs/mft_fragments.h"
 #include "ntfs/update_sequence.h"
@@ -42,6 +45,9 @@
 #include "sample/ntfs_builder.h"
 #include "tree/result_file.h"
 #include "tree/tree_table.h"
+#include "viewer/gpt_copy_view.h"
+#include "viewer/partition_table_view.h"
+#include "viewer/viewed_volume.h"
 
 namespace {
 
@@ -486,12 +492,94 @@ int sampleGpt(const std::vector<std::string>& args) {
   return sample::writeImageFile(args[0], image).ok() ? 0 : 1;
 }
 
+// One viewer seed: the two sectors at lba with what the viewer reads beside them: the volume that
+// holds them, the GPT entries after a protective MBR, the runs of a FILE record's data, and the
+// GPT copy at the end of the disk.
+Bytes viewerSeed(disk::SectorDevice& device, const disk::PartitionTables& tables, disk::Lba lba) {
+  const std::uint64_t diskSectors = device.sizeBytes() / kSector;
+  const std::optional<viewer::ViewedVolume> volume = viewer::volumeAt(tables, 0, lba);
+  const Bytes view = readSectors(device, lba, 2);
+  const bool gpt = viewer::showsGptBlock(view);
+  std::uint8_t flags = gpt ? 4 : 0;
+  if (volume) {
+    flags |= 32;
+    if (volume->fsKind == disk::FsKind::Ntfs) flags |= 1 << 6;
+    if (volume->fsKind == disk::FsKind::Fat32) flags |= 2 << 6;
+    if (volume->fsKind == disk::FsKind::Fat16) flags |= 3 << 6;
+  }
+  Bytes seed{flags};
+  putField(seed, lba, 8);
+  putField(seed, diskSectors, 8);
+  const viewer::ViewedVolume v = volume.value_or(viewer::ViewedVolume{});
+  putField(seed, v.start, 8);
+  putField(seed, v.sectors, 8);
+  for (const std::uint32_t field : {v.sectorsPerCluster, v.reservedSectors, v.fatSectors, v.rootEntries, v.rootCluster})
+    putField(seed, field, 4);
+  putField(seed, v.fatCount, 1);
+  putField(seed, v.mftLcn, 8);
+  append(seed, view);
+  append(seed, gpt ? readSectors(device, lba + 2, 2) : Bytes(2 * kSector, 0));
+  Bytes record = view;
+  std::vector<ntfs::ExtentRun> runs;
+  if (disk::bytesEqual(record, 0, "FILE", 4) && ntfs::applyUpdateSequence(record, disk::le16(record, 0x04)))
+    runs = ntfs::findDataExtent(record, 0).runs;
+  if (runs.size() > 255) runs.resize(255);
+  putField(seed, runs.size(), 1);
+  for (const ntfs::ExtentRun& run : runs) {
+    putField(seed, run.vcn, 8);
+    putField(seed, run.length, 8);
+    putField(seed, run.lcn, 8);
+  }
+  if (const auto place = viewer::gptCopyPlace(readSectors(device, diskSectors - 1, 1), diskSectors)) {
+    putField(seed, place->entryCount, 4);
+    putField(seed, place->entrySize, 4);
+    Bytes entries = readSectors(device, place->arrayLba, place->sectors());
+    // The copy up to its last entry in use.
+    std::size_t used = 0;
+    for (std::size_t at = 0; at + place->entrySize <= entries.size(); at += place->entrySize)
+      if (std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(at), entries.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                      [](std::uint8_t b) { return b != 0; }))
+        used = at + place->entrySize;
+    entries.resize(used);
+    append(seed, entries);
+  }
+  return seed;
+}
+
+// viewer-screens: seeds at the disk's first sector and, on each volume, at its boot sector, its
+// first FAT sector and root directory, or its MFT's records 0 and 5 and its first user records.
+int viewerScreens(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  auto device = openImage(args[0]);
+  if (!device) return 1;
+  disk::DiskMap map;
+  map[0] = args[0];
+  disk::PathDiskProvider provider(map);
+  const disk::PartitionTables tables =
+      disk::discoverPartitions(provider, disk::SystemRoots{"/nonexistent-sys-block", "/nonexistent-mountinfo"});
+  std::vector<std::pair<std::string, disk::Lba>> places{{"disk", 0}};
+  const disk::DiskPartitions& d = tables.disks[0];
+  for (int k = 0; k < d.slotCount; ++k) {
+    const viewer::ViewedVolume v = viewer::volumeOfSlot(d.slots[static_cast<std::size_t>(k)], 0);
+    const std::string name = "volume" + std::to_string(k) + "-";
+    places.emplace_back(name + "boot", v.start);
+    if (v.fsKind == disk::FsKind::Ntfs) {
+      for (const unsigned record : {0u, 5u, 64u, 65u}) places.emplace_back(name + "record" + std::to_string(record), v.mftLba() + 2 * record);
+    } else if (v.isFat()) {
+      places.emplace_back(name + "fat", v.start + v.fatSector());
+      places.emplace_back(name + "root", v.start + v.rootSector());
+    }
+  }
+  for (const auto& [name, lba] : places) writeFile(args[1] + name, viewerSeed(*device, tables, lba));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
-    std::cerr << "usage: corpus_maker result-tree|fat-directory|fat-names|attribute-list|extraction-paths|gpt-entries|sample-gpt ...\n";
+    std::cerr << "usage: corpus_maker result-tree|fat-directory|fat-names|attribute-list|extraction-paths|gpt-entries|sample-gpt|viewer-screens ...\n";
     return 2;
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
@@ -504,6 +592,7 @@ int main(int argc, char** argv) {
   if (what == "extraction-paths") code = extractionPaths(args);
   if (what == "gpt-entries") code = gptEntries(args);
   if (what == "sample-gpt") code = sampleGpt(args);
+  if (what == "viewer-screens") code = viewerScreens(args);
   if (code == 2) std::cerr << "corpus_maker: bad arguments for " << what << "\n";
   return code;
 }

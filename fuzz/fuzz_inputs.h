@@ -15,6 +15,7 @@ void attributeListInput(const std::uint8_t* data, std::size_t size);
 void safeNamesInput(const std::uint8_t* data, std::size_t size);
 void extractionPathsInput(const std::uint8_t* data, std::size_t size);
 void gptEntriesInput(const std::uint8_t* data, std::size_t size);
+void viewerScreensInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vartena::fuzz
 

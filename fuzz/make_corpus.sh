@@ -31,7 +31,7 @@ else
   echo "no sgdisk image: gdisk or dosfstools missing"
 fi
 
-for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries; do
+for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens; do
   mkdir -p "$corpus/$target"
   rm -f "$corpus/$target"/seed-*
 done
@@ -83,6 +83,10 @@ ntfs_volume ntfs3g "$images/ntfs3g.img" 0
 "$maker" gpt-entries "$images/sample_gpt.img" "$corpus/gpt_entries/seed-sample_gpt"
 [ ! -e "$images/sgdisk.img" ] || "$maker" gpt-entries "$images/sgdisk.img" "$corpus/gpt_entries/seed-sgdisk"
 
-for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries; do
+for image in demo ntfs3g fat sample_gpt sgdisk; do
+  [ ! -e "$images/$image.img" ] || "$maker" viewer-screens "$images/$image.img" "$corpus/viewer_screens/seed-$image-"
+done
+
+for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens; do
   echo "$target: $(ls "$corpus/$target" | wc -l) inputs, $(du -sk "$corpus/$target" | cut -f1) KiB"
 done

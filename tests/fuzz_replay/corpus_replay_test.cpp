@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(FuzzTargets, CorpusReplay,
                                            Corpus{"attribute_list", attributeListInput},
                                            Corpus{"safe_names", safeNamesInput},
                                            Corpus{"extraction_paths", extractionPathsInput},
-                                           Corpus{"gpt_entries", gptEntriesInput}),
+                                           Corpus{"gpt_entries", gptEntriesInput},
+                                           Corpus{"viewer_screens", viewerScreensInput}),
                          [](const ::testing::TestParamInfo<Corpus>& corpus) { return std::string(corpus.param.target); });
 
 }  // namespace
