@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,11 @@ void viewerScreensInput(const std::uint8_t* data, std::size_t size) {
   const disk::ByteSpan buffer(view.bytes);
   const disk::ByteSpan sector = buffer.first(disk::kSectorSize);
   checkWidths(viewer::fatDirectoryView(sector), 16, viewer::kFatDirectoryRowWidth);
-  for (const auto start : {viewer::TableStart::Yes, viewer::TableStart::No, viewer::TableStart::Unknown}) {
-    check(viewer::fat32TableView(sector, start).size() == 17);
-    check(viewer::fat16TableView(sector, start).size() == 17);
-  }
+  static constexpr viewer::TableStart kStarts[] = {viewer::TableStart::Yes, viewer::TableStart::No,
+                                                   viewer::TableStart::Unknown};
+  const viewer::TableStart start = kStarts[state.position.lba % 3];
+  check(viewer::fat32TableView(sector, start).size() == 17);
+  check(viewer::fat16TableView(sector, start).size() == 17);
   for (const std::string& line : viewer::ntfsBootView(sector, lang)) check(line.size() == viewer::kBootRowWidth);
   for (const std::string& line : viewer::fatBootView(sector, lang)) check(line.size() == viewer::kBootRowWidth);
   const viewer::FileRecordScreen record =
@@ -173,18 +175,20 @@ void viewerScreensInput(const std::uint8_t* data, std::size_t size) {
   slot.mftLcn = volume.mftLcn;
   slot.driveLetter = 'C';
 
+  // Every view mode on the CLI's grid; one of them (chosen by the position) on the GUI's screen.
+  static constexpr char kModes[] = {'H', 'M', 'D', 'F', 'f', 'B', 'P', 'N', 'G'};
   viewer::TextCanvas canvas;
   std::string text;
-  for (const char mode : {'H', 'M', 'D', 'F', 'f', 'B', 'P', 'N', 'G'}) {
+  for (const char mode : kModes) {
     const viewer::ScreenInput input{mode, state, partitions, lang};
-    const viewer::ViewerScreen screen = viewer::screenOf(input);
-    check(!screen.blocks.empty());
     canvas.clear();
     viewer::composeScreen(input, canvas);
     text.clear();
     canvas.appendUtf8(text);
-    check(validUtf8(text));
+    check(!text.empty() && validUtf8(text));
   }
+  const viewer::ScreenInput one{kModes[state.position.lba % std::size(kModes)], state, partitions, lang};
+  check(!viewer::screenOf(one).blocks.empty());
 }
 
 }  // namespace vartena::fuzz

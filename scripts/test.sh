@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${SKIP_DEPS:-0}" = 1 ] || bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARTENA_WERROR=ON -DVARTENA_SANITIZE=ON -DVARTENA_BENCH=OFF
 cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
