@@ -3,7 +3,8 @@
 // FAT directory entries, recycle-bin "$I" files) and the folder paths it builds from the table's
 // parent links are all made by the extraction's own code. Afterwards nothing may lie outside
 // that folder, every path the summary names must be made of safe segments and exist in it as a
-// regular file, and no file may be larger than the disk it came from.
+// regular file, no file may be larger than the disk it came from, and none may fail for an
+// exception the extraction caught.
 //   4 bytes   the length L of the result file (header record and tree records)
 //   L bytes   the result file
 //   4 bytes   the disk's size in sectors (at most kMaxDiskSectors)
@@ -110,11 +111,14 @@ void extractionPathsInput(const std::uint8_t* data, std::size_t size) {
   for (const recovery::ExtractionProblem& p : summary.failed) {
     // Every name is made safe before it is used: the last check never has to refuse one.
     check(p.reason.find("outside the chosen folder") == std::string::npos);
+    // An exception caught around one file is a fault in the extraction's own code.
+    check(p.reason.rfind("internal error", 0) != 0);
   }
   checkOutput(out, diskSectors * disk::kSectorSize);
   check(progress.finished.load());
-  // Every mark is cleared on the way, unless the source could not be opened at all.
-  if (!summary.diskLost) {
+  // Every mark is cleared on the way, unless the source could not be opened at all (or its FAT
+  // read) or was lost.
+  if (!summary.diskLost && summary.sourceError.empty()) {
     for (std::size_t i = 1; i < table.size(); ++i) check(!table.marked(i));
   }
 }

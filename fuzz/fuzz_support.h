@@ -1,6 +1,6 @@
-// What the fuzz targets share (and the unit tests that replay their corpora): the invariant check, a UTF-8 validity test, a private folder for
-// targets that must hand their input to a reader as a file, and a reader of little-endian
-// framing fields at the front of an input.
+// What the fuzz targets (and the unit tests that replay their corpora) share: the invariant
+// check, a UTF-8 validity test, a private folder for targets that must hand their input to a
+// reader as a file, and a reader of little-endian framing fields at the front of an input.
 #pragma once
 
 #include <stdlib.h>
