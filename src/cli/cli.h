@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 namespace vartena::cli {
 
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;  // refused input, with a one-line message on stderr
 constexpr int kExitUsage = 2;
+constexpr int kExitIncomplete = 3;  // done, but with losses named on stderr (MFT records not read)
 
 struct CliContext {
-  state::AppState& app;
+  app::AppState& app;
   std::ostream& out;
   std::ostream& err;
   bool progress = false;  // stderr is a terminal: long operations print a progress line
