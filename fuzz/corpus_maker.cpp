@@ -9,6 +9,7 @@
 //   corpus_maker gpt-entries IMAGE OUT
 //   corpus_maker sample-gpt IMAGE        (a GPT disk of the project's sample builders)
 //   corpus_maker viewer-screens IMAGE OUT_PREFIX
+//   corpus_maker diagnostic-reports IMAGE OUT_PREFIX
 #include <stdlib.h>
 
 #include <algorithm>
@@ -574,12 +575,52 @@ int viewerScreens(const std::vector<std::string>& args) {
   return 0;
 }
 
+// diagnostic-reports: runs of sectors for the diagnostic scan's examination, NTFS and FAT searched,
+// deleted files and every extension wanted, chains of two records written: the disk's first
+// sectors and, on each volume, its boot sector, the first 96 MFT records, or the start of its
+// FAT and its root directory.
+int diagnosticReports(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  auto device = openImage(args[0]);
+  if (!device) return 1;
+  disk::DiskMap map;
+  map[0] = args[0];
+  disk::PathDiskProvider provider(map);
+  const disk::PartitionTables tables =
+      disk::discoverPartitions(provider, disk::SystemRoots{"/nonexistent-sys-block", "/nonexistent-mountinfo"});
+  struct Run {
+    std::string name;
+    disk::Lba first;
+    std::size_t sectors;
+  };
+  std::vector<Run> runs{{"disk", 0, 8}};
+  const disk::DiskPartitions& d = tables.disks[0];
+  for (int k = 0; k < d.slotCount; ++k) {
+    const viewer::ViewedVolume v = viewer::volumeOfSlot(d.slots[static_cast<std::size_t>(k)], 0);
+    const std::string name = "volume" + std::to_string(k) + "-";
+    runs.push_back({name + "boot", v.start, 2});
+    if (v.fsKind == disk::FsKind::Ntfs) runs.push_back({name + "mft", v.mftLba(), 192});
+    if (v.isFat()) {
+      runs.push_back({name + "fat", v.start + v.fatSector(), 4});
+      runs.push_back({name + "root", v.start + v.rootSector(), 16});
+    }
+  }
+  const std::uint8_t flags = 2 | 4 | 8 | 16 | (1 << 5);
+  for (const Run& run : runs) {
+    Bytes seed{flags};
+    putField(seed, run.first, 8);
+    append(seed, readSectors(*device, run.first, run.sectors));
+    writeFile(args[1] + run.name, seed);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
-    std::cerr << "usage: corpus_maker result-tree|fat-directory|fat-names|attribute-list|extraction-paths|gpt-entries|sample-gpt|viewer-screens ...\n";
+    std::cerr << "usage: corpus_maker result-tree|fat-directory|fat-names|attribute-list|extraction-paths|gpt-entries|sample-gpt|viewer-screens|diagnostic-reports ...\n";
     return 2;
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
@@ -593,6 +634,7 @@ int main(int argc, char** argv) {
   if (what == "gpt-entries") code = gptEntries(args);
   if (what == "sample-gpt") code = sampleGpt(args);
   if (what == "viewer-screens") code = viewerScreens(args);
+  if (what == "diagnostic-reports") code = diagnosticReports(args);
   if (code == 2) std::cerr << "corpus_maker: bad arguments for " << what << "\n";
   return code;
 }

@@ -16,6 +16,7 @@ void safeNamesInput(const std::uint8_t* data, std::size_t size);
 void extractionPathsInput(const std::uint8_t* data, std::size_t size);
 void gptEntriesInput(const std::uint8_t* data, std::size_t size);
 void viewerScreensInput(const std::uint8_t* data, std::size_t size);
+void diagnosticReportsInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vartena::fuzz
 

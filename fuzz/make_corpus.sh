@@ -31,7 +31,7 @@ else
   echo "no sgdisk image: gdisk or dosfstools missing"
 fi
 
-for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens; do
+for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens diagnostic_reports; do
   mkdir -p "$corpus/$target"
   rm -f "$corpus/$target"/seed-*
 done
@@ -84,9 +84,11 @@ ntfs_volume ntfs3g "$images/ntfs3g.img" 0
 [ ! -e "$images/sgdisk.img" ] || "$maker" gpt-entries "$images/sgdisk.img" "$corpus/gpt_entries/seed-sgdisk"
 
 for image in demo ntfs3g fat sample_gpt sgdisk; do
-  [ ! -e "$images/$image.img" ] || "$maker" viewer-screens "$images/$image.img" "$corpus/viewer_screens/seed-$image-"
+  [ -e "$images/$image.img" ] || continue
+  "$maker" viewer-screens "$images/$image.img" "$corpus/viewer_screens/seed-$image-"
+  "$maker" diagnostic-reports "$images/$image.img" "$corpus/diagnostic_reports/seed-$image-"
 done
 
-for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens; do
+for target in result_tree fat_directory attribute_list safe_names extraction_paths gpt_entries viewer_screens diagnostic_reports; do
   echo "$target: $(ls "$corpus/$target" | wc -l) inputs, $(du -sk "$corpus/$target" | cut -f1) KiB"
 done

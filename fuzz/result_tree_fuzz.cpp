@@ -14,13 +14,12 @@
 #include "fuzz_support.h"
 #include "tree/entry_path.h"
 #include "tree/folder_tree.h"
+#include "tree/names_file.h"
 #include "tree/result_file.h"
 #include "tree/tree_table.h"
 
 namespace vartena::fuzz {
 namespace {
-
-constexpr const char* kNamesFile = "VartenaDataRecoveryNAMES.txt";
 
 void checkFolderTree(const tree::TreeTable& table, const tree::FolderTree& folders, std::size_t originalSize) {
   const auto& nodes = folders.nodes();
@@ -84,7 +83,7 @@ void resultTreeInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t resultBytes = std::min(declared, size);
   const std::string& folder = ScratchFolder::path();
   const std::string resultPath = tree::programFilePath(folder, tree::kResultFileName);
-  const std::string namesPath = tree::programFilePath(folder, kNamesFile);
+  const std::string namesPath = tree::namesFilePath(resultPath);
   writeScratchFile(resultPath, data, resultBytes);
   if (size > resultBytes) {
     writeScratchFile(namesPath, data + resultBytes, size - resultBytes);
@@ -99,6 +98,8 @@ void resultTreeInput(const std::uint8_t* data, std::size_t size) {
   if (!read) return;
   const std::size_t records = read.value().records.size();
   check(records == resultBytes / tree::kTreeRecordSize - 1);
+  // A names file is taken whole or not at all.
+  check(read.value().names.empty() || read.value().names.size() == records);
 
   tree::TreeTable table(std::move(read).value());
   check(table.size() >= records + 1);

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(FuzzTargets, CorpusReplay,
                                            Corpus{"safe_names", safeNamesInput},
                                            Corpus{"extraction_paths", extractionPathsInput},
                                            Corpus{"gpt_entries", gptEntriesInput},
-                                           Corpus{"viewer_screens", viewerScreensInput}),
+                                           Corpus{"viewer_screens", viewerScreensInput},
+                                           Corpus{"diagnostic_reports", diagnosticReportsInput}),
                          [](const ::testing::TestParamInfo<Corpus>& corpus) { return std::string(corpus.param.target); });
 
 }  // namespace
