@@ -256,8 +256,10 @@ TEST(FileRecord, ResidentDataGivesValueLengthAndNoRuns) {
 TEST(FileRecord, FixupRestoresBothSectorEndsOfResidentValue) {
   // A resident value that covers both sector ends: after decoding it reads as written.
   // SI ends at 0x80, the one-letter $FILE_NAME at 0xE0, so the value runs from 0xF8 to the end.
+  // The pattern differs 512 bytes on, so each sector end has its own word to get back.
   std::vector<std::uint8_t> value(0x400 - 0xF8);
-  for (std::size_t k = 0; k < value.size(); ++k) value[k] = static_cast<std::uint8_t>(k * 7 + 1);
+  for (std::size_t k = 0; k < value.size(); ++k) value[k] = static_cast<std::uint8_t>(k * 7 + k / 256 + 1);
+  ASSERT_NE(value[0x1FE - 0xF8], value[0x3FE - 0xF8]);
   RecordBuilder b;
   b.standardInformation().fileName(5, u"v", 1).residentData(value);
   auto r = b.build();
