@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "disk/disk_catalogue.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/scoped_mount.h"
 #include "tree/listing.h"
 #include "tree/result_file.h"
 #include "tree/tree_link.h"
@@ -474,15 +473,12 @@ TEST_F(ResultFileTest, WriterKeepsOrderAcrossBatchesAndReplacesALongerResult) {
 TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
   const std::string small = m_folder.file("small");
   std::filesystem::create_directories(small);
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  const auto mount = vartena::testing::ScopedMount::tmpfs(small, "size=16k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(mount.error());
   std::vector<tree::TreeRecordBytes> records(2000, ntfsFile(30, 5, "f", 5));  // 256 KB of records
   const std::string target = small + "/" + tree::kResultFileName;
-  const disk::Outcome written = tree::writeResultFile(target, tree::ResultHeader{}, records);
-  const bool left = std::filesystem::exists(target);
-  ::umount(small.c_str());
-  EXPECT_FALSE(written.ok());
-  EXPECT_FALSE(left);
+  EXPECT_FALSE(tree::writeResultFile(target, tree::ResultHeader{}, records).ok());
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(ResultFileTest, DamagedFilesAreRefused) {
