@@ -12,6 +12,7 @@
 #include "recovery/safe_path.h"
 #include "cli/cli.h"
 #include "cli_support.h"
+#include "fixtures/scoped_mount.h"
 #include "fixtures/temp_dir.h"
 
 namespace vartena::browser {
@@ -96,11 +97,10 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   // of the image itself.
   const std::string mnt = dir.file("mnt");
   fs::create_directories(mnt);
-  if (capture("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " 2>&1").status != 0) return;
+  const auto mount = vartena::testing::ScopedMount::fuse("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " >/dev/null 2>&1", mnt);
+  if (!mount.mounted()) return;
   std::string out, err;
-  const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
-  capture("fusermount -u " + quoted(mnt));
-  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err), 1);
   EXPECT_NE(err.find("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!: You select a folder, which is located on the logical disk"),
             std::string::npos)
       << err;
