@@ -47,6 +47,10 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The laboratory server of the consultation request and the laboratory's e-mail address named
+  // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
+  std::string consultationServer;
+  std::string laboratoryEmail;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;

@@ -18,6 +18,10 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// diagnostic_commands.cpp
+int runDiagnose(CliContext& ctx, const std::vector<std::string>& args);
+int runConsult(CliContext& ctx, const std::vector<std::string>& args);
+
 // view_commands.cpp
 int runView(CliContext& ctx, const std::vector<std::string>& args);
 

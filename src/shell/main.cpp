@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
 
   if (!options.error.empty()) {
     std::fprintf(stderr, "vartena: %s\n", options.error.c_str());
-    std::fprintf(stderr, "usage: vartena [/] [--lang en|ru] [--disk PATH|N=PATH]... [--site URL] [--folder DIR]\n");
+    std::fprintf(stderr, "usage: vartena [/] [--lang en|ru] [--disk PATH|N=PATH]... [--site URL] [--folder DIR]\n"
+                         "              [--server URL] [--lab-email ADDRESS]\n");
     return 2;
   }
 

@@ -78,6 +78,8 @@ std::string startTimeTextNow() {
 bool prepareApp(app::AppState& app, const ShellOptions& options, std::unique_ptr<disk::DiskProvider> disks,
                 RightsFlavour flavour, StartupMessage& failure) {
   app.language = options.language;
+  app.consultationServer = options.server;
+  app.laboratoryEmail = options.labEmail;
   std::error_code ec;
   if (options.folder) {
     std::filesystem::current_path(*options.folder, ec);

@@ -55,6 +55,13 @@ TEST(StartupOptions, DisksSiteFolderAndErrors) {
   EXPECT_EQ(o.qtArguments, (std::vector<std::string>{"vartena", "-style", "fusion"}));
   EXPECT_FALSE(shell::parseShellOptions({"vartena", "--disk"}, noEnv).error.empty());
   EXPECT_FALSE(shell::parseShellOptions({"vartena", "--lang", "de"}, noEnv).error.empty());
+  // The consultation's server and the laboratory's address are settings; none by default.
+  EXPECT_TRUE(o.server.empty());
+  const shell::ShellOptions lab = shell::parseShellOptions(
+      {"vartena", "--server", "https://lab.example", "--lab-email", "lab@lab.example"}, noEnv);
+  EXPECT_EQ(lab.server, "https://lab.example");
+  EXPECT_EQ(lab.labEmail, "lab@lab.example");
+  EXPECT_FALSE(shell::parseShellOptions({"vartena", "--server"}, noEnv).error.empty());
 
   // --disk exactly as vartena-cli takes it.
   o.diskArguments = {"a.img", "a2.img", "0=b.img"};
