@@ -201,6 +201,15 @@ TEST(ExtensionField, TakesThreeCharactersAfterLastDot) {
 
 TEST(SystemExtensions, TableHas112EntriesAndAZeroEnd) {
   const auto& table = systemExtensions();
+  ASSERT_EQ(kSystemExtensionCount, 112);
+  std::string listed;
+  for (int i = 0; i < kSystemExtensionCount; ++i) listed += std::string(table[static_cast<std::size_t>(i)].data()) + ",";
+  EXPECT_EQ(listed,
+            "EXE,DLL,INF,CPX,CPL,TLB,SRG,MUI,SYS,OCX,DAT,ROM,UCE,NLS,MSC,WSC,HLP,VBS,SEP,SIG,SQL,SVE,TBL,THA,TRM,TSK,TSP,"
+            "UNM,VXD,XML,ACM,AX ,BIN,CAP,CHM,CHS,CHT,CMD,CNT,COM,CPI,DBL,DEP,DEU,DRV,ENG,ENU,ESN,FRA,HXX,IEC,IME,INI,ITA,"
+            "LOG,MAN,MAP,MOD,MSI,NLD,NT ,OLB,PDB,PRO,RAM,RAT,REG,RLL,RSP,SCR,CHK,EVT,DLS,JS ,BAK,CAT,FON,TTF,XSL,MOF,MFL,"
+            "SCP,MMF,SAV,SDB,SDF,TMP,_DD,WBK,SDI,OLD,GID,DB$,$$$,ANI,CUR,CLI,CAB,ADM,PNF,XSD,NVB,TVP,HHK,QEU,LNK,JOB,POL,"
+            "MFC,MSP,BAC,ASP,");
   for (int i = 0; i < kSystemExtensionCount; ++i) {
     const auto& e = table[static_cast<std::size_t>(i)];
     EXPECT_NE(e[0], 0) << i;

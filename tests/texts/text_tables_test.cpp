@@ -53,7 +53,7 @@ TEST(MenuTexts, EveryItemHasBothTextsAndAUniqueIdentifier) {
     }
   }
   EXPECT_EQ(depth, 0);
-  EXPECT_EQ(barPopups, kRelabelledMenuBarPopups + 1);  // and "Lang"
+  EXPECT_EQ(barPopups, 9);  // eight relabelled ones and "Lang"
   EXPECT_EQ(ids.size(), 51u);
 }
 
