@@ -10,7 +10,13 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
+# Qt's runtime folder goes with the build, not into /tmp.
+export XDG_RUNTIME_DIR=$PWD/build-test/runtime
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+bash tests/tools/check_leftovers.sh snapshot build-test/leftovers-before.txt
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+# Nothing may be left outside the tests' temporary folders and the build folder.
+bash tests/tools/check_leftovers.sh compare build-test/leftovers-before.txt
 
 # The fuzz targets in a build of their own: only they and the libraries they use.
 if ! command -v clang++ >/dev/null 2>&1; then

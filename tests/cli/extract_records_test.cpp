@@ -2,7 +2,6 @@
 // duplicate names, existing files, times, unreadable sectors, a disk that drops off and comes
 // back, and a full output file system.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "tree/tree_table.h"
 #include "cli/cli.h"
 #include "fixtures/faulty_disk.h"
+#include "fixtures/scoped_mount.h"
 #include "fixtures/temp_dir.h"
 #include "tree/result_file.h"
 #include "sample/image_bytes.h"
@@ -320,12 +320,11 @@ TEST(ExtractRecords, FullOutputFileSystemIsCountedAsAFailure) {
   if (::testing::Test::HasFatalFailure()) return;
   const std::string out = f.v.dir.file("small");
   fs::create_directories(out);
-  if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  const auto mount = testing::ScopedMount::tmpfs(out, "size=16k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(mount.error());
   testing::FaultyDiskProvider disks(0, f.v.bytes);
   f.v.markAll();
   const recovery::ExtractionSummary s = f.v.extract(disks, out);
-  ::umount(out.c_str());
   ASSERT_EQ(s.failed.size(), 1u);
   EXPECT_EQ(s.failed[0].path, "Razd0/disk.dat");
   EXPECT_NE(s.failed[0].detail.find("No space"), std::string::npos) << s.failed[0].detail;
