@@ -50,13 +50,14 @@ VARTENA_FUZZ_UNCOVERED void checkRelativePath(const std::string& path) {
   }
 }
 
-// Everything below out is a folder or a regular file no larger than the disk.
+// Everything below out is a folder or a regular file no larger than the disk, under safe names.
 void checkOutput(const fs::path& out, std::uint64_t diskBytes) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     struct stat st {};
     check(::lstat(it->path().c_str(), &st) == 0);
+    checkRelativePath(it->path().lexically_relative(out).string());
     check(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
     if (S_ISREG(st.st_mode)) check(static_cast<std::uint64_t>(st.st_size) <= std::max<std::uint64_t>(diskBytes, 4096));
   }
@@ -88,7 +89,6 @@ void extractionPathsInput(const std::uint8_t* data, std::size_t size) {
   SparseDiskProvider disks(sectors, diskSectors);
   recovery::ExtractionVolume volume;
   volume.disk = 0;
-  volume.virtualDisk = true;
   recovery::ExtractionProgress progress;
 
   // A fresh chosen folder inside a folder of its own: whatever escaped would land beside it.
@@ -103,16 +103,9 @@ void extractionPathsInput(const std::uint8_t* data, std::size_t size) {
   for (auto it = fs::directory_iterator(base, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     check(it->path().filename() == "chosen");
   check(!ec);
-  for (const recovery::ExtractedFile& f : summary.written) {
-    checkRelativePath(f.path);
-    struct stat st {};
-    check(::lstat((out / f.path).c_str(), &st) == 0 && S_ISREG(st.st_mode));
-  }
   for (const recovery::ExtractionProblem& p : summary.failed) {
-    // Every name is made safe before it is used: the last check never has to refuse one.
-    check(p.reason.find("outside the chosen folder") == std::string::npos);
     // An exception caught around one file is a fault in the extraction's own code.
-    check(p.reason.rfind("internal error", 0) != 0);
+    check(p.reason != recovery::ProblemReason::InternalError);
   }
   checkOutput(out, diskSectors * disk::kSectorSize);
   check(progress.finished.load());

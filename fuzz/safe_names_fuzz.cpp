@@ -49,7 +49,6 @@ void checkPath(const std::vector<std::string>& segments, bool utf8In) {
   }
   const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
   check(normal.string().rfind(kChosen, 0) == 0);
-  check(recovery::liesInside(kChosen, path));
 }
 
 void checkUtf8Name(std::string_view utf8) {

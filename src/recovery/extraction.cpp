@@ -257,7 +257,7 @@ ExtractionSummary extractSingleFile(tree::TreeTable& table, std::size_t index, d
     return summary;
   };
   if (index == 0 || index >= table.size() || table.isFolder(index) || table.sizeBytes(index) == 0) {
-    note(summary.failed, texts::cp1251ToUtf8(index < table.size() ? table.name(index) : ""), ProblemReason::NoName);
+    note(summary.failed, index < table.size() ? table.fullName(index) : std::string(), ProblemReason::NoName);
     return done();
   }
   progress.totalBytes.store(table.sizeBytes(index), std::memory_order_relaxed);
@@ -272,7 +272,7 @@ ExtractionSummary extractSingleFile(tree::TreeTable& table, std::size_t index, d
   std::vector<std::string> ignoredFolder;
   std::string name;
   if (!source->resolve(index, ignoredFolder, name)) {
-    note(summary.failed, texts::cp1251ToUtf8(table.name(index)), ProblemReason::NoName);
+    note(summary.failed, table.fullName(index), ProblemReason::NoName);
     return done();
   }
   OutputTree out(folder);

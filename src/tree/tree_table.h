@@ -81,8 +81,10 @@ class TreeTable {
   void indexRecord(std::size_t i);
 
   tree::ResultHeader m_header;
-#include <deque>
-#include <string>
+  std::deque<TreeRecordBytes> m_records;  // a deque: appending moves no record
+  tree::NameTable m_names;      // of the file's records, which start at table index m_namedFrom
+  std::size_t m_namedFrom = 1;
+  tree::ScanNotes m_notes;
   std::unordered_map<std::uint64_t, std::size_t> m_folders;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
   std::vector<std::size_t> m_none;
