@@ -47,6 +47,8 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The folder the last extraction wrote into: the next folder choice opens there.
+  std::string lastOutputFolder;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;

@@ -60,6 +60,8 @@ inline constexpr TextPair kLostReadinessSector{"Сектор", "Sector"};
 inline constexpr TextPair kLostReadinessLba{"Адрес LBA", "Addr.LBA"};
 inline constexpr TextPair kLostReadinessErrorCode{"Код системной ошибки", "System error code"};
 inline constexpr TextPair kLostReadinessContinue{"ПРОДОЛЖИТЬ", "CONTINUE"};
+// Ends the operation as its progress window's stop does.
+inline constexpr TextPair kLostReadinessStop{"ПРЕКРАТИТЬ ОПЕРАЦИЮ", "STOP THE OPERATION"};
 inline constexpr TextPair kLostReadinessExplanation{
     "Диск HD3 потерял готовность!\n"
     "Это вызвано технической неисправностью жесткого диска. Чтобы спасти\n"

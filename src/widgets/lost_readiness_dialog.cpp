@@ -1,6 +1,8 @@
 #include "widgets/lost_readiness_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@
 
 #include "texts/disk_texts.h"
 #include "texts/language.h"
+#include "widgets/progress_window.h"
 
 namespace vartena::widgets {
 namespace {
@@ -70,11 +73,30 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, disk::DiskNumber number
 
   m_continue = new QPushButton(text(texts::kLostReadinessContinue, lang), this);
   m_continue->setDefault(true);
-  layout->addWidget(m_continue, 0, Qt::AlignHCenter);
-  connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
+  m_stop = new QPushButton(text(texts::kLostReadinessStop, lang), this);
+  m_stop->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(m_continue);
+  buttons->addSpacing(24);
+  buttons->addWidget(m_stop);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  connect(m_continue, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Continue); });
+  connect(m_stop, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Stop); });
 }
 
-void LostReadinessDialog::reject() { accept(); }
+void LostReadinessDialog::answerWith(LostReadinessAnswer answer) {
+  m_answer = answer;
+  done(answer == LostReadinessAnswer::Continue ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void LostReadinessDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  answerWith(LostReadinessAnswer::Stop);
+}
+
+void LostReadinessDialog::reject() {}
 
 QString LostReadinessDialog::cylinderText() const { return m_cylinder->text(); }
 QString LostReadinessDialog::headText() const { return m_head->text(); }
@@ -83,9 +105,11 @@ QString LostReadinessDialog::lbaText() const { return m_lba->text(); }
 QString LostReadinessDialog::errorCodeText() const { return m_code->text(); }
 QString LostReadinessDialog::explanationText() const { return m_explanation->text(); }
 
-void showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang) {
+LostReadinessAnswer showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode,
+                                      texts::UiLanguage lang) {
   LostReadinessDialog dialog(owner, number, lba, systemCode, lang);
   dialog.exec();
+  return dialog.answer();
 }
 
 disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
@@ -94,15 +118,21 @@ disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguag
   hooks.lostReadiness = [guarded, lang](disk::DiskNumber number, disk::Lba lba, int systemCode) {
     QObject* context = guarded ? static_cast<QObject*>(guarded.data()) : static_cast<QObject*>(qApp);
     if (!context) return false;  // no GUI left to ask: give up rather than wait forever
-    if (QThread::currentThread() == context->thread()) {
-      showLostReadiness(guarded.data(), number, lba, systemCode, lang);
-      return true;
-    }
+    // Runs on the GUI thread; after a stop, the progress window's stop follows from the event
+    // loop, never from inside the dialog's own loop.
+    auto ask = [guarded, number, lba, systemCode, lang] {
+      const LostReadinessAnswer answer = showLostReadiness(guarded.data(), number, lba, systemCode, lang);
+      if (answer == LostReadinessAnswer::Stop) {
+        if (QPointer<ProgressWindow> window = ProgressWindow::current())
+          QMetaObject::invokeMethod(window.data(), [window] { if (window) window->stop(); }, Qt::QueuedConnection);
+      }
+      return answer;
+    };
+    if (QThread::currentThread() == context->thread()) return ask() == LostReadinessAnswer::Continue;
     // The worker waits here until the user has answered on the GUI thread.
-    QMetaObject::invokeMethod(
-        context, [guarded, number, lba, systemCode, lang] { showLostReadiness(guarded.data(), number, lba, systemCode, lang); },
-        Qt::BlockingQueuedConnection);
-    return true;
+    LostReadinessAnswer answer = LostReadinessAnswer::Stop;
+    QMetaObject::invokeMethod(context, [&answer, ask] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer == LostReadinessAnswer::Continue;
   };
   return hooks;
 }

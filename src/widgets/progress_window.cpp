@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "state/termination.h"
 
@@ -13,13 +14,18 @@ namespace vartena::widgets {
 namespace {
 
 const QColor kBarColour(6, 170, 31);
-int g_openWindows = 0;
+
+// The windows that exist now, oldest first (one that has seen its finished flag goes soon after).
+std::vector<ProgressWindow*>& openWindows() {
+  static std::vector<ProgressWindow*> windows;
+  return windows;
+}
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* owner, const state::OperationCounters& counters, ProgressWindowSpec spec)
     : QDialog(owner), m_counters(counters), m_spec(std::move(spec)) {
-  ++g_openWindows;
+  openWindows().push_back(this);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(m_spec.title);
@@ -64,9 +70,16 @@ ProgressWindow::ProgressWindow(QWidget* owner, const state::OperationCounters& c
   m_clock = [this] { return m_elapsed.isValid() ? m_elapsed.elapsed() : 0; };
 }
 
-ProgressWindow::~ProgressWindow() { --g_openWindows; }
+ProgressWindow::~ProgressWindow() { std::erase(openWindows(), this); }
 
-bool ProgressWindow::anyOpen() { return g_openWindows > 0; }
+bool ProgressWindow::anyOpen() { return !openWindows().empty(); }
+
+ProgressWindow* ProgressWindow::current() {
+  const auto& windows = openWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (!(*it)->m_closing) return *it;
+  return nullptr;
+}
 
 void ProgressWindow::start() {
   m_elapsed.start();

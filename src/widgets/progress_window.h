@@ -83,6 +83,8 @@ class ProgressWindow : public QDialog {
 
   // Whether a progress window is open now; one long operation runs at a time.
   static bool anyOpen();
+  // The progress window opened last of those whose operation runs (its stop stops it), or nullptr.
+  static ProgressWindow* current();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "browser/ui/result_commands.h"
@@ -15,12 +14,6 @@ namespace {
 
 using browser::ui::BrowserWindow;
 using browser::ui::StatRow;
-
-int rowNamed(const BrowserWindow& w, const QString& name) {
-  for (int r = 0; r < w.listWidget()->rowCount(); ++r)
-    if (w.listWidget()->item(r, 0)->text() == name) return r;
-  return -1;
-}
 
 class ResultOpeningTest : public UiRecorder {
  protected:
@@ -59,12 +52,16 @@ class ResultOpeningTest : public UiRecorder {
 TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
   scan();
   std::vector<QString> captions;
+  std::vector<QString> starts;
   int choices = 0;
-  browser::ui::setFolderChooser([&](QWidget*, const QString& caption, const QString& prompt) {
+  browser::ui::setFolderChooser([&](QWidget*, const QString& caption, const QString& prompt, const QString& start) {
+    starts.push_back(start);
     captions.push_back(caption);
     captions.push_back(prompt);
-    // The first choice is unusable: the box, then the choice again.
-    return ++choices == 1 ? QString::fromStdString(outFolder.path() + "/missing") : QString::fromStdString(outFolder.path());
+    // The first choice is unusable: the box, then the choice again; the third is cancelled.
+    ++choices;
+    if (choices == 1) return QString::fromStdString(outFolder.path() + "/missing");
+    return choices == 2 ? QString::fromStdString(outFolder.path()) : QString();
   });
   inBrowser = [&](BrowserWindow& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("The directory tree logical disk D:"));
@@ -84,14 +81,31 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
     EXPECT_EQ(w.statText(StatRow::Marked, 0), QStringLiteral("0"));
     EXPECT_EQ(w.statText(StatRow::Marked, 1), QStringLiteral("0"));
     EXPECT_FALSE(w.restoreButton()->isEnabled());
-    for (int r = 0; r < w.listWidget()->rowCount(); ++r)
-      EXPECT_EQ(w.listWidget()->item(r, 0)->checkState(), Qt::Unchecked);
+    for (int r = 0; r < rowCount(w); ++r) EXPECT_EQ(checkState(w, r), Qt::Unchecked);
     EXPECT_EQ(w.lastSummary().written.size(), 5u);
     EXPECT_TRUE(w.lastSummary().failed.empty());
+    // The next extraction's choice opens where the last one wrote.
+    const std::size_t messagesBefore = messages.size();
+    w.selectAll();
+    ASSERT_TRUE(waitIdle(w));
+    w.restoreFiles();
+    EXPECT_FALSE(w.busy());
+    EXPECT_EQ(messages.size(), messagesBefore);
+    // Without marks Esc closes at once.
+    w.repayAll();
+    ASSERT_TRUE(waitIdle(w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
   };
   shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(browsersRun, 1);
-  EXPECT_EQ(choices, 2);
+  EXPECT_EQ(choices, 3);
+  // The first choice opens in the program folder, the repeated one where the user was, the next
+  // extraction's in the folder written into, which the run keeps.
+  EXPECT_EQ(starts, (std::vector<QString>{QString::fromStdString(programFolder.path()),
+                                          QString::fromStdString(outFolder.path() + "/missing"),
+                                          QString::fromStdString(outFolder.path())}));
+  EXPECT_EQ(shell.app().lastOutputFolder, outFolder.path());
   ASSERT_GE(captions.size(), 2u);
   EXPECT_EQ(captions[0], QStringLiteral("Selecting a folder for recording data"));
   EXPECT_EQ(captions[1], QStringLiteral("The selected folder must not be located on the logical drives locatedon the source disk."));
@@ -189,7 +203,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
-  w.listWidget()->item(rowNamed(w, "photo.jpg"), 0)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(setChecked(w, rowNamed(w, "photo.jpg"), true));
   ASSERT_TRUE(waitIdle(w));
 
   std::vector<QString> dialogTitles;
@@ -203,7 +217,8 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
     }
   });
   answerer.start(20);
-  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+  browser::ui::setFolderChooser(
+      [&](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
   faulty.plan().vanishAfterReads = faulty.plan().reads + 1;
   faulty.plan().vanishOpens = 1;
   w.restoreFiles();

@@ -68,7 +68,8 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
     bottom->addWidget(frame, 0, 1);
   }
   m_apply = new QPushButton(qtext(texts::kApplyButton, m_lang), this);
-  m_apply->setAutoDefault(false);
+  // Enter presses Apply (while it is enabled), from any field of the dialog.
+  m_apply->setDefault(true);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch(1);
   applyRow->addWidget(m_apply);
