@@ -50,6 +50,10 @@ inline constexpr std::array<TextPair, 3> kDiskTableHeading = {{
      "drive"},
 }};
 
+// The connection text of a disk served from an image file (the other connection names are the
+// system's own, in English only).
+inline constexpr TextPair kDiskImageConnection{"Файл образа диска", "Disk image file"};
+
 // ---- lost readiness ----
 
 // In the title and the explanation the digit after "HD" is replaced by the disk's number.

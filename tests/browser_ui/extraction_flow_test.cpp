@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "browser/ui/result_commands.h"
 #include "browser/ui/waitr_window.h"
@@ -8,6 +10,7 @@
 #include "widgets/lost_readiness_dialog.h"
 #include "fixtures/faulty_disk.h"
 #include "widgets/command_ids.h"
+#include "widgets/progress_window.h"
 
 namespace vartena::browser_ui_test {
 namespace {
@@ -232,6 +235,102 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   EXPECT_TRUE(w.lastSummary().incomplete.empty());
 }
 
+bool lostReadinessDialogExists() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (dynamic_cast<widgets::LostReadinessDialog*>(w)) return true;
+  return false;
+}
+
+// The source disk drops off for good during the extraction. The dialog's stop button and its close
+// box each end the operation as WAITR's stop does (the process ends), and only once the dialog
+// and its loop are gone; Esc does not answer the dialog.
+TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
+  SampleDisk sample = buildSampleDisk();
+  TempDir programFolder;
+  testing::MemoryDiskProvider scanDisks;
+  scanDisks.add(0, sample.bytes);
+  scanIntoResult(scanDisks, sample, programFolder.path(), "FAULTY");
+  auto result = tree::readResultFile(tree::programFilePath(programFolder.path(), tree::kResultFileName));
+  ASSERT_TRUE(result.ok());
+
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox ? "close box" : "stop button");
+    TempDir outFolder;
+    testing::FaultyDiskProvider faulty(0, sample.bytes);
+    browser::ui::BrowserSetup setup;
+    setup.disks = &faulty;
+    setup.sourceDisk = 0;
+    setup.hooks.sleep = [](int) {};
+    BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
+    w.show();
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_TRUE(setChecked(w, rowNamed(w, "photo.jpg"), true));
+    ASSERT_TRUE(waitIdle(w));
+
+    std::vector<bool> dialogAliveAtEnd;
+    state::setTerminationHandler([&](int) { dialogAliveAtEnd.push_back(lostReadinessDialogExists()); });
+    int dialogsShown = 0;
+    bool stayedOnEsc = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      ++dialogsShown;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      stayedOnEsc = dialog->isVisible();
+      if (byCloseBox) {
+        dialog->close();
+      } else {
+        dialog->stopButton()->click();
+      }
+    });
+    answerer.start(20);
+    browser::ui::setFolderChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+    faulty.plan().vanishAfterReads = faulty.plan().reads + 1;
+    faulty.plan().vanishOpens = 1'000'000;  // it never comes back
+    messages.clear();
+    w.restoreFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawMessageTitled("Extract files completed    "); }, 20000));
+    ASSERT_TRUE(waitIdle(w));
+    answerer.stop();
+
+    EXPECT_EQ(dialogsShown, 1);  // asked once, not again and again
+    EXPECT_TRUE(stayedOnEsc);
+    EXPECT_EQ(dialogAliveAtEnd, (std::vector<bool>{false}));
+    EXPECT_TRUE(w.lastSummary().diskLost);
+    EXPECT_NE(messages.back().text.find("The source disk stopped answering"), std::string::npos) << messages.back().text;
+  }
+}
+
+// A progress window whose operation stops by itself (its own stop hook): the dialog's stop gives
+// the disk up at once and then runs that stop, after the dialog's loop has ended.
+TEST(LostReadinessHooks, StopGivesTheDiskUpAndStopsTheOpenOperation) {
+  state::OperationCounters counters;
+  counters.reset();
+  auto* progress = new widgets::ProgressWindow(nullptr, counters, widgets::ProgressWindowSpec{});
+  std::vector<bool> stops;  // whether a dialog was still there at each stop
+  progress->setStopHook([&] { stops.push_back(lostReadinessDialogExists()); });
+  progress->start();
+
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget()))
+      dialog->stopButton()->click();
+  });
+  answerer.start(20);
+  const disk::ReadRecoveryHooks hooks = widgets::makeDialogRecoveryHooks(nullptr, texts::UiLanguage::Russian);
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = hooks.lostReadiness(0, 100, 19) ? 1 : 0; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer >= 0 && !stops.empty(); }, 10000));
+  worker.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(stops, (std::vector<bool>{false}));
+  counters.markFinished();
+  progress->tick();
+  QTest::qWait(10);
+}
+
 TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   widgets::LostReadinessDialog en(nullptr, 2, 16065, 19, texts::UiLanguage::English);
   EXPECT_EQ(en.windowTitle(), QStringLiteral("DRIVE HD 3 LOST READINESS"));
@@ -242,11 +341,13 @@ TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   EXPECT_EQ(en.errorCodeText(), QStringLiteral("19"));
   EXPECT_TRUE(en.explanationText().startsWith(QStringLiteral("Drive HD3 lost readiness!\n")));
   EXPECT_EQ(en.continueButton()->text(), QStringLiteral("CONTINUE"));
+  EXPECT_EQ(en.stopButton()->text(), QStringLiteral("STOP THE OPERATION"));
 
   widgets::LostReadinessDialog ru(nullptr, 5, 0, 5, texts::UiLanguage::Russian);
   EXPECT_EQ(ru.windowTitle(), QStringLiteral("ДИСК HD6 ПОТЕРЯЛ ГОТОВНОСТЬ"));
   EXPECT_TRUE(ru.explanationText().startsWith(QStringLiteral("Диск HD6 потерял готовность!")));
   EXPECT_EQ(ru.continueButton()->text(), QStringLiteral("ПРОДОЛЖИТЬ"));
+  EXPECT_EQ(ru.stopButton()->text(), QStringLiteral("ПРЕКРАТИТЬ ОПЕРАЦИЮ"));
 }
 
 }  // namespace

@@ -270,6 +270,26 @@ TEST_F(FiltrTest, ClosingStoresNothingAndSetsCancelled) {
   EXPECT_FALSE(settings.searchDeleted);
 }
 
+// Enter presses Apply once a letter has been accepted, as a desktop dialog's default button; before
+// that it does nothing.
+TEST_F(FiltrTest, EnterPressesApplyOnceTheLetterIsAccepted) {
+  FilterDialog dlg(settings, UiLanguage::English, tables, false);
+  dlg.setErrorSink(errors.sink());
+  dlg.show();
+  settings.dialogCancelled = 1;
+  QTest::keyClick(dlg.letterEdit(), Qt::Key_Return);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  QTest::keyClicks(dlg.letterEdit(), "c");
+  ASSERT_TRUE(dlg.applyButton()->isEnabled());
+  QTest::keyClick(dlg.letterEdit(), Qt::Key_Return);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(settings.dialogCancelled, 0u);
+  ASSERT_TRUE(dlg.driveChoice().has_value());
+  EXPECT_EQ(dlg.driveChoice()->letter, 'C');
+}
+
 TEST(Filtv, ApplyFromTheStartNoLetterTemplateTitleInRussian) {
   FilterSettings s;
   s.dialogCancelled = 1;
