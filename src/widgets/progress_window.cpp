@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/termination.h"
+#include "texts/text_pairs.h"
 
 namespace vartena::widgets {
 namespace {
@@ -119,7 +120,8 @@ void ProgressWindow::tick() {
     const std::uint64_t doneSectors = position > first ? position - first : 0;
     qint64 elapsed = m_clock();
     if (auto estimate = state::estimateSpeed(elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0, doneSectors, total)) {
-      m_speed->setText(QString::fromStdString(state::formatSpeed(estimate->kilobytesPerSecond)) + QStringLiteral(" KB/s"));
+      m_speed->setText(QString::fromStdString(state::formatSpeed(estimate->kilobytesPerSecond)) +
+                         QString::fromUtf8(texts::kSpeedUnit.in(m_spec.language)));
       m_remaining->setText(QString::fromStdString(state::formatRemainingTime(estimate->remainingSeconds)));
     }
   }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QTest>
+#include <set>
 #include <thread>
 
 #include "widgets/command_ids.h"
@@ -118,6 +119,24 @@ TEST_F(CommandsTest, UnknownIdentifiersAreIgnoredAndCommandsWithoutHandlersDisab
   EXPECT_FALSE(window->dispatchCommand(2200));  // nothing pretends to run
   for (int id : {2001, 2004, 2005, 2503, 2603, 2606, 2607, 2911, 2917, 2702})
     EXPECT_TRUE(window->action(id)->isEnabled()) << id;
+}
+
+// "Menu items whose functions are not built stay greyed": the items the program offers at start
+// are those whose capability exists, written out here; a capability that lands adds its items.
+TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
+  const std::set<int> built = {
+      2001, 2004, 2005,                                            // disk table, restart, power off
+      2206, 2108, 2104,                                            // tree of a logical disk, result, photos
+      2201, 2202, 2203, 2204, 2205, 2226, 2227,                    // the viewer's start addresses
+      2901, 2904, 2707, 2706, 2709, 2708, 2902, 2903,              // moving in the sectors
+      2911, 2912, 2913, 2914, 2915, 2916, 2917,                    // F2-F8: the viewer's presentations
+      2606, 2607, 2603, 2503,                                      // the help pages
+      2702,                                                        // the other language
+  };
+  std::set<int> offered;
+  for (const texts::MenuEntry& e : texts::mainMenu())
+    if (e.kind == texts::MenuEntryKind::Item && window->action(e.commandId)->isEnabled()) offered.insert(e.commandId);
+  EXPECT_EQ(offered, built);
 }
 
 TEST_F(CommandsTest, RecoveryCommandsGreyOnceForTheRestOfTheRun) {
