@@ -33,9 +33,9 @@ QMargins frameOf(const QWidget& window) {
   const QRect inner = window.geometry();
   const QMargins real(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                       frame.bottom() - inner.bottom());
-  // Before the window manager has framed the window both rectangles are the same.
-  if (window.isVisible() && real != QMargins()) return real;
-  return kFrameEstimate;
+  // Before the window is shown no frame is known; once it is, the real one holds (none without a
+  // window manager).
+  return window.isVisible() ? real : kFrameEstimate;
 }
 
 void fitToScreen(QWidget& window, QSize preferred) {

@@ -16,7 +16,7 @@ inline constexpr QMargins kFrameEstimate{8, 32, 8, 8};
 // The available area of the screen the window is on (of its parent's screen before it is shown).
 QRect availableAreaOf(const QWidget& window);
 
-// The frame around the window: the real one once it is known, else kFrameEstimate.
+// The frame around the window: the real one once it is shown, kFrameEstimate before.
 QMargins frameOf(const QWidget& window);
 
 // Gives the window its preferred size, but no more than the available area less the frame, and

@@ -2,8 +2,11 @@
 // before its command, the first command rebuilding the catalogue, internal commands queued from
 // workers, greying of the recovery commands, commands without handlers disabled, power and help.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QTest>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -137,6 +140,21 @@ TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
   for (const texts::MenuEntry& e : texts::mainMenu())
     if (e.kind == texts::MenuEntryKind::Item && window->action(e.commandId)->isEnabled()) offered.insert(e.commandId);
   EXPECT_EQ(offered, built);
+  // A sub-menu with nothing to offer is greyed itself; the menu-bar menus always open.
+  std::map<std::string, bool> subMenus;
+  for (QMenu* menu : window->popups()) {
+    if (qobject_cast<QMenu*>(menu->parentWidget())) subMenus[menu->title().toStdString()] = menu->menuAction()->isEnabled();
+  }
+  EXPECT_EQ(subMenus, (std::map<std::string, bool>{{"Dividing physical disks into logical partitions", false},
+                                                   {"Create a virtual disk by data:", false},
+                                                   {"Viewing logical structures", true},
+                                                   {"Moving in the vector space", true},
+                                                   {"Format the interpretation of the displayed data", true}}));
+  for (QMenu* menu : window->popups()) {
+    if (qobject_cast<QMenuBar*>(menu->parentWidget())) {
+      EXPECT_TRUE(menu->menuAction()->isEnabled());
+    }
+  }
 }
 
 TEST_F(CommandsTest, RecoveryCommandsGreyOnceForTheRestOfTheRun) {
