@@ -15,6 +15,7 @@
 #include "texts/disk_texts.h"
 #include "texts/language.h"
 #include "widgets/progress_window.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::widgets {
 namespace {
@@ -84,6 +85,7 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, disk::DiskNumber number
   layout->addLayout(buttons);
   connect(m_continue, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Continue); });
   connect(m_stop, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Stop); });
+  fitDialogToScreen(*this);
 }
 
 void LostReadinessDialog::answerWith(LostReadinessAnswer answer) {

@@ -1,7 +1,12 @@
 #include "widgets/window_fit.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -58,6 +63,31 @@ void keepInsideScreen(QWidget& window) {
   const QRect inside = clampedInside(now, area);
   if (inside.size() != now.size()) window.resize(inside.size().shrunkBy(frame));
   if (inside.topLeft() != now.topLeft()) window.move(inside.topLeft());
+}
+
+void fitDialogToScreen(QDialog& dialog) {
+  QLayout* layout = dialog.layout();
+  if (layout == nullptr) return;
+  const QRect area = availableAreaOf(dialog);
+  const QMargins frame = frameOf(dialog);
+  const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+  const QSize wanted = dialog.sizeHint().expandedTo(dialog.minimumSizeHint());
+  if (wanted.width() <= room.width() && wanted.height() <= room.height()) return;
+
+  // The layout and the widgets it holds move onto the scroll area's content, the focus with them.
+  QWidget* focused = dialog.focusWidget();
+  auto* content = new QWidget;
+  content->setLayout(layout);
+  auto* scroll = new QScrollArea(&dialog);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(&dialog);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  const int bar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  fitToScreen(dialog, QSize(wanted.width() + bar, wanted.height() + bar));
+  if (focused) focused->setFocus();
 }
 
 }  // namespace vartena::widgets

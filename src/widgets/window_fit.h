@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+class QDialog;
 class QWidget;
 
 namespace vartena::widgets {
@@ -25,5 +26,11 @@ void fitToScreen(QWidget& window, QSize preferred);
 
 // Moves (and if need be shrinks) the window so that its frame lies inside the available area.
 void keepInsideScreen(QWidget& window);
+
+// For a dialog of fixed texts and fields that may be larger than a small or scaled screen: when
+// its contents do not fit the available area, they move into a scroll area that does, so that
+// every field and button stays reachable. Call once its layout is complete; a dialog that fits
+// is left as it is.
+void fitDialogToScreen(QDialog& dialog);
 
 }  // namespace vartena::widgets

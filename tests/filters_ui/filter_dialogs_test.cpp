@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -347,6 +349,28 @@ TEST(FilterDialogTexts, BothLanguages) {
   EXPECT_FALSE(groups.contains("Archive files"));
   for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.ru).size(), 28) << text.ru;
   for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.en).size(), 28) << text.en;
+}
+
+// On a screen smaller than the dialogs (the offscreen one is 800 x 600) FILTR and AILTR open inside
+// it, and Apply and the fields can be scrolled into view.
+TEST(FilterDialogsOnASmallScreen, OpenInsideTheScreenWithApplyReachable) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const disk::PartitionTables tables = sampleTables();
+  for (const UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    FilterSettings settings;
+    FilterDialog filtr(settings, lang, tables, false);
+    AiltrDialog ailtr(settings, lang);
+    for (QDialog* dialog : {static_cast<QDialog*>(&filtr), static_cast<QDialog*>(&ailtr)}) {
+      dialog->show();
+      QTest::qWait(10);
+      EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->windowTitle().toStdString();
+      QPushButton* apply = dialog == &filtr ? filtr.applyButton() : ailtr.applyButton();
+      if (auto* scroll = dialog->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(apply);
+      QTest::qWait(10);
+      EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << dialog->windowTitle().toStdString();
+      dialog->hide();
+    }
+  }
 }
 
 class AiltrTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 
 #include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::filters::ui {
 
@@ -110,6 +111,7 @@ AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidg
     }
   });
   connect(m_apply, &QPushButton::clicked, this, [this] { onApply(); });
+  widgets::fitDialogToScreen(*this);
 }
 
 void AiltrDialog::onApply() {

@@ -13,6 +13,7 @@
 #include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
 #include "texts/cp1251.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::filters::ui {
 
@@ -98,6 +99,7 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
     connect(m_letter, &QLineEdit::textChanged, this, [this](const QString& text) { onLetterChanged(text); });
     m_letter->setFocus();
   }
+  widgets::fitDialogToScreen(*this);
 }
 
 void FilterDialog::onLetterChanged(const QString& text) {
