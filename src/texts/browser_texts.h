@@ -43,10 +43,10 @@ inline constexpr MessagePair kCloseWithMarks{
     {"Закрыть дерево каталогов?", "Close the directory tree?"},
     {"Отмечено файлов для восстановления: ", "Files marked for restoration: "}};
 inline constexpr TextPair kCloseWithMarksDetail{
-    "\n\nПосле закрытия окна отметки будут потеряны, а дерево каталогов нельзя будет\n"
-    "открыть снова, пока программа не будет перезапущена.\n\nЗакрыть окно?",
-    "\n\nWhen the window closes the marks are lost, and the directory tree cannot be\n"
-    "opened again until the program is restarted.\n\nClose the window?"};
+    "\n\nПосле закрытия окна отметки будут потеряны, а дерево каталогов нельзя будет открыть снова, "
+    "пока программа не будет перезапущена.\n\nЗакрыть окно?",
+    "\n\nWhen the window closes the marks are lost, and the directory tree cannot be opened again until "
+    "the program is restarted.\n\nClose the window?"};
 
 // Extraction.
 inline constexpr MessagePair kNothingMarked{{"ОШИБКА", "ERROR"},

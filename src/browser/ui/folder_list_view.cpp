@@ -2,8 +2,11 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "browser/ui/folder_list_model.h"
+#include "browser/ui/qtext.h"
 
 namespace vartena::browser::ui {
 
@@ -47,22 +50,41 @@ QStyleOptionViewItem FolderListView::cellOption() const {
 
 int FolderListView::contentWidth(int column) const {
   if (!m_model) return 0;
-  int need = horizontalHeader()->sectionSizeHint(column);
-  const int rows = m_model->rowCount();
-  if (rows == 0) return need;
-  // The cell with the widest text decides; the delegate then adds what every cell of the column
-  // has beside its text (margins, icon, check box).
+  const int need = horizontalHeader()->sectionSizeHint(column);
+  const std::vector<ListRow>& rows = m_model->rows();
+  if (rows.empty()) return need;
   const QStyleOptionViewItem option = cellOption();
   const QFontMetrics metrics(option.font);
-  int widestRow = 0;
+  // Measuring every text exactly costs too much in a folder of 100,000 entries: each text is first
+  // estimated from the advances of its characters, and only the widest estimates are measured.
+  std::vector<int> common(0x500, -1);  // Latin and Cyrillic
+  std::unordered_map<char32_t, int> others;
+  auto advanceOf = [&](char32_t c) {
+    int& advance = c < common.size() ? common[c] : others.try_emplace(c, -1).first->second;
+    if (advance < 0) advance = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+    return advance;
+  };
+  std::vector<std::pair<int, int>> estimates;  // (estimated width, row)
+  estimates.reserve(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    int width = 0;
+    forEachRowChar(rows[r].columns[static_cast<std::size_t>(column)], [&](char32_t c) { width += advanceOf(c); });
+    estimates.emplace_back(width, static_cast<int>(r));
+  }
+  constexpr std::size_t kMeasured = 64;
+  const std::size_t measured = std::min(kMeasured, estimates.size());
+  std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(measured), estimates.end(),
+                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  int widestRow = estimates.front().second;
   int widest = -1;
-  for (int r = 0; r < rows; ++r) {
-    const int width = metrics.horizontalAdvance(m_model->cellText(r, column));
+  for (std::size_t k = 0; k < measured; ++k) {
+    const int width = metrics.horizontalAdvance(m_model->cellText(estimates[k].second, column));
     if (width > widest) {
       widest = width;
-      widestRow = r;
+      widestRow = estimates[k].second;
     }
   }
+  // The delegate adds what every cell of the column has beside its text (margins, icon, check box).
   const int cell = itemDelegate()->sizeHint(option, m_model->index(widestRow, column)).width() + (showGrid() ? 1 : 0);
   return std::max(need, cell);
 }

@@ -15,4 +15,10 @@ inline QString qtext(const texts::TextPair& pair, texts::UiLanguage lang) { retu
 // A list cell or a folder label as the listing and the folder tree give it (cp1251).
 inline QString rowText(std::string_view text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
 
+// The characters of such a text one by one, as rowText reads them.
+template <class Visit>
+void forEachRowChar(std::string_view text, Visit visit) {
+  for (char c : text) visit(texts::cp1251ToUnicode(static_cast<std::uint8_t>(c)));
+}
+
 }  // namespace vartena::browser::ui
