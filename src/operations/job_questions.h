@@ -8,9 +8,17 @@
 
 #include "disk/disk_types.h"
 #include "disk/read_recovery.h"
+#include "operations/job_message.h"
 #include "texts/language.h"
 
 namespace vartena::operations {
+
+// A question whose texts the job has filled in (a disk number or a serial in the middle of them).
+struct JobQuestion {
+  JobMessage message;
+  bool okCancel = false;  // OK and Cancel instead of Yes and No
+  bool defaultNo = false; // No (or Cancel) is the default button
+};
 
 class JobQuestions {
  public:
@@ -21,6 +29,11 @@ class JobQuestions {
   virtual bool confirm(const texts::MessagePair& question, const std::string& detail) = 0;
   // The wait between two tries of a disk that stopped answering: a real pause by default.
   virtual void pause(int milliseconds);
+  // A question with its texts filled in; true for Yes (OK). Unanswered means no.
+  virtual bool ask(const JobQuestion& question) {
+    (void)question;
+    return false;
+  }
 };
 
 // Gives up at once and answers every question with no: for tests and unattended runs.

@@ -3,19 +3,23 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
+#include "diagnostics/ui/diagnostic_command.h"
 #include "operations/ui/tree_scan_command.h"
 #include "photo/ui/photo_command.h"
+#include "service/ui/service_commands.h"
 #include "viewer/ui/viewer_commands.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 4> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 6> kRegistrars = {
       &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,
+      &service::ui::registerServiceCommands,
+      &diagnostics::ui::registerDiagnosticCommands,
   };
   return kRegistrars;
 }

@@ -114,27 +114,27 @@ LostReadinessAnswer showLostReadiness(QWidget* owner, disk::DiskNumber number, d
   return dialog.answer();
 }
 
+bool askLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang) {
+  if (showLostReadiness(owner, number, lba, systemCode, lang) == LostReadinessAnswer::Continue) return true;
+  QPointer<ProgressWindow> window = ProgressWindow::current();
+  if (window && !window->hasOwnStop())
+    QMetaObject::invokeMethod(window.data(), [window] { if (window) window->stop(); }, Qt::QueuedConnection);
+  return false;
+}
+
 disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
   disk::ReadRecoveryHooks hooks;
   QPointer<QWidget> guarded(owner);
   hooks.lostReadiness = [guarded, lang](disk::DiskNumber number, disk::Lba lba, int systemCode) {
     QObject* context = guarded ? static_cast<QObject*>(guarded.data()) : static_cast<QObject*>(qApp);
     if (!context) return false;  // no GUI left to ask: give up rather than wait forever
-    // Runs on the GUI thread; after a stop, the progress window's stop follows from the event
-    // loop, never from inside the dialog's own loop.
-    auto ask = [guarded, number, lba, systemCode, lang] {
-      const LostReadinessAnswer answer = showLostReadiness(guarded.data(), number, lba, systemCode, lang);
-      if (answer == LostReadinessAnswer::Stop) {
-        if (QPointer<ProgressWindow> window = ProgressWindow::current())
-          QMetaObject::invokeMethod(window.data(), [window] { if (window) window->stop(); }, Qt::QueuedConnection);
-      }
-      return answer;
-    };
-    if (QThread::currentThread() == context->thread()) return ask() == LostReadinessAnswer::Continue;
+    if (QThread::currentThread() == context->thread()) return askLostReadiness(guarded.data(), number, lba, systemCode, lang);
     // The worker waits here until the user has answered on the GUI thread.
-    LostReadinessAnswer answer = LostReadinessAnswer::Stop;
-    QMetaObject::invokeMethod(context, [&answer, ask] { answer = ask(); }, Qt::BlockingQueuedConnection);
-    return answer == LostReadinessAnswer::Continue;
+    bool again = false;
+    QMetaObject::invokeMethod(
+        context, [&again, guarded, number, lba, systemCode, lang] { again = askLostReadiness(guarded.data(), number, lba, systemCode, lang); },
+        Qt::BlockingQueuedConnection);
+    return again;
   };
   return hooks;
 }

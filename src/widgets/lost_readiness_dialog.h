@@ -62,11 +62,14 @@ class LostReadinessDialog final : public QDialog {
 LostReadinessAnswer showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode,
                                       texts::UiLanguage lang);
 
-// Hooks whose lostReadiness shows the dialog on owner's (the GUI) thread: a worker calling it
-// is blocked until the user answers, a call on the GUI thread itself shows the dialog directly.
-// CONTINUE tries again. A stop gives the disk up (the reader returns, the operation ends as it
-// does on a lost disk) and, once the dialog's own loop is over, runs the stop of the progress
-// window that is open, as its stop button would. sleep keeps its default (a real pause).
+// Shows the dialog on the calling (GUI) thread and acts on the answer: true to try again. A stop
+// gives the disk up (the reader returns, the operation ends as it does on a lost disk); when the
+// open progress window's stop ends the process (it has no stop of its own), that stop follows
+// from the event loop once the dialog's own loop is over.
+bool askLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang);
+
+// Hooks whose lostReadiness asks as askLostReadiness does, on owner's (the GUI) thread: a worker
+// calling it is blocked until the user answers. sleep keeps its default (a real pause).
 disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang);
 
 }  // namespace vartena::widgets

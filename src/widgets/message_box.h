@@ -19,7 +19,9 @@ struct MessageRequest {
   MessageIcon icon = MessageIcon::Information;
   std::string title;  // UTF-8
   std::string text;
-  bool yesNo = false;  // a question with Yes and No instead of OK
+  bool yesNo = false;     // a question with Yes and No instead of OK
+  bool okCancel = false;  // a question with OK and Cancel (OK answers Yes, Cancel No)
+  bool defaultNo = false; // No (Cancel) is the default button of the question
 };
 
 using MessagePresenter = std::function<MessageAnswer(const MessageRequest& request)>;

@@ -303,32 +303,40 @@ TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
   }
 }
 
-// A progress window whose operation stops by itself (its own stop hook): the dialog's stop gives
-// the disk up at once and then runs that stop, after the dialog's loop has ended.
-TEST(LostReadinessHooks, StopGivesTheDiskUpAndStopsTheOpenOperation) {
-  state::OperationCounters counters;
-  counters.reset();
-  auto* progress = new widgets::ProgressWindow(nullptr, counters, widgets::ProgressWindowSpec{});
-  std::vector<bool> stops;  // whether a dialog was still there at each stop
-  progress->setStopHook([&] { stops.push_back(lostReadinessDialogExists()); });
-  progress->start();
+// The dialog's stop gives the disk up at once. An operation whose progress window ends the process
+// on its stop ends so, from the event loop after the dialog's loop; one that stops its own way (its
+// window has a stop hook) just ends as on a lost disk, without a second question.
+TEST_F(UiRecorder, LostReadinessStopGivesTheDiskUpAndStopsAsTheProgressWindowWould) {
+  for (const bool ownStop : {false, true}) {
+    SCOPED_TRACE(ownStop ? "own stop" : "stop ends the process");
+    state::OperationCounters counters;
+    counters.reset();
+    auto* progress = new widgets::ProgressWindow(nullptr, counters, widgets::ProgressWindowSpec{});
+    int ownStops = 0;
+    if (ownStop) progress->setStopHook([&] { ++ownStops; });
+    std::vector<bool> dialogAliveAtEnd;
+    state::setTerminationHandler([&](int) { dialogAliveAtEnd.push_back(lostReadinessDialogExists()); });
+    progress->start();
 
-  QTimer answerer;
-  QObject::connect(&answerer, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget()))
-      dialog->stopButton()->click();
-  });
-  answerer.start(20);
-  const disk::ReadRecoveryHooks hooks = widgets::makeDialogRecoveryHooks(nullptr, texts::UiLanguage::Russian);
-  std::atomic<int> answer{-1};
-  std::thread worker([&] { answer = hooks.lostReadiness(0, 100, 19) ? 1 : 0; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return answer >= 0 && !stops.empty(); }, 10000));
-  worker.join();
-  EXPECT_EQ(answer, 0);
-  EXPECT_EQ(stops, (std::vector<bool>{false}));
-  counters.markFinished();
-  progress->tick();
-  QTest::qWait(10);
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      if (auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget()))
+        dialog->stopButton()->click();
+    });
+    answerer.start(20);
+    const disk::ReadRecoveryHooks hooks = widgets::makeDialogRecoveryHooks(nullptr, texts::UiLanguage::Russian);
+    std::atomic<int> again{-1};
+    std::thread worker([&] { again = hooks.lostReadiness(0, 100, 19) ? 1 : 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again >= 0; }, 10000));
+    worker.join();
+    QTest::qWait(50);  // the queued stop, if any
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(ownStops, 0);
+    EXPECT_EQ(dialogAliveAtEnd, ownStop ? std::vector<bool>{} : std::vector<bool>{false});
+    counters.markFinished();
+    progress->tick();
+    QTest::qWait(10);
+  }
 }
 
 TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {

@@ -6,8 +6,7 @@
 namespace vartena::viewer::ui {
 
 bool DialogQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
-  return widgets::showLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang) ==
-         widgets::LostReadinessAnswer::Continue;
+  return widgets::askLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang);
 }
 
 bool DialogQuestions::confirm(const texts::MessagePair& question, const std::string& detail) {

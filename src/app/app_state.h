@@ -18,7 +18,7 @@
 #include "texts/working_texts.h"
 #include "viewer/viewer_state.h"
 
-namespace vartena::state {
+namespace vartena::app {
 
 struct AppState {
   texts::UiLanguage language = texts::UiLanguage::English;
@@ -49,9 +49,13 @@ struct AppState {
   char lastScanLetter = 0;
   // The folder the last extraction wrote into: the next folder choice opens there.
   std::string lastOutputFolder;
+  // The laboratory server of the consultation request and the laboratory's e-mail address named
+  // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
+  std::string consultationServer;
+  std::string laboratoryEmail;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;
 };
 
-}  // namespace vartena::state
+}  // namespace vartena::app
