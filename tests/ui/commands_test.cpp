@@ -129,7 +129,9 @@ TEST_F(CommandsTest, UnknownIdentifiersAreIgnoredAndCommandsWithoutHandlersDisab
 TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
   const std::set<int> built = {
       2001, 2004, 2005,                                            // disk table, restart, power off
-      2206, 2108, 2104,                                            // tree of a logical disk, result, photos
+      2206, 2108, 2104, 2106,                                      // tree of a disk, result, photos, dump
+      2200,                                                        // diagnostics
+      2301, 2302, 2300, 2401,                                      // write mark, cloning, zeroing
       2201, 2202, 2203, 2204, 2205, 2226, 2227,                    // the viewer's start addresses
       2901, 2904, 2707, 2706, 2709, 2708, 2902, 2903,              // moving in the sectors
       2911, 2912, 2913, 2914, 2915, 2916, 2917,                    // F2-F8: the viewer's presentations
