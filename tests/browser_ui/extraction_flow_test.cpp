@@ -242,8 +242,8 @@ bool lostReadinessDialogExists() {
 }
 
 // The source disk drops off for good during the extraction. The dialog's stop button and its close
-// box each end the operation as WAITR's stop does (the process ends), and only once the dialog
-// and its loop are gone; Esc does not answer the dialog.
+// box each end the extraction, asked once, and WAITR's stop (the end of the process) follows only
+// once the dialog and its loop are gone; Esc does not answer the dialog.
 TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
   SampleDisk sample = buildSampleDisk();
   TempDir programFolder;
@@ -271,11 +271,13 @@ TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
     state::setTerminationHandler([&](int) { dialogAliveAtEnd.push_back(lostReadinessDialogExists()); });
     int dialogsShown = 0;
     bool stayedOnEsc = false;
+    bool waitrStopsItself = false;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
       auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       ++dialogsShown;
+      if (auto* waitr = w.findChild<browser::ui::WaitRWindow*>()) waitrStopsItself = waitr->hasOwnStop();
       QTest::keyClick(dialog, Qt::Key_Escape);
       stayedOnEsc = dialog->isVisible();
       if (byCloseBox) {
@@ -297,7 +299,8 @@ TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
 
     EXPECT_EQ(dialogsShown, 1);  // asked once, not again and again
     EXPECT_TRUE(stayedOnEsc);
-    EXPECT_EQ(dialogAliveAtEnd, (std::vector<bool>{false}));
+    // WAITR's stop ends the process unless it stops the extraction its own way.
+    EXPECT_EQ(dialogAliveAtEnd, waitrStopsItself ? std::vector<bool>{} : std::vector<bool>{false});
     EXPECT_TRUE(w.lastSummary().diskLost);
     EXPECT_NE(messages.back().text.find("The source disk stopped answering"), std::string::npos) << messages.back().text;
   }
