@@ -129,9 +129,11 @@ TEST_F(CommandsTest, UnknownIdentifiersAreIgnoredAndCommandsWithoutHandlersDisab
 TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
   const std::set<int> built = {
       2001, 2004, 2005,                                            // disk table, restart, power off
+      2002, 2003,                                                  // hiding and restoring partitions
       2206, 2108, 2104, 2106,                                      // tree of a disk, result, photos, dump
       2200,                                                        // diagnostics
-      2301, 2302, 2300, 2401,                                      // write mark, cloning, zeroing
+      2301, 2302, 2300, 2401, 2402,                                // write mark, cloning, zeroing, cleaning
+      2801, 2802, 2803,                                            // the searches
       2201, 2202, 2203, 2204, 2205, 2226, 2227,                    // the viewer's start addresses
       2901, 2904, 2707, 2706, 2709, 2708, 2902, 2903,              // moving in the sectors
       2911, 2912, 2913, 2914, 2915, 2916, 2917,                    // F2-F8: the viewer's presentations
@@ -147,7 +149,7 @@ TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
   for (QMenu* menu : window->popups()) {
     if (qobject_cast<QMenu*>(menu->parentWidget())) subMenus[menu->title().toStdString()] = menu->menuAction()->isEnabled();
   }
-  EXPECT_EQ(subMenus, (std::map<std::string, bool>{{"Dividing physical disks into logical partitions", false},
+  EXPECT_EQ(subMenus, (std::map<std::string, bool>{{"Dividing physical disks into logical partitions", true},
                                                    {"Create a virtual disk by data:", false},
                                                    {"Viewing logical structures", true},
                                                    {"Moving in the vector space", true},

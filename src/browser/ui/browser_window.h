@@ -126,6 +126,9 @@ class BrowserWindow final : public QDialog {
   // A job for the request over this window's table, with fresh counters and questions.
   std::unique_ptr<operations::ExtractionJob> extractionJob(operations::ExtractionRequest request);
   void startExtraction();
+  // WAITR's stop: the worker stops at its next piece, the file it was writing is set aside, the
+  // end says what was written, then the run ends (the stop ends the process).
+  void stopExtraction();
   void finishExtraction();
   disk::ReadRecoveryHooks recoveryHooks();
 
@@ -147,6 +150,7 @@ class BrowserWindow final : public QDialog {
   std::unique_ptr<operations::HookQuestions> m_questions;
   std::unique_ptr<operations::ExtractionJob> m_job;
   operations::ExtractionOutcome m_outcome;
+  bool m_stopShown = false;
 
   FolderTreeModel* m_treeModel = nullptr;
   FolderListModel* m_listModel = nullptr;
