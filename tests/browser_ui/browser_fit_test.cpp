@@ -33,26 +33,6 @@ std::unique_ptr<BrowserWindow> openBrowser(tree::TreeTable table, UiLanguage lan
   return window;
 }
 
-// Whether the text of a cell gets the room to be drawn whole: the style's text rectangle of the
-// cell (after check box and icon) less the text margins, as the item delegate lays it out.
-bool cellShowsWhole(const BrowserWindow& w, int row, int column) {
-  const browser::ui::FolderListView* view = w.listView();
-  const QModelIndex index = w.listModel()->index(row, column);
-  QStyleOptionViewItem option = view->cellOption();
-  option.rect = view->visualRect(index);
-  option.text = cell(w, row, column);
-  option.features |= QStyleOptionViewItem::HasDisplay;
-  if (column == 0) {
-    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
-    option.icon = index.data(Qt::DecorationRole).value<QIcon>();
-    option.decorationSize = view->iconSize();
-  }
-  const QStyle* style = view->style();
-  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-  return option.fontMetrics.horizontalAdvance(option.text) <= textRect.width() - 2 * margin;
-}
-
 // Whether a caption is drawn whole, with room for the sort arrow that any column may get.
 bool captionShowsWhole(const BrowserWindow& w, int column) {
   const QHeaderView* header = w.listView()->horizontalHeader();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/tree_records.h"
+#include "fixtures/ui_pictures.h"
 #include "ntfs/mft_scan.h"
 #include "tree/result_file.h"
 #include "tree/tree_record.h"
@@ -68,6 +71,26 @@ inline Qt::CheckState checkState(const browser::ui::BrowserWindow& w, int row) {
 // Changes a row's check box as the list view does when it is clicked.
 inline bool setChecked(browser::ui::BrowserWindow& w, int row, bool on) {
   return w.listModel()->setData(w.listModel()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// Whether the text of a cell gets the room to be drawn whole: the style's text rectangle of the
+// cell (after check box and icon) less the text margins, as the item delegate lays it out.
+inline bool cellShowsWhole(const browser::ui::BrowserWindow& w, int row, int column) {
+  const browser::ui::FolderListView* view = w.listView();
+  const QModelIndex index = w.listModel()->index(row, column);
+  QStyleOptionViewItem option = view->cellOption();
+  option.rect = view->visualRect(index);
+  option.text = cell(w, row, column);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  if (column == 0) {
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+    option.decorationSize = view->iconSize();
+  }
+  const QStyle* style = view->style();
+  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return option.fontMetrics.horizontalAdvance(option.text) <= textRect.width() - 2 * margin;
 }
 
 // The tree: labels and children of its items.

@@ -1,4 +1,4 @@
-// A picture of the browser over the NTFS partition of the demo disk, for the eye and the README.
+// Pictures of the browser over the demo disk's partitions, for the eye and the README.
 #include <QImage>
 #include <QTreeView>
 
@@ -61,10 +61,8 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), w.size());
-    const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser_" +
-                            (lang == texts::UiLanguage::English ? "en" : "ru") + ".png";
-    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-    std::cout << "browser picture: " << out << "\n";
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::English ? QStringLiteral("browser") : QStringLiteral("browser_ru")));
   }
 }
 
@@ -115,10 +113,8 @@ TEST(BrowserPicture, DemoFatBrowserShowsDeletedEntries) {
     EXPECT_TRUE(draftShown);
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser_fat_" +
-                            (lang == texts::UiLanguage::English ? "en" : "ru") + ".png";
-    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-    std::cout << "browser picture: " << out << "\n";
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::English ? QStringLiteral("browser_fat") : QStringLiteral("browser_fat_ru")));
   }
 }
 

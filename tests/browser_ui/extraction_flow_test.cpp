@@ -430,12 +430,11 @@ TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   EXPECT_TRUE(ru.explanationText().startsWith(QStringLiteral("Диск HD6 потерял готовность!")));
   EXPECT_EQ(ru.continueButton()->text(), QStringLiteral("ПРОДОЛЖИТЬ"));
   EXPECT_EQ(ru.stopButton()->text(), QStringLiteral("ПРЕКРАТИТЬ ОПЕРАЦИЮ"));
-  // Pictures for the eye, beside the test program.
+  // Pictures for the eye.
   for (widgets::LostReadinessDialog* dialog : {&en, &ru}) {
     dialog->show();
-    const QString out = QStringLiteral(QT_TESTCASE_BUILDDIR) + (dialog == &en ? QStringLiteral("/lost_readiness_en.png")
-                                                                               : QStringLiteral("/lost_readiness_ru.png"));
-    EXPECT_TRUE(dialog->grab().save(out));
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        dialog->grab().toImage(), dialog == &en ? QStringLiteral("lost_readiness") : QStringLiteral("lost_readiness_ru")));
     dialog->hide();
   }
 }

@@ -2,7 +2,6 @@
 // the list show each name whole, as the volume holds it. Grabbed to PNG for the eye.
 #include <QImage>
 #include <QTreeView>
-#include <iostream>
 
 #include "browser_fixture.h"
 
@@ -54,17 +53,16 @@ TEST(BrowserFullNames, TreeAndListShowNamesWhole) {
     ASSERT_TRUE(waitIdle(w));
     QStringList names;
     for (int row = 0; row < rowCount(w); ++row) names << cell(w, row, 0);
-
     for (const char* name : {"中文目录", "Ελληνικά.doc", "mixed Ж中😀.jpg", longName.c_str()})
       EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << "\n" << names.join('\n').toStdString();
+    // The name column widens to the longest full name, not to its cut single-byte form.
+    for (int row = 0; row < rowCount(w); ++row)
+      EXPECT_TRUE(cellShowsWhole(w, row, 0)) << cell(w, row, 0).toStdString();
 
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const std::string out = folder.file(lang == texts::UiLanguage::Russian ? "names_ru.png" : "names_en.png");
-    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-    if (const char* keep = std::getenv("VARTENA_KEEP_PICTURES")) {
-      picture.save(QString::fromStdString(std::string(keep) + "/" + fs::path(out).filename().string()));
-    }
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::Russian ? QStringLiteral("names_ru") : QStringLiteral("names")));
   }
 }
 
