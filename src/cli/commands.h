@@ -18,6 +18,10 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// vdisk_commands.cpp
+int runVdisk(CliContext& ctx, const std::vector<std::string>& args);
+int runUnformat(CliContext& ctx, const std::vector<std::string>& args);
+
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
 

@@ -42,10 +42,18 @@ static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
 
-enum class ScanMode { LogicalDisk, Fragments, Chains };
+// Unformat: records found sector by sector on a formatted volume (RecordSearch).
+enum class ScanMode { LogicalDisk, Fragments, Chains, Unformat };
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
+
+// What the unformat search leaves out besides the scans' system names: the MFT's own records and
+// the volume's housekeeping folders, matched by their full names so that a user's "Systems.doc"
+// or "$Delivery.xls" stays.
+bool isUnformatSkippedName(std::string_view name) {
+  return isMftName(name) || name == "$RmMetadata" || name == "$Deleted" || name == "System Volume Information";
+}
 
 // Sets the finished flag on every way out of a scan.
 struct FinishGuard {
@@ -143,7 +151,9 @@ struct SplitNotes {
   }
 };
 
-// The per-record processing shared by the three modes: decode, classify, count, filter, keep.
+class FoundRecords;
+
+// The per-record processing shared by the modes: decode, classify, count, filter, keep.
 // One processor per decoding thread: it keeps into the table it is given and counts in plain
 // words until its counts are taken.
 class RecordProcessor {
@@ -158,6 +168,9 @@ class RecordProcessor {
     m_split = split;
   }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // process() for a record that may be found more than once (the unformat search): a record in
+  // use whose number, sequence number and creation time were seen before is left out.
+  void processOnce(std::span<std::uint8_t> record, disk::Lba lba, FoundRecords& seen);
   // Takes the files whose names lie in extension records, once every record has been seen.
   void processSplitRecords(disk::SectorDevice& device, SplitNameRecords& split);
   // What the records processed since the last call counted.
@@ -191,6 +204,67 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   accept(lba);
 }
 
+// The records a search has taken, by number, sequence number and creation time: an open-addressing
+// set that grows by doubling, so that a record found costs no allocation of its own.
+class FoundRecords {
+ public:
+  // True when the record was not in the set (it is now).
+  bool insert(std::uint32_t number, std::uint16_t sequence, std::uint64_t created) {
+    if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
+    if (place(Key{number, sequence, false, created})) {
+      ++m_used;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Key {
+    std::uint32_t number = 0;
+    std::uint16_t sequence = 0;
+    bool used = false;
+    std::uint64_t created = 0;
+  };
+  static std::size_t hashOf(const Key& k) {
+    std::uint64_t h = (std::uint64_t{k.number} << 16 | k.sequence) * 0x9E3779B97F4A7C15ULL;
+    h ^= k.created * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  bool place(Key key) {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+      Key& slot = m_slots[i];
+      if (!slot.used) {
+        key.used = true;
+        slot = key;
+        return true;
+      }
+      if (slot.number == key.number && slot.sequence == key.sequence && slot.created == key.created) return false;
+    }
+  }
+  void grow() {
+    std::vector<Key> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Key{});
+    for (const Key& k : old)
+      if (k.used) place(k);
+  }
+  std::vector<Key> m_slots;
+  std::size_t m_used = 0;
+};
+
+void RecordProcessor::processOnce(std::span<std::uint8_t> record, disk::Lba lba, FoundRecords& seen) {
+  bump(m_counters.recordsProcessed, std::uint64_t{1});
+  const std::uint8_t code = decodeFileRecord(record, m_info);
+  if (code != 0) {
+    if (code == kErrNoFileName || code == kErrNoStandardInformation) noteSplitPiece(record, code, lba);
+    return;
+  }
+  if (!m_info.inUse) return;
+  if (!seen.insert(m_info.recordNumber, disk::le16(record, 0x10), m_info.times[static_cast<int>(FileTime::Creation)]))
+    return;
+  accept(lba);
+}
+
 void RecordProcessor::noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba) {
   if (m_split == nullptr) return;
   const std::uint64_t baseReference = baseRecordReference(record);
@@ -218,6 +292,17 @@ void RecordProcessor::processSplitRecords(disk::SectorDevice& device, SplitNameR
 void RecordProcessor::accept(disk::Lba lba) {
   FileRecordInfo& info = m_info;
   const std::string_view name = info.longNameView();
+  if (m_mode == ScanMode::Unformat) {
+    if (!info.inUse) return;
+    // A root folder is a folder even where its flags no longer say so.
+    if (name == ".") {
+      info.isDirectory = true;
+      bump(m_counters.existingFolders, std::uint32_t{1});
+      keep(lba);
+      return;
+    }
+    if (isUnformatSkippedName(name)) return;
+  }
   if (tree::isNtfsSystemName(name)) return;
 
   if (info.recordNumber >= kFirstUserRecord && info.runCount != 0) {
@@ -252,7 +337,7 @@ void RecordProcessor::accept(disk::Lba lba) {
 
   if (startsWith(name, "$I")) {
     if (m_mode == ScanMode::Fragments) return;
-    if (m_mode == ScanMode::LogicalDisk && !m_filter.searchDeleted) return;
+    if ((m_mode == ScanMode::LogicalDisk || m_mode == ScanMode::Unformat) && !m_filter.searchDeleted) return;
   }
   const filters::FilterEntry entry{info.inUse, false, size, info.extensionView(), name};
   if (!filters::filterAcceptsEntry(m_filter, entry)) return;
@@ -645,6 +730,51 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     opened.reset();
     return finishNtfsScan(records, volume, filter, counters, output);
   });
+}
+
+struct RecordSearch::Impl {
+  Impl(const NtfsVolumeParams& v, const filters::FilterSettings& f) : volume(v), filter(f), processor(volume, filter, ScanMode::Unformat) {
+    processor.target(records, &splitNotes);
+  }
+  NtfsVolumeParams volume;
+  filters::FilterSettings filter;
+  RecordProcessor processor;
+  std::vector<tree::TreeRecordBytes> records;
+  SplitNotes splitNotes;
+  FoundRecords seen;
+  RecordCounts lastMft;
+};
+
+RecordSearch::RecordSearch(const NtfsVolumeParams& volume, const filters::FilterSettings& filter)
+    : m_impl(std::make_unique<Impl>(volume, filter)) {}
+
+RecordSearch::~RecordSearch() = default;
+
+void RecordSearch::process(std::span<std::uint8_t> record, disk::Lba lba) {
+  m_impl->processor.processOnce(record, lba, m_impl->seen);
+}
+
+void RecordSearch::addCountsTo(tree::ScanCounters& counters) {
+  addCounts(counters, m_impl->processor.takeCounts(), m_impl->lastMft);
+}
+
+std::size_t RecordSearch::keptRecords() const { return m_impl->records.size(); }
+
+ScanReport RecordSearch::finish(disk::SectorDevice* device, tree::ScanCounters& counters,
+                                const tree::ScanOutput& output) {
+  Impl& m = *m_impl;
+  try {
+    if (device != nullptr) {
+      SplitNameRecords split;
+      m.splitNotes.addTo(split);
+      m.splitNotes.clear();
+      m.processor.processSplitRecords(*device, split);
+    }
+    addCountsTo(counters);
+    return finishNtfsScan(m.records, m.volume, m.filter, counters, output);
+  } catch (const std::bad_alloc&) {
+    return refuse(ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
+  }
 }
 
 }  // namespace vartena::ntfs

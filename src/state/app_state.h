@@ -16,6 +16,7 @@
 #include "filters/filter_settings.h"
 #include "texts/language.h"
 #include "texts/working_texts.h"
+#include "vdisk/virtual_disk_params.h"
 
 namespace vartena::state {
 
@@ -44,6 +45,9 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The virtual disk the dialogs V_BOOT, V_MFT and V_FR computed last, kept for the run (the
+  // sector viewer's virtual-disk views count in it too).
+  vdisk::VirtualDiskParams virtualDisk;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;
