@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-dev \
   sleuthkit ntfs-3g dosfstools mtools fdisk gdisk \
-  xvfb xauth xdotool imagemagick >/dev/null
+  xvfb xauth xdotool imagemagick libimage-exiftool-perl >/dev/null

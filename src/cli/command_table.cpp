@@ -12,6 +12,14 @@ const std::vector<CommandEntry>& commandTable() {
                           "                                               the tree of a virtual disk on disk N"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"photos", runPhotos,
+       "photos (N | LETTER) [--first LBA] [--end LBA] [--min S] [--max S] [--date FROM:TO]\n"
+       "         [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"
+       "                                               search a disk for photos (result file in DIR)\n"
+       "  photos --list --out DIR                      the photos of the result file in DIR"},
+      {"photos-extract", runPhotosExtract,
+       "photos-extract --out DIR [--first K] [--count K] [--no-subfolders]\n"
+       "                                               write the photos of DIR's result file into DIR"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

@@ -22,6 +22,10 @@ int runList(CliContext& ctx, const std::vector<std::string>& args);
 int runVdisk(CliContext& ctx, const std::vector<std::string>& args);
 int runUnformat(CliContext& ctx, const std::vector<std::string>& args);
 
+// photo_commands.cpp
+int runPhotos(CliContext& ctx, const std::vector<std::string>& args);
+int runPhotosExtract(CliContext& ctx, const std::vector<std::string>& args);
+
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
 
