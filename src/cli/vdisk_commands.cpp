@@ -31,13 +31,6 @@ using texts::UiLanguage;
 constexpr const char* kVdiskUsage = "vartena-cli: usage: vdisk N (--boot LBA | --mft LBA | --record LBA) [filter options] [--log]\n";
 constexpr const char* kUnformatUsage = "vartena-cli: usage: unformat LETTER [filter options] [--log]\n";
 
-// A job that always gives up on a lost disk and answers no: the command line has nobody to ask.
-class NoAnswers final : public operations::JobQuestions {
- public:
-  bool retryLostDisk(disk::DiskNumber, disk::Lba, int) override { return false; }
-  bool confirm(const texts::MessagePair&, const std::string&) override { return false; }
-};
-
 // Runs work on a worker thread while the main thread redraws line() on stderr twice a second
 // (only when stderr is a terminal); otherwise on this thread.
 template <typename Work, typename Line, typename Finished>
@@ -218,7 +211,7 @@ int runVdisk(CliContext& ctx, const std::vector<std::string>& args) {
   request.output = tree::ScanOutput{ctx.app.programFolder, lang};
   request.listing = filter.analyticTextFile;
   tree::ScanCounters counters;
-  NoAnswers questions;
+  operations::NoQuestions questions;  // the command line has nobody to ask
   operations::VirtualDiskJob job(*ctx.app.disks, std::move(request), counters, questions);
   operations::VirtualDiskOutcome outcome = job.prepare();
   if (outcome.status == operations::VirtualDiskStatus::Done) {
@@ -252,7 +245,7 @@ int runUnformat(CliContext& ctx, const std::vector<std::string>& args) {
   request.listing = request.filter.analyticTextFile;
 
   ntfs::UnformatCounters counters;
-  NoAnswers questions;
+  operations::NoQuestions questions;  // the command line has nobody to ask
   operations::UnformatJob job(*ctx.app.disks, ctx.app.partitions, std::move(request), counters, questions);
   operations::UnformatOutcome outcome = job.prepare();
   if (outcome.status == operations::UnformatJobStatus::Done) {
