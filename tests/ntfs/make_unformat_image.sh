@@ -3,15 +3,17 @@
 # through ntfs-3g (deterministic content), the old tree listed by The Sleuth Kit, then `mkntfs -Q`
 # over it and 3 new files. The image is a whole-disk volume (no partition table).
 # Writes into OUTDIR: disk.img, old_fls.txt (fls -r -p -l of the old volume, before the format),
-# old_manifest.txt ("sha256<TAB>inode<TAB>path" of every old file), new_fls.txt (fls of the new
-# volume), new_istat_mft.txt (istat of the new $MFT) and new_istat_mirr.txt (of $MFTMirr).
+# old_manifest.txt ("sha256<TAB>inode<TAB>path" of every old file), old_istat_mft.txt (istat of
+# the old $MFT), old_clusters.txt ("inode<TAB>clusters" of every old file, from istat),
+# new_fls.txt (fls of the new volume), new_istat_mft.txt and new_istat_mirr.txt (istat of its
+# $MFT and $MFTMirr) and new_allocated.txt (the clusters the new volume allocates, blkls -a -l).
 # Exit 77 when a tool or FUSE is not usable here.
 # usage: make_unformat_image.sh OUTDIR [VOLUME_MIB]
 set -u
 out=$(realpath -m "$1")
 mib=${2:-64}
 . "$(dirname "$0")/../tools/ntfs3g_volume.sh"
-need_tools fls istat sha256sum
+need_tools fls istat blkls sha256sum
 mkdir -p "$out"
 disk="$out/disk.img"
 ntfs3g_mount "$disk" "${mib}M"
@@ -34,6 +36,10 @@ sync
  done) >> "$out/old_manifest.txt"
 ntfs3g_unmount
 fls -r -p -l "$disk" > "$out/old_fls.txt"
+istat "$disk" 0 > "$out/old_istat_mft.txt"
+cut -f2 "$out/old_manifest.txt" | while read -r inode; do
+  printf '%s\t%s\n' "$inode" "$(istat "$disk" "$inode" | sed -n '/^Type: \$DATA/,$p' | tail -n +2 | tr '\n' ' ')"
+done > "$out/old_clusters.txt"
 mkntfs -Q -q -F "$disk" >/dev/null 2>&1 || { echo "mkntfs -Q failed"; exit 77; }
 mnt=$(mktemp -d)
 trap 'fusermount -u "$mnt" 2>/dev/null; rmdir "$mnt" 2>/dev/null' EXIT
@@ -46,3 +52,4 @@ ntfs3g_unmount
 fls -r -p -l "$disk" > "$out/new_fls.txt"
 istat "$disk" 0 > "$out/new_istat_mft.txt"
 istat "$disk" 1 > "$out/new_istat_mirr.txt"
+blkls -a -l "$disk" | awk -F'|' '$2 == "a" { print $1 }' > "$out/new_allocated.txt"
