@@ -116,16 +116,19 @@ void storeBoot(const BootComputation& c, VirtualDiskParams& params) {
   params.mode = ParamsSource::BootSector;
   params.bootLba = c.inputLba;
   params.fsType = c.values.fsType;
+  if (c.values.fsType == FsType::None) return;
+  params.volumeStart = c.volumeStart;
+  params.sectorsPerCluster = c.values.sectorsPerCluster;
+  params.placed = validSectorsPerCluster(c.values.sectorsPerCluster);
   if (c.values.fsType == FsType::Fat32) params.fat32 = c.values.fat;
   if (c.values.fsType == FsType::Fat16) params.fat16 = c.values.fat;
   if (c.values.fsType != FsType::Ntfs) return;
-  params.volumeStart = c.volumeStart;
-  params.sectorsPerCluster = c.values.sectorsPerCluster;
   params.mftCluster = c.values.mftCluster;
   // The copy of the boot sector in the last sector is the volume's too.
   params.volumeSectors = c.values.totalSectors == ~std::uint64_t{0} ? c.values.totalSectors : c.values.totalSectors + 1;
   params.mftStart = c.mftStart;
   if (c.mftPlaced) params.mftLba = c.mftStart;
+  params.placed = params.placed && c.compliance != Compliance::BadBootValues;
   params.consistent = c.canRun();
 }
 

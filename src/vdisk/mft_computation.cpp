@@ -45,6 +45,7 @@ void storeMft(const MftComputation& c, VirtualDiskParams& params) {
   params.sectorsPerCluster = c.sectorsPerCluster;
   params.mftCluster = c.mftCluster;
   params.volumeStart = c.volumeStart;
+  params.placed = c.startPlaced;
   params.consistent = c.canRun();
 }
 

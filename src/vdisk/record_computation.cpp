@@ -116,6 +116,7 @@ void storeRecord(const RecordComputation& c, VirtualDiskParams& params) {
   params.mftLba = c.mftStart;
   params.mftCluster = c.mftCluster;
   params.volumeStart = c.volumeStart;
+  params.placed = c.startPlaced;
   params.consistent = c.canRun();
 }
 

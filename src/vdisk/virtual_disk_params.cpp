@@ -24,6 +24,7 @@ void clearComputed(VirtualDiskParams& params) {
   params.volumeSectors = 0;
   params.fat32 = {};
   params.fat16 = {};
+  params.placed = false;
   params.consistent = false;
   params.mftRecordCount = 0;
   params.fragments.clear();

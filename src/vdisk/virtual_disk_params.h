@@ -44,6 +44,8 @@ struct VirtualDiskParams {
   std::optional<disk::DiskNumber> disk;
   disk::DiskGeometry geometry;
   std::string serial;
+  // The volume's start and cluster size are known: the sector viewer can count in the volume.
+  bool placed = false;
   // True while the computation shown is consistent: RUN RECONSTRUCTION may build the table.
   bool consistent = false;
   // Set by RUN RECONSTRUCTION.

@@ -14,6 +14,7 @@
 #include "disk/le_bytes.h"
 #include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/quick_format.h"
 #include "fixtures/temp_dir.h"
 #include "ntfs/unformat.h"
 #include "ntfs/record_builder.h"
@@ -28,21 +29,15 @@ namespace {
 
 using sample::NtfsBuilder;
 using sample::NtfsParams;
+using vartena::testing::QuickFormatted;
+using vartena::testing::quickFormatted;
 using vartena::testing::TempDir;
 
-constexpr std::uint64_t kSectors = 65536;  // 32 MiB, whole-disk volume
-constexpr std::uint32_t kSpc = 8;
-constexpr std::uint64_t kMftLcn = 4;
-constexpr std::uint32_t kOldRecords = 512;
-constexpr std::uint32_t kNewRecords = 64;  // the new MFT covers records 0-63 of the old one
-constexpr int kOldFolders = 8;
-constexpr int kFilesPerFolder = 10;
-
-std::vector<std::uint8_t> content(int seed, std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((seed * 131 + i * 7) & 0xFF);
-  return bytes;
-}
+constexpr std::uint64_t kSectors = QuickFormatted::kSectors;
+constexpr std::uint32_t kSpc = QuickFormatted::kSpc;
+constexpr std::uint64_t kMftLcn = QuickFormatted::kMftLcn;
+constexpr std::uint32_t kOldRecords = QuickFormatted::kOldRecords;
+constexpr std::uint32_t kNewRecords = QuickFormatted::kNewRecords;
 
 filters::FilterSettings everything() {
   filters::FilterSettings f;
@@ -52,82 +47,6 @@ filters::FilterSettings everything() {
   f.searchDeleted = true;
   f.searchExisting = true;
   return f;
-}
-
-// The old volume, the new one laid over it, and what the builders said about both.
-struct QuickFormatted {
-  std::vector<std::uint8_t> image;
-  std::map<std::uint32_t, std::string> oldFiles;    // record -> name
-  std::map<std::uint32_t, std::string> oldFolders;  // record -> name
-  std::set<std::string> newFiles;
-  std::uint64_t mirrorLcn = 0;
-
-  static disk::Lba lbaOfOld(std::uint32_t record) { return kMftLcn * kSpc + 2 * record; }
-  // Old files whose records the new MFT did not cover.
-  std::set<std::string> survivingFiles() const {
-    std::set<std::string> out;
-    for (const auto& [record, name] : oldFiles)
-      if (record >= kNewRecords) out.insert(name);
-    return out;
-  }
-};
-
-void copyClusters(const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, std::uint64_t lcn,
-                  std::uint64_t clusters) {
-  const std::size_t at = static_cast<std::size_t>(lcn * kSpc * 512);
-  const std::size_t n = static_cast<std::size_t>(clusters * kSpc * 512);
-  std::memcpy(to.data() + at, from.data() + at, n);
-}
-
-QuickFormatted quickFormatted() {
-  QuickFormatted q;
-  NtfsParams oldParams;
-  oldParams.totalSectors = kSectors;
-  oldParams.sectorsPerCluster = kSpc;
-  oldParams.mftLcn = kMftLcn;
-  oldParams.mftRecords = kOldRecords;
-  NtfsBuilder old(oldParams);
-  int seed = 0;
-  std::vector<std::uint32_t> folders;
-  for (int d = 0; d < kOldFolders; ++d) {
-    const std::string name = "Folder" + std::to_string(d);
-    const std::uint32_t f = old.addFolder(NtfsBuilder::kRootRecord, name).value();
-    folders.push_back(f);
-    q.oldFolders[f] = name;
-  }
-  for (int d = 0; d < kOldFolders; ++d) {
-    for (int k = 0; k < kFilesPerFolder; ++k) {
-      const std::string name = "old" + std::to_string(d) + "_" + std::to_string(k) + ".doc";
-      const std::uint32_t r =
-          old.addFile(folders[static_cast<std::size_t>(d)], name, content(++seed, 2000 + 300 * static_cast<std::size_t>(k))).value();
-      q.oldFiles[r] = name;
-    }
-  }
-  q.image = old.build().value();
-
-  NtfsParams newParams = oldParams;
-  newParams.mftRecords = kNewRecords;
-  newParams.baseTime += 600'000'000'000ULL;  // formatted later
-  NtfsBuilder fresh(newParams);
-  const std::uint32_t newFolder = fresh.addFolder(NtfsBuilder::kRootRecord, "NewFolder").value();
-  std::vector<std::uint32_t> newRecords;
-  for (const char* name : {"new1.doc", "new2.doc", "new3.xls"}) {
-    newRecords.push_back(fresh.addFile(newFolder, name, content(++seed, 5000)).value());
-    q.newFiles.insert(name);
-  }
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> mftRuns = fresh.mftRuns();
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> dataRuns;
-  for (std::uint32_t r : newRecords)
-    for (const auto& run : fresh.clusterRunsOf(r)) dataRuns.push_back(run);
-  const std::vector<std::uint8_t> formatted = fresh.build().value();
-  // What a quick format writes: both boot sectors, the MFT, its mirror; then the new files.
-  std::memcpy(q.image.data(), formatted.data(), 512);
-  std::memcpy(q.image.data() + q.image.size() - 512, formatted.data() + formatted.size() - 512, 512);
-  for (const auto& [lcn, length] : mftRuns) copyClusters(formatted, q.image, lcn, length);
-  q.mirrorLcn = disk::le64(formatted, 0x38);
-  copyClusters(formatted, q.image, q.mirrorLcn, 1);
-  for (const auto& [lcn, length] : dataRuns) copyClusters(formatted, q.image, lcn, length);
-  return q;
 }
 
 UnformatVolume volumeOf() {
@@ -227,11 +146,11 @@ TEST_F(UnformatTest, OldFoldersOutsideTheNewMftKeepTheirPaths) {
   p.mftRecords = kOldRecords;
   NtfsBuilder old(p);
   std::uint32_t filler = 0;
-  for (int k = 0; k < 40; ++k) filler = old.addFile(NtfsBuilder::kRootRecord, "f" + std::to_string(k) + ".doc", content(k, 900)).value();
+  for (int k = 0; k < 40; ++k) filler = old.addFile(NtfsBuilder::kRootRecord, "f" + std::to_string(k) + ".doc", testing::seededContent(k, 900)).value();
   ASSERT_GE(filler, kNewRecords - 1);
   const std::uint32_t docs = old.addFolder(NtfsBuilder::kRootRecord, "Docs").value();
   const std::uint32_t sub = old.addFolder(docs, "Sub").value();
-  ASSERT_TRUE(old.addFile(sub, "deep.doc", content(99, 3000)).ok());
+  ASSERT_TRUE(old.addFile(sub, "deep.doc", testing::seededContent(99, 3000)).ok());
   std::vector<std::uint8_t> image = old.build().value();
   // The new MFT's records over the old ones.
   std::memcpy(image.data() + kMftLcn * kSpc * 512, q.image.data() + kMftLcn * kSpc * 512, kNewRecords * 1024);
