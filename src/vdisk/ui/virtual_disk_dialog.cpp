@@ -103,7 +103,8 @@ void VirtualDiskDialog::build(const disk::PartitionTables& tables) {
   initialLayout->addWidget(m_disks);
   layout->addWidget(initial);
 
-  auto* values = new QGridLayout;
+  // The value rows of V_BOOT and V_FR (V_MFT has its own group).
+  auto* values = m_kind == DialogKind::Mft ? nullptr : new QGridLayout;
   const auto addValue = [&](const texts::TextPair& label, int row, int column) {
     values->addWidget(new QLabel(qtext(label, m_lang), this), row, column * 2);
     QLabel* field = valueField(this);
