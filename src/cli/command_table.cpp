@@ -12,6 +12,11 @@ const std::vector<CommandEntry>& commandTable() {
                           "                                               the tree of a virtual disk on disk N"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
+      {"view", runView,
+       "view N LBA | LETTER (--sector|--cluster|--record) K | N --partition P (--sector|--cluster) K |\n"
+       "       N --virtual LBA --spc S [--mft-lcn C] (--sector|--cluster|--record) K | N --gpt-copy\n"
+       "       [--as hex|file|dir|fat|fat16|fatboot|mbr|ntfsboot|gpt] [--cp866] [--count K]\n"
+       "                                               a screen of the sector viewer"},
       {"photos", runPhotos,
        "photos (N | LETTER) [--first LBA] [--end LBA] [--min S] [--max S] [--date FROM:TO]\n"
        "         [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"
@@ -20,6 +25,11 @@ const std::vector<CommandEntry>& commandTable() {
       {"photos-extract", runPhotosExtract,
        "photos-extract --out DIR [--first K] [--count K] [--no-subfolders]\n"
        "                                               write the photos of DIR's result file into DIR"},
+      {"mark", runMark, "mark N (on|off) [--yes]                      set or remove the write permission of disk N"},
+      {"clone", runClone, "clone SRC DST --first LBA --last LBA [--target LBA] [--new-log] [--yes]\n"
+                          "                                               copy a sector range onto a marked disk"},
+      {"zero", runZero, "zero N [--first LBA] [--count S] [--yes]     zero disk N (or a range); zero N --resume [--yes]"},
+      {"dump", runDump, "dump N --first LBA --count S FILE [--yes]    write a sector range of disk N to FILE"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

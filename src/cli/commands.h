@@ -22,9 +22,18 @@ int runList(CliContext& ctx, const std::vector<std::string>& args);
 int runVdisk(CliContext& ctx, const std::vector<std::string>& args);
 int runUnformat(CliContext& ctx, const std::vector<std::string>& args);
 
+// view_commands.cpp
+int runView(CliContext& ctx, const std::vector<std::string>& args);
+
 // photo_commands.cpp
 int runPhotos(CliContext& ctx, const std::vector<std::string>& args);
 int runPhotosExtract(CliContext& ctx, const std::vector<std::string>& args);
+
+// service_commands.cpp
+int runMark(CliContext& ctx, const std::vector<std::string>& args);
+int runClone(CliContext& ctx, const std::vector<std::string>& args);
+int runZero(CliContext& ctx, const std::vector<std::string>& args);
+int runDump(CliContext& ctx, const std::vector<std::string>& args);
 
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);

@@ -2,15 +2,14 @@
 // disk's sectors for photographs into the result file of DIR, `photos --list --out DIR` prints its
 // records, and `photos-extract --out DIR [--first K] [--count K] [--no-subfolders]` writes them.
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <thread>
 
 #include "cli/commands.h"
+#include "cli/job_runner.h"
 #include "disk/disk_channel.h"
 #include "disk/number_text.h"
 #include "disk/partition_scan.h"
@@ -31,23 +30,6 @@ constexpr const char* kPhotosUsage =
     "                          [--model TEXT] [--template FILE] [--all-jpeg] --out DIR\n"
     "       vartena-cli photos --list --out DIR\n";
 constexpr const char* kExtractUsage = "usage: vartena-cli photos-extract --out DIR [--first K] [--count K] [--no-subfolders]\n";
-
-// Without a dialog a lost disk is waited for a few seconds, a limited number of times.
-class CliQuestions final : public operations::JobQuestions {
- public:
-  explicit CliQuestions(std::ostream& err) : m_err(err) {}
-  bool retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) override {
-    m_err << "\nvartena-cli: disk " << d << " lost readiness at LBA " << lba << " (error " << code
-          << "); waiting for it to come back\n";
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    return ++m_tries <= 12;
-  }
-  bool confirm(const texts::MessagePair&, const std::string&) override { return false; }
-
- private:
-  std::ostream& m_err;
-  int m_tries = 0;
-};
 
 std::optional<std::uint64_t> number(const std::string& text) {
   if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -71,23 +53,6 @@ std::string dateText(const photo::CalendarDate& d) {
 void makeFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
-}
-
-// Runs work on a worker thread while the main thread prints a progress line now and then.
-template <typename Work, typename Line>
-void runWithProgress(CliContext& ctx, const state::OperationCounters& counters, Work work, Line line) {
-  std::thread worker(work);
-  for (int tick = 1; !counters.finished(); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ctx.progress && tick % 50 == 0) ctx.err << "\r" << line() << "   " << std::flush;
-  }
-  worker.join();
-  if (ctx.progress) ctx.err << "\n";
-}
-
-int refuse(CliContext& ctx, const operations::JobMessage& message) {
-  ctx.err << "vartena-cli: " << operations::oneLine(message) << "\n";
-  return kExitRefused;
 }
 
 int listRecords(CliContext& ctx, const std::string& folder) {
@@ -259,13 +224,13 @@ int runPhotos(CliContext& ctx, const std::vector<std::string>& args) {
   if (!model.empty()) settings.search.setTemplate(texts::utf8ToCp1251(model));
 
   makeFolder(out);
-  CliQuestions questions(ctx.err);
+  CliQuestions questions(ctx);
   operations::PhotoScanCounters counters;
   counters.reset();
   operations::PhotoScanOutcome outcome;
   const std::uint64_t total = settings.endLba - settings.startLba;
   runWithProgress(
-      ctx, counters.operation,
+      ctx,
       [&] {
         outcome = operations::runPhotoScan(*ctx.app.disks, request, counters, questions);
         counters.operation.markFinished();
@@ -311,12 +276,12 @@ int runPhotosExtract(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << kExtractUsage;
     return kExitUsage;
   }
-  CliQuestions questions(ctx.err);
+  CliQuestions questions(ctx);
   operations::PhotoExtractionCounters counters;
   counters.reset();
   operations::PhotoExtractionOutcome outcome;
   runWithProgress(
-      ctx, counters.operation,
+      ctx,
       [&] {
         outcome = operations::runPhotoExtraction(*ctx.app.disks, request, counters, questions);
         counters.operation.markFinished();

@@ -1,119 +1,31 @@
 // The tree commands: `tree LETTER [filter options] [--log]` and `list [--deleted] [--paths]`.
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "tree/entry_path.h"
 #include "tree/tree_table.h"
 #include "cli/commands.h"
 #include "cli/filter_options.h"
+#include "cli/job_reports.h"
+#include "cli/job_runner.h"
 #include "disk/partition_scan.h"
-#include "fat/fat32_tree.h"
-#include "ntfs/mft_scan.h"
-#include "tree/result_file.h"
 #include "ntfs/tree_messages.h"
-#include "texts/cp1251.h"
-#include "texts/text_pairs.h"
-#include "texts/tree_texts.h"
+#include "operations/result_opening.h"
+#include "operations/tree_scan_job.h"
 
 namespace vartena::cli {
 namespace {
 
-using texts::TextPair;
-
-// A message pair as one line: title, then the text with its line breaks and runs of spaces folded.
-std::string oneLine(const texts::MessagePair& m, texts::UiLanguage lang) {
-  std::string out = m.title.in(lang);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  out += ": ";
-  bool space = false;
-  for (const char c : std::string(m.text.in(lang))) {
-    const bool blank = c == ' ' || c == '\r' || c == '\n';
-    if (blank) {
-      space = true;
-      continue;
-    }
-    if (space && out.back() != ' ') out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
-
-void printCounters(CliContext& ctx, const tree::ScanCounters& c) {
-  const texts::UiLanguage lang = ctx.app.language;
-  auto row = [&](const TextPair& label, std::uint64_t existing, std::uint64_t deleted) {
-    ctx.out << label.in(lang) << "\t" << texts::kWaitExisting.in(lang) << " " << existing << "\t"
-            << texts::kWaitDeleted.in(lang) << " "
-            << deleted << "\n";
-  };
-  constexpr auto r = std::memory_order_relaxed;
-  row(texts::kWaitFilesFound, c.existingFound.load(r), c.deletedFound.load(r));
-  row(texts::kWaitFilesSelected, c.existingSelected.load(r), c.deletedSelected.load(r));
-  row(texts::kWaitFolders, c.existingFolders.load(r), c.deletedFolders.load(r));
-  row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1000000, c.deletedFoundBytes.load(r) / 1000000);
-  row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1000000, c.deletedSelectedBytes.load(r) / 1000000);
-}
-
-// Runs work on a worker thread while the main thread prints the progress line, as the progress
-// window would poll the counters.
-template <typename Work>
-void runWithProgress(CliContext& ctx, tree::ScanCounters& counters, Work work) {
-  if (!ctx.progress) {
-    work();
-    return;
-  }
-  std::thread worker(work);
-  // The line is refreshed every half second; the end is noticed within 20 ms.
-  for (int tick = 0; !counters.isFinished(); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (tick % 25 != 24) continue;
-    ctx.err << "\r" << ntfs::stageName(counters.currentStage()).in(ctx.app.language) << "  "
-            << counters.recordsProcessed.load(std::memory_order_relaxed) << " / "
-            << counters.recordsTotal.load(std::memory_order_relaxed) << "   " << std::flush;
-  }
-  worker.join();
-  ctx.err << "\n";
-}
-
-int reportNtfs(CliContext& ctx, const ntfs::ScanReport& report, const tree::ScanCounters& counters) {
-  if (report.status == ntfs::ScanStatus::Done) {
-    printCounters(ctx, counters);
-    ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
-            << " lost folders\n";
-    return kExitOk;
-  }
-  if (const texts::MessagePair* m = ntfs::scanMessage(report.status)) {
-    ctx.err << "vartena-cli: " << oneLine(*m, ctx.app.language) << "\n";
-  } else {
-    ctx.err << "vartena-cli: " << report.detail << "\n";
-  }
-  return kExitRefused;
-}
-
-int reportFat(CliContext& ctx, const fat::Fat32ScanReport& report, const tree::ScanCounters& counters) {
-  if (report.status == fat::Fat32ScanStatus::Done) {
-    printCounters(ctx, counters);
-    ctx.out << report.resultPath << "\t" << report.recordsWritten << " records\t" << report.lostFolders
-            << " lost folders";
-    if (report.unreadableDirectorySectors != 0)
-      ctx.out << "\t" << report.unreadableDirectorySectors << " unreadable directory sectors left out";
-    ctx.out << "\n";
-    return kExitOk;
-  }
-  if (report.status == fat::Fat32ScanStatus::NoFileSelected) {
-    ctx.err << "vartena-cli: " << oneLine(texts::kNoFileMessage, ctx.app.language) << "\n";
-  } else {
-    ctx.err << "vartena-cli: " << report.detail << "\n";
-  }
-  return kExitRefused;
+std::string progressLine(const tree::ScanCounters& counters, texts::UiLanguage lang) {
+  return std::string(ntfs::stageName(counters.currentStage()).in(lang)) + "  " +
+         std::to_string(counters.recordsProcessed.load(std::memory_order_relaxed)) + " / " +
+         std::to_string(counters.recordsTotal.load(std::memory_order_relaxed));
 }
 
 }  // namespace
 
 int runTree(CliContext& ctx, const std::vector<std::string>& args) {
-  filters::FilterSettings filter;
-  auto rest = parseFilterOptions(args, filter);
+  operations::TreeScanRequest request;
+  auto rest = parseFilterOptions(args, request.filter);
   if (!rest) {
     ctx.err << "vartena-cli: " << rest.error().message << "\n";
     return kExitUsage;
@@ -123,29 +35,29 @@ int runTree(CliContext& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   ctx.app.partitions = disk::discoverPartitions(*ctx.app.disks);
-  const disk::MountedVolume* volume = ctx.app.partitions.volumeOf(rest->front()[0]);
-  if (volume == nullptr || (volume->fsKind != disk::FsKind::Ntfs && volume->fsKind != disk::FsKind::Fat32)) {
-    ctx.err << "vartena-cli: the drive " << rest->front() << " is missing or is neither NTFS nor FAT-32\n";
-    return kExitRefused;
-  }
-  ctx.app.filter = filter;
+  ctx.app.filter = request.filter;
+  request.letter = rest->front()[0];
+  request.output = tree::ScanOutput{ctx.app.programFolder, ctx.app.language};
+  request.listing = request.filter.analyticTextFile;
+
   tree::ScanCounters counters;
-  const tree::ScanOutput output{ctx.app.programFolder, ctx.app.language};
-  if (volume->fsKind == disk::FsKind::Fat32) {
-    const fat::Fat32VolumeParams params = fat::fat32VolumeParams(*volume);
-    fat::Fat32ScanReport report;
-    runWithProgress(ctx, counters, [&] { report = fat::scanFat32(*ctx.app.disks, params, filter, counters, output); });
-    return reportFat(ctx, report, counters);
+  CliQuestions questions(ctx);
+  operations::TreeScanJob job(*ctx.app.disks, ctx.app.partitions, std::move(request), counters, questions);
+  operations::TreeScanOutcome outcome = job.prepare();
+  if (outcome.status == operations::TreeScanStatus::Done) {
+    runWithProgress(ctx, [&] { outcome = job.run(); }, [&] { return progressLine(counters, ctx.app.language); });
   }
-  ntfs::NtfsVolumeParams params;
-  params.disk = volume->diskNumber;
-  params.volumeStart = volume->startLba;
-  params.sectorsPerCluster = volume->sectorsPerCluster;
-  params.mftLcn = volume->mftLcn;
-  params.serial = volume->serial;
-  ntfs::ScanReport report;
-  runWithProgress(ctx, counters, [&] { report = ntfs::scanLogicalDisk(*ctx.app.disks, params, filter, counters, output); });
-  return reportNtfs(ctx, report, counters);
+  return reportTreeScan(ctx, outcome, counters);
+}
+
+int reportTreeScan(CliContext& ctx, const operations::TreeScanOutcome& outcome, const tree::ScanCounters& counters) {
+  const operations::JobMessage message = operations::treeScanMessage(outcome, counters, ctx.app.language);
+  if (outcome.status != operations::TreeScanStatus::Done) return refuse(ctx, message);
+  printMessage(ctx.out, message);
+  ctx.out << "records written: " << outcome.recordsWritten << "\tlost folders: " << outcome.lostFolders;
+  if (outcome.unreadableSectors != 0) ctx.out << "\t" << outcome.unreadableSectors << " unreadable directory sectors left out";
+  ctx.out << "\n";
+  return kExitOk;
 }
 
 int runList(CliContext& ctx, const std::vector<std::string>& args) {
@@ -161,16 +73,11 @@ int runList(CliContext& ctx, const std::vector<std::string>& args) {
       return kExitUsage;
     }
   }
-  auto read = tree::readResultFile(tree::programFilePath(ctx.app.programFolder, tree::kResultFileName));
-  if (!read) {
-    const texts::MessagePair& m =
-        read.error().status == disk::Status::NotFound ? texts::kResultMissingMessage : texts::kResultDamagedMessage;
-    ctx.err << "vartena-cli: " << oneLine(m, ctx.app.language);
-    if (read.error().status != disk::Status::NotFound) ctx.err << " (" << read.error().message << ")";
-    ctx.err << "\n";
-    return kExitRefused;
-  }
-  tree::TreeTable table(std::move(read.value()));
+  // The listing needs no disk: the source disk is not looked up.
+  operations::ResultOpening opened = operations::openResult(ctx.app.programFolder, disk::PartitionTables{});
+  if (opened.status != operations::ResultOpenStatus::Opened)
+    return refuse(ctx, operations::resultOpenMessage(opened, ctx.app.language));
+  tree::TreeTable table(std::move(opened.file));
   tree::EntryPaths paths(table);
   for (std::size_t i = 1; i < table.size(); ++i) {
     if (table.isRoot(i)) continue;  // the volume root itself

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -41,6 +42,17 @@ class BlockDevice final : public FdDevice {
     return info;
   }
   Result<IdentifyBlock> identify(IdentifyPath path) override { return sgIdentify(fd(), path); }
+  TableReread rereadPartitionTable(int& systemCode) override {
+    systemCode = 0;
+    // The kernel may be busy for a moment after the last write (udev looking at the disk).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (::ioctl(fd(), BLKRRPART) == 0) return TableReread::Reread;
+      systemCode = errno;
+      if (systemCode != EBUSY) break;
+      ::usleep(200'000);
+    }
+    return TableReread::Refused;
+  }
 };
 
 }  // namespace

@@ -23,9 +23,6 @@ constexpr std::array<IdentifyPath, 6> kBridgeProbes = {IdentifyPath::Sat12,   Id
                                                        IdentifyPath::IoData,  IdentifyPath::Logitec,
                                                        IdentifyPath::Jmicron, IdentifyPath::Cypress};
 
-constexpr char kWriteMark[] = "WRITING ENABLED ";
-constexpr std::size_t kWriteMarkLength = 16;
-constexpr Lba kWriteMarkSector = 62;
 constexpr std::uint32_t kLba28Saturated = 0x0FFFFFFF;
 
 std::string padded(std::string text, std::size_t width) {
@@ -103,7 +100,7 @@ std::string formatCapacityText(std::uint32_t capacityMb) {
   return text;
 }
 
-bool hasWriteMark(ByteSpan sector) { return bytesEqual(sector, 0, kWriteMark, kWriteMarkLength); }
+bool hasWriteMark(ByteSpan sector) { return bytesEqual(sector, 0, kWriteMarkText, kWriteMarkLength); }
 
 std::string imageSerial(std::string_view fullPath) {
   std::uint64_t hash = 0xCBF29CE484222325ULL;  // FNV-1a, 64 bits
@@ -116,7 +113,9 @@ std::string imageSerial(std::string_view fullPath) {
   return "IMG-" + bytesToHex(bytes);
 }
 
-DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
+namespace {
+
+DiskRecord blankRecord() {
   DiskRecord r;
   r.connectionIndex = kConnectionUnknownPort;
   r.connectionText.assign(kConnectionTextWidth, ' ');
@@ -124,19 +123,24 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
   r.firmware.assign(kFirmwareWidth, ' ');
   r.model.assign(kModelWidth, ' ');
   r.capacityText.assign(kCapacityTextWidth, ' ');
-  if (!validDiskNumber(n)) return r;
+  return r;
+}
 
-  DiskChannel channel(provider);
-  if (!channel.open(n, OpenMode::Read)) return r;
-  SectorDevice& device = *channel.device();
+}  // namespace
+
+DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
+  if (!validDiskNumber(n)) return blankRecord();
+  auto opened = provider.open(n, OpenMode::Read);
+  if (!opened) return blankRecord();
+  return identifyOpenDevice(*opened.value(), provider.pathOf(n));
+}
+
+DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& devicePath) {
+  DiskRecord r = blankRecord();
   auto media = device.mediaInfo();
-  if (!media) {
-    channel.close();
-    return r;
-  }
+  if (!media) return r;
   const MediaInfo& info = media.value();
   const bool imageLike = device.kind() == DeviceKind::ImageFile || device.kind() == DeviceKind::Memory;
-
   IdentifyBlock block{};
   bool identityRead = false;
   if (info.removable) {
@@ -156,7 +160,7 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
       }
     } else if (imageLike) {
       r.connectionIndex = kConnectionDiskImage;
-      r.serial = padded(imageSerial(absolutePath(provider.pathOf(n))), kSerialWidth);
+      r.serial = padded(imageSerial(absolutePath(devicePath)), kSerialWidth);
     } else {
       r.connectionIndex = kConnectionUnknownPort;
     }
@@ -197,10 +201,9 @@ DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n) {
 
   // The write mark lies at byte 62 × bytes-per-sector, whatever the sector size.
   std::array<std::uint8_t, kSectorSize> sector{};
-  channel.seekLba(kWriteMarkSector * bytesPerSector / kSectorSize);
-  const TransferResult read = channel.readSectors(sector, 1);
+  const TransferResult read = device.read(writeMarkLba(bytesPerSector), sector);
   r.writeAllowed = read.ok && read.bytes >= kWriteMarkLength && hasWriteMark(sector);
-  channel.close();
+  r.sizeBytes = device.sizeBytes();
 
   r.present = true;
   return r;

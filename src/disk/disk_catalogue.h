@@ -39,6 +39,7 @@ struct DiskRecord {
   std::string firmware;        // 8
   std::string model;           // 40
   DiskGeometry geometry;       // totalSectors: the disk's real size (or the drive's own 48-bit count)
+  std::uint64_t sizeBytes = 0;  // the device's size in bytes, as the device reports it
   std::uint32_t capacityMb = 0;
   std::string capacityText;    // 8, "1234,123" form
   bool writeAllowed = false;
@@ -47,6 +48,11 @@ struct DiskRecord {
 // Identifies disk n (absent when it cannot be opened or has no geometry). Never shows anything.
 // Opens the disk for reading only and closes it before returning.
 DiskRecord identifyDisk(DiskProvider& provider, DiskNumber n);
+
+// The same identification of a device that is already open (path: what the provider calls it,
+// for the serial of an image without an identity sidecar). A job that writes identifies the
+// device it holds, never the number again.
+DiskRecord identifyOpenDevice(SectorDevice& device, const std::string& path);
 
 // The parts of identification, for callers that build or check records themselves.
 
@@ -64,6 +70,16 @@ std::uint32_t flashIdentifierValue(std::uint32_t capacityMb);
 // (512 MB is "   0,512"). From 10,000 GB on, decimals are dropped from the right so that the
 // text keeps its eight characters.
 std::string formatCapacityText(std::uint32_t capacityMb);
+
+// The write-permission mark: these 16 bytes at the start of the sector at byte offset
+// 62 × bytes-per-sector.
+inline constexpr char kWriteMarkText[] = "WRITING ENABLED ";
+inline constexpr std::size_t kWriteMarkLength = 16;
+inline constexpr Lba kWriteMarkSector = 62;
+// The 512-byte LBA at which the mark sector begins on a disk with the given sector size.
+constexpr Lba writeMarkLba(std::uint32_t bytesPerSector) {
+  return kWriteMarkSector * (bytesPerSector != 0 ? bytesPerSector : kSectorSize) / kSectorSize;
+}
 
 // True when the sector begins with the 16 bytes "WRITING ENABLED " (trailing space included).
 bool hasWriteMark(ByteSpan sector);

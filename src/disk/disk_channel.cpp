@@ -5,6 +5,7 @@
 
 #include "disk/offset_device.h"
 #include "disk/partition_scan.h"
+#include "disk/volume_geometry.h"
 
 namespace vartena::disk {
 
@@ -26,8 +27,8 @@ Outcome DiskChannel::openVolume(const PartitionTables& tables, char letter, Open
     return makeError(Status::NotFound, std::string("no volume ") + letter + ":");
   auto opened = m_provider->open(volume->diskNumber, mode);
   if (!opened) return opened.error();
-  const std::uint64_t sectors = volume->endLba >= volume->startLba ? volume->endLba - volume->startLba + 1 : 0;
-  m_device = std::make_unique<OffsetDevice>(std::move(opened).value(), volume->startLba, sectors);
+  const VolumeGeometry geometry = volumeGeometryOf(*volume);
+  m_device = std::make_unique<OffsetDevice>(std::move(opened).value(), geometry.startLba, geometry.sectorCount);
   m_disk = volume->diskNumber;
   m_position = 0;
   return {};

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,9 +63,35 @@ TransferResult FdDevice::read(Lba lba, MutableByteSpan buffer) {
   return result;
 }
 
+std::optional<DeviceIdentity> FdDevice::identity() const {
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return std::nullopt;
+  DeviceIdentity id;
+  if (S_ISBLK(st.st_mode)) {
+    id.kind = DeviceIdentity::Kind::Block;
+    id.major = major(st.st_rdev);
+    id.minor = minor(st.st_rdev);
+  } else {
+    id.kind = DeviceIdentity::Kind::File;
+    id.fileSystem = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  return id;
+}
+
+Outcome FdDevice::flush() {
+  if (!isWritable(m_mode)) return {};
+  while (::fdatasync(m_fd) != 0) {
+    if (errno == EINTR) continue;
+    const int code = errno;
+    return makeError(Status::IoError, m_path + ": flushing to the disk failed: " + std::strerror(code), code);
+  }
+  return {};
+}
+
 TransferResult FdDevice::write(Lba lba, ByteSpan data) {
   TransferResult result;
-  if (m_mode != OpenMode::ReadWrite) {
+  if (!isWritable(m_mode)) {
     result.systemCode = EBADF;
     return result;
   }
@@ -116,15 +143,33 @@ Error openError(const std::string& path, int code) {
 
 }  // namespace
 
+bool sameDevice(const DeviceIdentity& a, const DeviceIdentity& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == DeviceIdentity::Kind::Block) return a.major == b.major && a.minor == b.minor;
+  return a.fileSystem == b.fileSystem && a.inode == b.inode;
+}
+
 Result<std::unique_ptr<SectorDevice>> openDevicePath(const std::string& path, OpenMode mode) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return openError(path, errno);
   if (S_ISDIR(st.st_mode)) return makeError(Status::NotADisk, path + ": is a directory, not a disk or image", EISDIR);
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
     return makeError(Status::NotADisk, path + ": not a block device or disk image file", ENODEV);
-  const int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  int flags = (isWritable(mode) ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  // O_EXCL without O_CREAT has a meaning only for block devices.
+  if (mode == OpenMode::Exclusive && S_ISBLK(st.st_mode)) flags |= O_EXCL;
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return openError(path, errno);
+  if (fd < 0) {
+    const int code = errno;
+    if (code == EBUSY && (flags & O_EXCL))
+      return makeError(Status::AccessDenied, path + ": the disk is in use (mounted, or held by another device)", code);
+    return openError(path, code);
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != (st.st_mode & S_IFMT)) {
+    ::close(fd);
+    return makeError(Status::NotADisk, path + ": changed while it was being opened", ENODEV);
+  }
   if (S_ISREG(st.st_mode))
     return detail::makeImageFileDevice(fd, path, mode, static_cast<std::uint64_t>(st.st_size));
   return detail::makeBlockDevice(fd, path, mode);

@@ -73,6 +73,12 @@ std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, cons
 
 std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor) {
   if (majorMinor.empty()) return {};
+  const auto hit = firstMountOfAny(mountInfoPath, {majorMinor});
+  return hit ? hit->mountPoint : std::string{};
+}
+
+std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, const std::vector<std::string>& majorMinors) {
+  if (majorMinors.empty()) return std::nullopt;
   std::ifstream in(mountInfoPath);
   std::string line;
   while (std::getline(in, line)) {
@@ -80,9 +86,10 @@ std::string mountPointOf(const std::string& mountInfoPath, const std::string& ma
     std::istringstream fields(line);
     std::string id, parent, device, root, mountPoint;
     if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
-    if (device == majorMinor) return unescapeMountField(mountPoint);
+    for (const std::string& wanted : majorMinors)
+      if (!wanted.empty() && device == wanted) return MountedDevice{device, unescapeMountField(mountPoint)};
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace vartena::disk

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "disk/disk_types.h"
 
@@ -22,5 +23,13 @@ std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, cons
 // The first mount point of the device majorMinor in a mountinfo table, with its octal escapes
 // ("\040" for a space) undone; empty when the device is not mounted.
 std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor);
+
+// The first line of a mountinfo table whose device is one of majorMinors: that device and its
+// mount point (escapes undone). Nothing when none of them is mounted.
+struct MountedDevice {
+  std::string majorMinor;
+  std::string mountPoint;
+};
+std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, const std::vector<std::string>& majorMinors);
 
 }  // namespace vartena::disk

@@ -73,8 +73,8 @@ std::string bytesToHex(ByteSpan bytes) {
 }
 
 std::string formatGrouped13(std::uint64_t value) {
-  if (value & kTop16Bits) return "? ??? ??? ???";
-  value %= 10'000'000'000ULL;
+  // A value of more than ten digits does not fit: its low digits alone would be a wrong number.
+  if ((value & kTop16Bits) || value >= 10'000'000'000ULL) return "? ??? ??? ???";
   std::string text(13, ' ');
   // Digit positions from the right: 12 11 10 | 8 7 6 | 4 3 2 | 0; 9, 5 and 1 are separators.
   constexpr std::array<std::size_t, 10> kPositions = {12, 11, 10, 8, 7, 6, 4, 3, 2, 0};

@@ -29,8 +29,8 @@ std::string byteToHex(std::uint8_t byte);
 // 2 × n characters, first byte first.
 std::string bytesToHex(ByteSpan bytes);
 
-// 13 characters "D DDD DDD DDD": the ten low decimal digits, leading zeros as spaces (the last
-// digit always shown); "? ??? ??? ???" when any of the top 16 bits is set.
+// 13 characters "D DDD DDD DDD": up to ten decimal digits, leading zeros as spaces (the last
+// digit always shown); "? ??? ??? ???" when the value needs more than ten digits.
 std::string formatGrouped13(std::uint64_t value);
 
 // 11 characters, right-aligned decimal with leading spaces; "???????????" when any of the top

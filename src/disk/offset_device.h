@@ -20,6 +20,8 @@ class OffsetDevice final : public SectorDevice {
   std::uint64_t sizeBytes() const override { return m_sectorCount * kSectorSize; }
   DeviceKind kind() const override { return m_inner->kind(); }
   Result<MediaInfo> mediaInfo() override;
+  std::optional<DeviceIdentity> identity() const override { return m_inner->identity(); }
+  Outcome flush() override { return m_inner->flush(); }
   Lba startLba() const { return m_start; }
 
  private:

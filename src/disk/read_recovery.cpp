@@ -1,6 +1,11 @@
 #include "disk/read_recovery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstring>
@@ -61,12 +66,21 @@ ErrorLog::~ErrorLog() {
 
 bool ErrorLog::logReadError(Lba lba, ErrorOperation operation, int systemCode) {
   if (!m_file) {
-    if (m_mode == Mode::Append) {
-      m_file = std::fopen(m_path.c_str(), "ab");
-    } else {
-      m_file = std::fopen(m_path.c_str(), "wb");
+    // Only ever a regular file: a link or a device node planted under the log's name is refused.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (m_mode == Mode::Append ? O_APPEND : 0);
+    const int fd = ::open(m_path.c_str(), flags, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (m_mode == Mode::CreateNew && ::ftruncate(fd, 0) != 0)) {
+      ::close(fd);
+      return false;
     }
-    if (!m_file) return false;
+    m_file = ::fdopen(fd, m_mode == Mode::Append ? "ab" : "wb");
+    if (!m_file) {
+      ::close(fd);
+      return false;
+    }
+    std::fseek(m_file, 0, SEEK_END);
     if (std::ftell(m_file) == 0 && std::fwrite(m_header.data(), 1, m_header.size(), m_file) != m_header.size())
       return false;
   }
@@ -96,8 +110,14 @@ bool RecoveringReader::waitForDisk(Lba lba, ErrorOperation operation, int system
   for (;;) {
     m_channel.close();
     Outcome reopened = m_channel.open(m_disk, m_mode);
-    if (reopened) return true;
-    logError(lba, operation, reopened.error().systemCode ? reopened.error().systemCode : systemCode);
+    if (reopened && (!m_hooks.acceptReopened || m_hooks.acceptReopened(*m_channel.device()))) return true;
+    int code = systemCode;
+    if (!reopened && reopened.error().systemCode != 0) code = reopened.error().systemCode;
+    if (reopened) {
+      m_channel.close();  // another disk answers under this number: never read from it
+      code = ENODEV;
+    }
+    logError(lba, operation, code);
     if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, systemCode)) return false;
   }
 }

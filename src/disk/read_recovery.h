@@ -51,6 +51,10 @@ struct ReadRecoveryHooks {
   // The disk cannot be reopened: show the "lost readiness" dialog (disk, the sector being read,
   // the system error code) and return true to try again, false to give up.
   std::function<bool(DiskNumber disk, Lba lba, int systemCode)> lostReadiness;
+  // Whether the device that a reopen found under the disk's number is still the disk being read
+  // (a drive that drops off the bus may come back under another name, and another disk under
+  // its old one). False counts as a failed reopen. Without it every reopened device is taken.
+  std::function<bool(SectorDevice& reopened)> acceptReopened;
 };
 
 class RecoveringReader {

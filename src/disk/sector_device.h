@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "disk/disk_types.h"
@@ -13,7 +14,10 @@
 
 namespace vartena::disk {
 
-enum class OpenMode { Read, ReadWrite };
+// Exclusive is ReadWrite with O_EXCL on block devices: the kernel then refuses the open while a
+// partition of the disk is mounted or held, and refuses to mount one while the device is open.
+enum class OpenMode { Read, ReadWrite, Exclusive };
+constexpr bool isWritable(OpenMode mode) { return mode != OpenMode::Read; }
 
 // The outcome of one transfer. bytes counts what lies inside the device: a read that runs past
 // the end reports only the bytes up to the end (rounded up to whole sectors where the last
@@ -40,6 +44,22 @@ using IdentifyBlock = std::array<std::uint8_t, 512>;
 
 enum class DeviceKind { ImageFile, BlockDevice, Memory };
 
+// What the open device is on the machine, from fstat() of its descriptor: a block device by its
+// device number, a file by the file system it lies on and its inode. Two disk numbers name one
+// device when these are equal.
+struct DeviceIdentity {
+  enum class Kind { Block, File };
+  Kind kind = Kind::File;
+  unsigned major = 0;          // Block: st_rdev
+  unsigned minor = 0;
+  std::uint64_t fileSystem = 0;  // File: st_dev
+  std::uint64_t inode = 0;       // File: st_ino
+};
+bool sameDevice(const DeviceIdentity& a, const DeviceIdentity& b);
+
+// What the kernel said to a request to re-read the partition table.
+enum class TableReread { NotNeeded, Reread, Refused, NotABlockDevice };
+
 class SectorDevice {
  public:
   virtual ~SectorDevice() = default;
@@ -60,10 +80,22 @@ class SectorDevice {
     (void)path;
     return makeError(Status::Unsupported, "no ATA identity on this device");
   }
+  // The device on the machine; nothing for devices that live only in this process.
+  virtual std::optional<DeviceIdentity> identity() const { return std::nullopt; }
+  // Forces what was written onto the medium (fdatasync); a device without a cache has nothing to do.
+  [[nodiscard]] virtual Outcome flush() { return {}; }
+  // Asks the kernel to re-read the partition table (BLKRRPART): Reread, Refused (with the
+  // system code in systemCode, EBUSY while a partition is in use) or NotABlockDevice.
+  virtual TableReread rereadPartitionTable(int& systemCode) {
+    systemCode = 0;
+    return TableReread::NotABlockDevice;
+  }
 };
 
 // Opens the image file or block device at path. A directory, a missing file or a
-// character device is refused with a clear error.
+// character device is refused with a clear error. Exclusive opens a block device with O_EXCL
+// (EBUSY while it is in use); a path that turns into a block device between the check and the
+// open is refused rather than opened without it.
 Result<std::unique_ptr<SectorDevice>> openDevicePath(const std::string& path, OpenMode mode);
 
 }  // namespace vartena::disk

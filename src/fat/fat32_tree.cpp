@@ -35,17 +35,16 @@ Fat32ScanReport failure(Fat32ScanStatus status, std::string detail) {
 
 }  // namespace
 
-Fat32VolumeParams fat32VolumeParams(const disk::MountedVolume& volume) {
+Fat32VolumeParams fat32VolumeParams(const disk::VolumeGeometry& volume) {
   Fat32VolumeParams p;
-  p.disk = volume.diskNumber;
+  p.disk = volume.disk;
   p.volumeStart = volume.startLba;
   p.sectorsPerCluster = volume.sectorsPerCluster;
   p.reservedSectors = volume.reservedSectors;
   p.sectorsPerFat = volume.fatSectors;
   p.rootCluster = volume.rootCluster;
-  p.volumeSectors = volume.endLba > volume.startLba ? volume.endLba - volume.startLba : 0;
-  const std::uint8_t fats = volume.bootSector[0x10];
-  p.fatCount = fats == 0 ? 2 : fats;
+  p.volumeSectors = volume.sectorCount;
+  p.fatCount = volume.fatCount == 0 ? 2 : volume.fatCount;
   p.serial = volume.serial;
   return p;
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "disk/disk_provider.h"
-#include "disk/partition_scan.h"
+#include "disk/volume_geometry.h"
 #include "disk/result.h"
 #include "filters/filter_settings.h"
 #include "fat/fat_table.h"
@@ -45,9 +45,8 @@ struct Fat32VolumeParams {
   std::string serial;               // the disk's 20-character serial, stored in the result header
 };
 
-// The parameters of a mounted FAT-32 volume, the FAT count taken from its boot sector (a count
-// of 0, which no system writes, is taken as 2).
-Fat32VolumeParams fat32VolumeParams(const disk::MountedVolume& volume);
+// The parameters of a FAT-32 volume (a count of FATs of 0, which no system writes, is taken as 2).
+Fat32VolumeParams fat32VolumeParams(const disk::VolumeGeometry& volume);
 
 enum class Fat32ScanStatus {
   Done,              // result file written

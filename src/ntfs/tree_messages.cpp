@@ -20,13 +20,4 @@ const texts::TextPair& stageName(tree::ScanStage stage) {
   return texts::kScanTitlePrefix;
 }
 
-const texts::MessagePair* scanMessage(ScanStatus status) {
-  switch (status) {
-    case ScanStatus::AttributeListInMft: return &texts::kAttributeListMessage;
-    case ScanStatus::NoFileSelected: return &texts::kNoFileMessage;
-    case ScanStatus::MftTooLarge: return &texts::kMftTooLongMessage;
-    default: return nullptr;
-  }
-}
-
 }  // namespace vartena::ntfs

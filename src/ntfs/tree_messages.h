@@ -1,11 +1,9 @@
-// The texts a tree reconstruction shows, chosen by its stage or outcome: the stage name of the
-// progress window's title, the message of a scan that ended without a tree, and the question
-// asked when the disk of a stored result is missing.
+// The texts a tree reconstruction shows, chosen by its stage: the stage name of the progress
+// window's title; and the question asked when the disk of a stored result is missing.
 #pragma once
 
 #include <string>
 
-#include "ntfs/mft_scan.h"
 #include "tree/scan_counters.h"
 #include "texts/language.h"
 
@@ -16,9 +14,5 @@ std::string diskNotFoundText(texts::UiLanguage lang, const std::string& serial);
 
 // The stage name shown in the progress window's title.
 const texts::TextPair& stageName(tree::ScanStage stage);
-
-// The message of a scan that ended without a tree (nullptr for Done and the disk/file failures,
-// which carry the system's error text in ScanReport::detail).
-const texts::MessagePair* scanMessage(ScanStatus status);
 
 }  // namespace vartena::ntfs

@@ -1,8 +1,9 @@
 // Extraction: the marked files of a tree table written, with their folders, under a folder the
-// user chose; and the single-file extraction into the program folder. Data is read straight from
-// the source disk (FILE record runs for NTFS, cluster chains for FAT-32); the source disk is
-// never written. Names from the disk are outside input: every path is made safe and checked to
-// stay inside the chosen folder, and no existing file is ever overwritten.
+// user chose; and the single-file extraction into a folder of its own. Each file's folders, name
+// and data come from the file source of the table's file system (file_source.h), read straight
+// from the source disk, which is never written. Names from the disk are outside input: every path
+// is made safe and checked to stay inside the chosen folder, and no existing file is ever
+// overwritten.
 #pragma once
 
 #include <atomic>
@@ -10,20 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tree/tree_table.h"
 #include "disk/disk_provider.h"
 #include "disk/read_recovery.h"
 #include "disk/result.h"
+#include "recovery/output_guard.h"
+#include "tree/tree_table.h"
 
 namespace vartena::recovery {
-
-struct ExtractionVolume {
-  disk::DiskNumber disk = 0;
-  bool virtualDisk = false;  // a virtual disk has no mounted volume to guard against
-  std::string volumeDevice;  // Linux device node of the scanned volume, where one exists
-  std::string diskPath;      // the source disk's image file or device, where known
-  disk::Lba volumeStartLba = 0;  // the scanned volume's first sector on that disk
-};
 
 // What the progress window polls; written by the worker.
 class ExtractionProgress {
@@ -61,24 +55,20 @@ struct ExtractionSummary {
   // Written, but deleted files whose clusters are now allocated to other files: a guess.
   std::vector<ExtractionProblem> guessed;
   std::uint64_t bytesWritten = 0;
-  bool diskLost = false;  // the source disk stopped answering and the user gave up
+  bool diskLost = false;    // the source disk stopped answering and the user gave up
+  std::string sourceError;  // the source could not be opened (or its FAT read): nothing was written
 };
 
-// The folder must exist, be a directory and not lie on the scanned logical disk: its file
-// system must not be mounted from the volume's device, nor from the source image itself (a
-// FUSE mount of the image, or a loop device over it at the volume's offset).
-disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume);
-// The same over a given mount table and sysfs block folder (tests).
-disk::Outcome checkOutputFolder(const std::string& folder, const ExtractionVolume& volume,
-                                const std::string& mountInfoPath, const std::string& sysBlockDir);
+// True for the entries an extraction never writes: folders, files of size 0, "$I…" and "$MFT…"
+// names.
+bool skippedForExtraction(const tree::TreeTable& table, std::size_t i);
 
-// Writes every marked file (folders, files of size 0, "$I…" and "$MFT" names skipped) and
-// clears the marks as it goes.
+// Writes every marked file and clears the marks as it goes.
 ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
                                 const std::string& outFolder, const disk::ReadRecoveryHooks& hooks,
                                 ExtractionProgress& progress);
 
-// Writes one NTFS file, without folders, into folder (the program folder). Returns its path.
+// Writes one NTFS file, without folders, into folder. Returns its path.
 disk::Result<ExtractedFile> extractSingleFile(tree::TreeTable& table, std::size_t index, disk::DiskProvider& disks,
                                               const ExtractionVolume& volume, const std::string& folder,
                                               const disk::ReadRecoveryHooks& hooks);

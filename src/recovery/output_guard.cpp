@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
-#include "recovery/extraction.h"
+#include "recovery/output_guard.h"
 
 namespace vartena::recovery {
 namespace {

@@ -3,21 +3,25 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
-#include "ntfs/ui/tree_command.h"
-#include "ntfs/ui/unformat_command.h"
+#include "operations/ui/tree_scan_command.h"
+#include "operations/ui/unformat_command.h"
 #include "photo/ui/photo_command.h"
+#include "service/ui/service_commands.h"
 #include "vdisk/ui/virtual_disk_command.h"
+#include "viewer/ui/viewer_commands.h"
 
 namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 5> kRegistrars = {
-      &ntfs::ui::registerTreeCommands,
+  static constexpr std::array<widgets::CommandRegistrar, 7> kRegistrars = {
+      &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
+      &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,
+      &service::ui::registerServiceCommands,
       &vdisk::ui::registerVirtualDiskCommands,
-      &ntfs::ui::registerUnformatCommands,
+      &operations::ui::registerUnformatCommands,
   };
   return kRegistrars;
 }

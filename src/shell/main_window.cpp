@@ -179,15 +179,6 @@ void MainWindow::addOwnCommands() {
 
   m_commands.add(widgets::cmd::kEnglish, [this] { switchLanguage(texts::UiLanguage::English); });
   m_commands.add(widgets::cmd::kRussian, [this] { switchLanguage(texts::UiLanguage::Russian); });
-
-  // The presentation keys change the screen; the views themselves are painted by their painters.
-  m_commands.add(widgets::cmd::kViewHex, [this] { changeScreen('H', widgets::ScreenSize::Sector605, false); });
-  m_commands.add(widgets::cmd::kViewFileRecord, [this] { changeScreen('M', widgets::ScreenSize::Sector595, false); });
-  m_commands.add(widgets::cmd::kViewFatDirectory, [this] { changeScreen('D', widgets::ScreenSize::Sector595, false); });
-  m_commands.add(widgets::cmd::kViewFatTable, [this] { changeScreen(m_app.viewMode == 'F' ? 'f' : 'F', widgets::ScreenSize::Sector595, false); });
-  m_commands.add(widgets::cmd::kViewFatBoot, [this] { changeScreen('B', widgets::ScreenSize::Sector595, false); });
-  m_commands.add(widgets::cmd::kViewPartitionTable, [this] { changeScreen('P', widgets::ScreenSize::Sector595, false); });
-  m_commands.add(widgets::cmd::kViewNtfsBoot, [this] { changeScreen('N', widgets::ScreenSize::Sector595, false); });
 }
 
 bool MainWindow::confirmSessionEnd(const texts::MessagePair& question) const {

@@ -1,6 +1,7 @@
 #include "shell/screen_widget.h"
 
-#include <QFontMetricsF>
+#include "widgets/screen_text.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -15,19 +16,7 @@ QColor toColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
 
 QFont screenFont(ScreenFont kind) {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPixelSize(fontHeight(kind));
-  font.setWeight(kind == ScreenFont::Slogan ? QFont::Bold : QFont::DemiBold);
-  font.setKerning(false);
-  // Stretch the font's own advance to the cell width of the screens.
-  qreal natural = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
-  if (natural > 0) {
-    int stretch = static_cast<int>(std::lround(fontCellWidth(kind) * 100.0 / natural));
-    font.setStretch(std::clamp(stretch, 1, 4000));
-  }
-  return font;
+  return widgets::screenFont(fontCellWidth(kind), fontHeight(kind), kind == ScreenFont::Slogan);
 }
 
 QPixmap startPicture() {
@@ -68,26 +57,14 @@ QPixmap startPicture() {
 void paintLayout(QPainter& painter, const ScreenLayout& layout) {
   if (layout.hasPicture) painter.drawPixmap(layout.picture.x, layout.picture.y, startPicture());
   for (const TextBlock& block : layout.blocks) {
-    QFont font = screenFont(block.font);
-    painter.setFont(font);
-    QFontMetricsF metrics(font);
+    const QFont font = screenFont(block.font);
     const int height = fontHeight(block.font);
-    const int cell = fontCellWidth(block.font);
-    // Baseline placed so that ascent and descent share the line height as the original cell does.
-    qreal extent = metrics.ascent() + metrics.descent();
-    qreal baseline = extent > 0 ? std::round(height * metrics.ascent() / extent) : height - 3;
+    const std::optional<QColor> background =
+        block.opaque ? std::optional<QColor>(toColor(block.background)) : std::nullopt;
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
-      QString text = QString::fromStdString(block.lines[i]);
-      int top = block.y + static_cast<int>(i) * height;
-      if (block.opaque) painter.fillRect(QRect(block.x, top, cell * static_cast<int>(text.size()), height), toColor(block.background));
-      painter.setPen(toColor(block.colour));
-      // Each character at its cell, so the columns hold whatever the font's own advances are.
-      qreal shift = (cell - metrics.horizontalAdvance(QLatin1Char('M'))) / 2.0;
-      for (qsizetype c = 0; c < text.size(); ++c) {
-        QChar ch = text.at(c);
-        if (ch == QLatin1Char(' ')) continue;
-        painter.drawText(QPointF(block.x + cell * static_cast<qreal>(c) + shift, top + baseline), QString(ch));
-      }
+      widgets::drawScreenLine(painter, font, fontCellWidth(block.font), height, block.x,
+                              block.y + static_cast<int>(i) * height, QString::fromStdString(block.lines[i]),
+                              toColor(block.colour), background);
     }
   }
   painter.setPen(QPen(Qt::black, 1));

@@ -17,6 +17,7 @@
 #include "texts/language.h"
 #include "texts/working_texts.h"
 #include "vdisk/virtual_disk_params.h"
+#include "viewer/viewer_state.h"
 
 namespace vartena::state {
 
@@ -37,6 +38,8 @@ struct AppState {
   std::array<bool, disk::kMaxDisks> diskChoice{};
   // Geometry of the disk the viewer works on; its cylinder count is taken at start-up.
   disk::DiskGeometry currentGeometry;
+  // The sector viewer's position, last read and dialog memories.
+  viewer::ViewerState viewer;
   // Local time at window creation, "%04d.%02d.%02d  %02d:%02d ", for the report templates.
   std::string startTimeText;
   // Once a tree reconstruction has started, the eight recovery commands stay greyed for the run.

@@ -50,8 +50,20 @@ inline constexpr MessagePair kWrongOutputDisk{
      "Выберите папку на другом логическом диске. Это может быть \nAC, flash или USB съемный диск.\n",
      "You select a folder, which is located on the logical \ndisk, where are extracted data. \n\n"
      "Select a folder on another logical drive. It can be \nAC, flash or USB removable disk.\n"}};
-inline constexpr TextPair kOutputFolderUnusable{"Папка не может быть использована для записи: ",
-                                                "The folder cannot be used for recording: "};
+// The reason (the system's error) follows on a line of its own.
+inline constexpr MessagePair kOutputFolderUnusable{
+    {"НЕВЕРНО ЗАДАН ДИСК ДЛЯ ЗАПИСИ ДАННЫХ!", "INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!"},
+    {"Папка не может быть использована для записи:", "The folder cannot be used for recording:"}};
+// The result's serial number follows on a line of its own.
+inline constexpr MessagePair kNoSourceDisk{
+    {"Исходный диск не найден", "The source disk is not found"},
+    {"На компьютере нет диска с серийным номером, записанным в файле результата.\r\nФайлы не могут быть извлечены.",
+     "There is no disk with the serial number kept in the result file.\r\nThe files cannot be extracted."}};
+// The system's error follows on a line of its own.
+inline constexpr MessagePair kSourceUnavailable{
+    {"Диск недоступен", "The disk is not available"},
+    {"Исходный диск не удалось открыть для чтения.\r\nФайлы не извлечены.",
+     "The source disk could not be opened for reading.\r\nNo file has been extracted."}};
 inline constexpr TextPair kRestoreTitle{"ВОССТАНОВЛЕНИЕ ОТМЕЧЕННЫХ ФАЙЛОВ.", "RESTORE MARKED FILES."};
 inline constexpr MessagePair kExtractDone{
     {"Извлечение файлов завершено", "Extract files completed    "},

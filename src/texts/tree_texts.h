@@ -80,6 +80,12 @@ inline constexpr MessagePair kBadFatVolumeMessage{
     {"Параметры загрузочного сектора не описывают том FAT-32.\r\nДерево каталогов не построено.",
      "The boot sector parameters do not describe a FAT-32 volume.\r\nThe directory tree has not been built."}};
 
+// A drive letter without a volume the tree scan can read; the letter follows on its own line.
+inline constexpr MessagePair kNoScannableVolumeMessage{
+    {"Логический диск не найден", "The logical drive is not found"},
+    {"Нет логического диска с такой буквой, или его файловая система\r\nне NTFS и не FAT-32. Дерево каталогов не построено.",
+     "There is no logical drive with this letter, or its file system\r\nis neither NTFS nor FAT-32. The directory tree has not been built."}};
+
 // Shown at the end of a scan whose result has no browser to open it.
 inline constexpr TextPair kTreeReadyTitle{"Реконструкция дерева каталогов завершена",
                                           "Reconstruction of the directory tree is complete"};

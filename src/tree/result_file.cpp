@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "disk/disk_catalogue.h"
 #include "tree/listing.h"
 #include "tree/scan_counters.h"
 
@@ -316,22 +315,6 @@ disk::Result<ResultFile> readResultFile(const std::string& path) {
     return disk::makeError(disk::Status::IoError, path + ": cannot read its records");
   }
   return result;
-}
-
-disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks) {
-  auto file = readResultFile(programFilePath(folder, kResultFileName));
-  if (!file) return file.error();
-  OpenedResult opened;
-  opened.file = std::move(file.value());
-  const std::string stored = padSerial(opened.file.header.serial);
-  for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
-    const disk::DiskRecord record = disk::identifyDisk(disks, n);
-    if (record.present && padSerial(record.serial) == stored) {
-      opened.sourceDisk = n;
-      break;
-    }
-  }
-  return opened;
 }
 
 }  // namespace vartena::tree

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_provider.h"
 #include "disk/result.h"
 #include "tree/record_pieces.h"
 #include "tree/tree_link.h"
@@ -97,19 +96,6 @@ struct ResultFile {
 // one record, one whose size is not a multiple of 128 bytes, or whose first byte is not 'Z';
 // NotFound when the file is missing. Never reads past the file's end.
 disk::Result<ResultFile> readResultFile(const std::string& path);
-
-// What opening the last result found (command 801, the reopen command, the CLI list).
-struct OpenedResult {
-  ResultFile file;
-  disk::DiskNumber sourceDisk = -1;  // the disk whose serial equals the header's; -1 when none
-  bool viewOnly = false;             // set by the caller when the user chose to view only
-};
-
-// Reads "VartenaDataRecoverySAVE.bin" in folder and looks for the source disk: disks 0 to 7 in
-// order are identified and the first whose 20-character serial equals the stored one is taken.
-// sourceDisk -1 means "not found": the caller asks diskNotFoundText() and either ends or sets
-// viewOnly. Errors as readResultFile.
-disk::Result<OpenedResult> openResultFile(const std::string& folder, disk::DiskProvider& disks);
 
 // folder + "/" + name.
 std::string programFilePath(const std::string& folder, const char* name);

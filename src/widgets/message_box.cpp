@@ -27,11 +27,16 @@ MessageAnswer defaultPresenter(const MessageRequest& request, bool defaultNo) {
   // The system's texts keep their CR LF line ends; the box wants plain line feeds.
   QString text = QString::fromStdString(request.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(icon, QString::fromStdString(request.title), text,
-                  request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-  if (request.yesNo) box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+  const QMessageBox::StandardButtons buttons = request.okCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                               : request.yesNo  ? QMessageBox::Yes | QMessageBox::No
+                                                                : QMessageBox::Ok;
+  QMessageBox box(icon, QString::fromStdString(request.title), text, buttons);
+  const bool noByDefault = defaultNo || request.defaultNo;
+  if (request.okCancel) box.setDefaultButton(noByDefault ? QMessageBox::Cancel : QMessageBox::Ok);
+  if (request.yesNo && !request.okCancel) box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::Yes);
   keepTitleWhole(box, box.windowTitle());
   int answer = box.exec();
+  if (request.okCancel) return answer == QMessageBox::Ok ? MessageAnswer::Yes : MessageAnswer::No;
   if (!request.yesNo) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
@@ -51,6 +56,7 @@ MessageAnswer showMessage(const MessageRequest& request) {
 MessageAnswer askDefaultNo(const MessageRequest& question) {
   MessageRequest request = question;
   request.yesNo = true;
+  request.defaultNo = true;
   if (presenter()) return presenter()(request);
   return defaultPresenter(request, true);
 }
@@ -58,6 +64,15 @@ MessageAnswer askDefaultNo(const MessageRequest& question) {
 MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon) {
   return showMessage(MessageRequest{icon, pair.title.in(lang), pair.text.in(lang), false});
 }
+
+MessageRequest messageRequestOf(const operations::JobMessage& message) {
+  const MessageIcon icon = message.kind == operations::MessageKind::Error     ? MessageIcon::Error
+                           : message.kind == operations::MessageKind::Warning ? MessageIcon::Warning
+                                                                              : MessageIcon::Information;
+  return MessageRequest{icon, message.title, message.text, false};
+}
+
+MessageAnswer showMessage(const operations::JobMessage& message) { return showMessage(messageRequestOf(message)); }
 
 MessagePresenter setMessagePresenter(MessagePresenter replacement) {
   return std::exchange(presenter(), std::move(replacement));

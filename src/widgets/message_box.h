@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "operations/job_message.h"
 #include "texts/language.h"
 #include "texts/text_pairs.h"
 
@@ -18,7 +19,9 @@ struct MessageRequest {
   MessageIcon icon = MessageIcon::Information;
   std::string title;  // UTF-8
   std::string text;
-  bool yesNo = false;  // a question with Yes and No instead of OK
+  bool yesNo = false;     // a question with Yes and No instead of OK
+  bool okCancel = false;  // a question with OK and Cancel (OK answers Yes, Cancel No)
+  bool defaultNo = false; // No (Cancel) is the default button of the question
 };
 
 using MessagePresenter = std::function<MessageAnswer(const MessageRequest& request)>;
@@ -26,6 +29,9 @@ using MessagePresenter = std::function<MessageAnswer(const MessageRequest& reque
 // Shows the message with the installed presenter (by default a QMessageBox without a parent).
 MessageAnswer showMessage(const MessageRequest& request);
 MessageAnswer showMessage(const texts::MessagePair& pair, texts::UiLanguage lang, MessageIcon icon);
+// A job's message as a box: its kind gives the icon.
+MessageRequest messageRequestOf(const operations::JobMessage& message);
+MessageAnswer showMessage(const operations::JobMessage& message);
 // A Yes/No question whose default button (Enter) is No: for a Yes that cannot be undone.
 MessageAnswer askDefaultNo(const MessageRequest& question);
 

@@ -16,6 +16,7 @@
 #include "tree/tree_table.h"
 #include "browser/ui/browser_window.h"
 #include "disk/disk_catalogue.h"
+#include "disk/partition_scan.h"
 #include "filters/filter_settings.h"
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
@@ -166,7 +167,9 @@ class FakeShell final : public widgets::ShellServices {
   state::CommandPoster& poster() override { return m_poster; }
   void changeScreen(char, widgets::ScreenSize, bool) override {}
   void repaint() override {}
-  void rebuildCatalogue() override {}
+  void rebuildCatalogue() override {
+    if (m_app.disks) m_app.partitions = disk::discoverPartitions(*m_app.disks);
+  }
   void greyRecoveryCommands() override { m_app.recoveryCommandsGreyed = true; }
   void refreshCommandStates() override {}
   void setViewPainter(char, widgets::ViewPainter) override {}

@@ -5,6 +5,7 @@
 
 #include "browser_fixture.h"
 #include "disk/partition_scan.h"
+#include "disk/volume_geometry.h"
 #include "fat/fat32_tree.h"
 #include "sample/demo_image.h"
 
@@ -81,7 +82,7 @@ TEST(BrowserPicture, DemoFatBrowserShowsDeletedEntries) {
 
   TempDir folder;
   tree::ScanCounters counters;
-  ASSERT_EQ(fat::scanFat32(disks, fat::fat32VolumeParams(*fatVolume), allFilesFilter(), counters,
+  ASSERT_EQ(fat::scanFat32(disks, fat::fat32VolumeParams(disk::volumeGeometryOf(*fatVolume)), allFilesFilter(), counters,
                            tree::ScanOutput{folder.path()})
                 .status,
             fat::Fat32ScanStatus::Done);

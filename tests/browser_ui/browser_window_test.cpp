@@ -255,13 +255,5 @@ TEST_F(BrowserWindowTest, RussianRowsAndTitles) {
   EXPECT_EQ(w->restoreButton()->text(), QStringLiteral("ВОССТАНОВИТЬ ФАЙЛЫ"));
 }
 
-TEST(FolderLines, SplitIntoLinesOf56CharactersAtMostSix) {
-  EXPECT_EQ(browser::ui::splitFolderLines(QStringLiteral("/tmp/out")), QStringLiteral("/tmp/out"));
-  const QString longPath(400, QLatin1Char('a'));
-  const QStringList lines = browser::ui::splitFolderLines(longPath).split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 6);
-  for (const QString& line : lines) EXPECT_EQ(line.size(), 56);
-}
-
 }  // namespace
 }  // namespace vartena::browser_ui_test

@@ -184,7 +184,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   testing::FaultyDiskProvider faulty(0, sample.bytes);
   browser::ui::BrowserSetup setup;
   setup.disks = &faulty;
-  setup.volume.disk = 0;
+  setup.sourceDisk = 0;
   setup.hooks.sleep = [](int) {};  // the dialog hooks are used; the pauses are skipped
   BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();

@@ -62,8 +62,8 @@ TEST(NumberText, FormatGrouped13) {
       {1000000, "    1 000 000"},
       {k2to32, "4 294 967 296"},
       {9999999999ULL, "9 999 999 999"},
-      {10000000001ULL, "            1"},         // only the ten low digits are shown
-      {0x0000FFFFFFFFFFFFULL, "4 976 710 655"},  // 2^48 - 1 = 281474976710655: ten low digits
+      {10000000000ULL, "? ??? ??? ???"},         // eleven digits do not fit
+      {0x0000FFFFFFFFFFFFULL, "? ??? ??? ???"},
       {0x0001000000000000ULL, "? ??? ??? ???"},  // a top-16 bit set
   }};
   for (auto [value, text] : cases) EXPECT_EQ(formatGrouped13(value), text) << value;

@@ -101,7 +101,9 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
   capture("fusermount -u " + quoted(mnt));
   EXPECT_EQ(refused, 1);
-  EXPECT_NE(err.find("lies on the logical disk being recovered"), std::string::npos) << err;
+  EXPECT_NE(err.find("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!: You select a folder, which is located on the logical disk"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -439,35 +439,11 @@ TEST_F(ResultFileTest, DamagedFilesAreRefused) {
   EXPECT_EQ(missing.error().status, disk::Status::NotFound);
 }
 
-TEST_F(ResultFileTest, OpenFindsTheSourceDiskBySerial) {
-  testing::MemoryDiskProvider disks;
-  disks.add(0, std::vector<std::uint8_t>(512 * 4096, 0));
-  disks.add(2, std::vector<std::uint8_t>(512 * 8192, 0));
-  const disk::DiskRecord second = disk::identifyDisk(disks, 2);
-  ASSERT_TRUE(second.present);
-  tree::ResultHeader h;
-  h.serial = second.serial;
-  ASSERT_TRUE(tree::writeResultFile(path(), h, {}).ok());
-  auto opened = tree::openResultFile(m_folder.path(), disks);
-  ASSERT_TRUE(opened.ok());
-  const disk::DiskRecord first = disk::identifyDisk(disks, 0);
-  EXPECT_EQ(opened->sourceDisk, first.serial == second.serial ? 0 : 2);
-  EXPECT_FALSE(opened->viewOnly);
-
-  h.serial = "NO SUCH SERIAL 12345";
-  ASSERT_TRUE(tree::writeResultFile(path(), h, {}).ok());
-  opened = tree::openResultFile(m_folder.path(), disks);
-  ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(opened->sourceDisk, -1);
-  const std::string question = diskNotFoundText(texts::UiLanguage::English, h.serial);
+TEST(ResultFileTexts, QuestionForAMissingSourceDiskNamesItsSerial) {
+  const std::string serial = "NO SUCH SERIAL 12345";
+  const std::string question = diskNotFoundText(texts::UiLanguage::English, serial);
   EXPECT_NE(question.find("                  NO SUCH SERIAL 12345  \r\n"), std::string::npos);
-  EXPECT_NE(diskNotFoundText(texts::UiLanguage::Russian, h.serial).find("NO SUCH SERIAL 12345"), std::string::npos);
-
-  std::remove(path().c_str());
-  auto missing = tree::openResultFile(m_folder.path(), disks);
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().status, disk::Status::NotFound);
-  EXPECT_STREQ(texts::kResultMissingMessage.title.en, "File VartenaDataRecoverySAVE.bin was not found.");
+  EXPECT_NE(diskNotFoundText(texts::UiLanguage::Russian, serial).find("NO SUCH SERIAL 12345"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "fixtures/memory_disk.h"
 #include "tree/listing.h"
 #include "tree/result_file.h"
-#include "ntfs/tree_messages.h"
 #include "scan_fixture.h"
 
 namespace vartena::ntfs {
@@ -157,8 +156,6 @@ TEST_F(MftScanTest, SelectedFileCountDecidesTheNoFileMessage) {
     EXPECT_TRUE(counters.isFinished());
     EXPECT_EQ(std::filesystem::exists(dir.file(tree::kResultFileName)), c.expected == ScanStatus::Done);
   }
-  EXPECT_NE(scanMessage(ScanStatus::NoFileSelected), nullptr);
-  EXPECT_STREQ(scanMessage(ScanStatus::NoFileSelected)->title.en, "Error search for files");
 }
 
 TEST_F(MftScanTest, AttributeListInRecordZeroStopsTheScan) {

@@ -133,7 +133,7 @@ void VdiskUiFixture::SetUp() {
     d.noExtensionFilterBox()->setChecked(true);
     d.applyButton()->click();
   });
-  m_previousFiltr = ntfs::ui::setUnformatFilterRunner([this](filters::ui::FilterDialog& d) {
+  m_previousFiltr = operations::ui::setUnformatFilterRunner([this](filters::ui::FilterDialog& d) {
     if (cancelFilter) {
       d.reject();
       return;
@@ -154,7 +154,7 @@ void VdiskUiFixture::TearDown() {
   widgets::setMessagePresenter(m_previousPresenter);
   vdisk::ui::setVirtualDiskDialogRunner(m_previousDialogRunner);
   vdisk::ui::setFiltvRunner(m_previousFiltv);
-  ntfs::ui::setUnformatFilterRunner(m_previousFiltr);
+  operations::ui::setUnformatFilterRunner(m_previousFiltr);
 }
 
 void VdiskUiFixture::start(texts::UiLanguage lang) {
@@ -202,8 +202,8 @@ vdisk::ui::VirtualDiskCommand* VdiskUiFixture::virtualDiskCommand() const {
   return dynamic_cast<vdisk::ui::VirtualDiskCommand*>(window->findChild<QObject*>(QStringLiteral("vartenaVirtualDiskCommand")));
 }
 
-ntfs::ui::UnformatCommand* VdiskUiFixture::unformatCommand() const {
-  return dynamic_cast<ntfs::ui::UnformatCommand*>(window->findChild<QObject*>(QStringLiteral("vartenaUnformatCommand")));
+operations::ui::UnformatCommand* VdiskUiFixture::unformatCommand() const {
+  return dynamic_cast<operations::ui::UnformatCommand*>(window->findChild<QObject*>(QStringLiteral("vartenaUnformatCommand")));
 }
 
 QString VdiskUiFixture::grabFolder() const {

@@ -23,7 +23,7 @@
 #include "state/termination.h"
 #include "vdisk/ui/virtual_disk_command.h"
 #include "vdisk/ui/virtual_disk_dialog.h"
-#include "ntfs/ui/unformat_command.h"
+#include "operations/ui/unformat_command.h"
 #include "widgets/message_box.h"
 
 namespace vartena::vdisk_ui_test {
@@ -72,7 +72,7 @@ class VdiskUiFixture : public ::testing::Test {
   // Waits until the command's worker has been handed back (and what it posted handled).
   bool waitFor(const std::function<bool()>& busy, int timeoutMs = 30000);
   vdisk::ui::VirtualDiskCommand* virtualDiskCommand() const;
-  ntfs::ui::UnformatCommand* unformatCommand() const;
+  operations::ui::UnformatCommand* unformatCommand() const;
   QString grabFolder() const;
   std::string resultPath() const;
 
@@ -95,7 +95,7 @@ class VdiskUiFixture : public ::testing::Test {
   widgets::MessagePresenter m_previousPresenter;
   vdisk::ui::VirtualDiskDialogRunner m_previousDialogRunner;
   vdisk::ui::FiltvRunner m_previousFiltv;
-  ntfs::ui::UnformatFilterRunner m_previousFiltr;
+  operations::ui::UnformatFilterRunner m_previousFiltr;
 };
 
 }  // namespace vartena::vdisk_ui_test

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <set>
 
-#include "ntfs/ui/find_uf_window.h"
+#include "operations/ui/find_uf_window.h"
 #include "tree/entry_path.h"
 #include "tree/result_file.h"
 #include "tree/tree_table.h"
@@ -104,7 +104,7 @@ TEST_F(VdiskFlowTest, ClosingFiltvStartsNothing) {
 TEST_F(VdiskFlowTest, UnformatFindsTheOldFilesAndOpensTheBrowser) {
   start();
   window->dispatchCommand(widgets::cmd::kUnformat);
-  ntfs::ui::UnformatCommand* command = unformatCommand();
+  operations::ui::UnformatCommand* command = unformatCommand();
   ASSERT_NE(command, nullptr);
   ASSERT_NE(command->window(), nullptr) << "FIND_Uf opens with the worker";
   EXPECT_EQ(command->window()->periodMs(), 2000);
@@ -132,7 +132,7 @@ TEST_F(VdiskFlowTest, StopWithFilesFoundKeepsABrowsablePartialResult) {
   start();
   gate->hold();
   window->dispatchCommand(widgets::cmd::kUnformat);
-  ntfs::ui::UnformatCommand* command = unformatCommand();
+  operations::ui::UnformatCommand* command = unformatCommand();
   ASSERT_NE(command->window(), nullptr);
   // STOP while the worker reads its first transfer, which holds the old MFT.
   ASSERT_TRUE(gate->waitUntilHeld(10000));
@@ -151,7 +151,7 @@ TEST_F(VdiskFlowTest, StopWithFilesFoundKeepsABrowsablePartialResult) {
 TEST_F(VdiskFlowTest, StopWithNothingFoundAsksAndNoEndsTheProgram) {
   start();
   app.filter.noExtensionFilter = false;  // FILTR keeps the kinds: only XLS, which no old file is
-  ntfs::ui::setUnformatFilterRunner([](filters::ui::FilterDialog& d) {
+  operations::ui::setUnformatFilterRunner([](filters::ui::FilterDialog& d) {
     d.letterEdit()->setText(QStringLiteral("C"));
     d.applyButton()->click();
   });
@@ -165,7 +165,7 @@ TEST_F(VdiskFlowTest, StopWithNothingFoundAsksAndNoEndsTheProgram) {
   };
   gate->hold();
   window->dispatchCommand(widgets::cmd::kUnformat);
-  ntfs::ui::UnformatCommand* command = unformatCommand();
+  operations::ui::UnformatCommand* command = unformatCommand();
   ASSERT_NE(command->window(), nullptr);
   ASSERT_TRUE(gate->waitUntilHeld(10000));
   command->window()->stopButton()->click();
@@ -180,7 +180,7 @@ TEST_F(VdiskFlowTest, StopWithNothingFoundAsksAndNoEndsTheProgram) {
 TEST_F(VdiskFlowTest, TheCloseBoxOfFindUfEndsTheProgram) {
   start();
   window->dispatchCommand(widgets::cmd::kUnformat);
-  ntfs::ui::UnformatCommand* command = unformatCommand();
+  operations::ui::UnformatCommand* command = unformatCommand();
   ASSERT_NE(command->window(), nullptr);
   QCloseEvent close;
   QCoreApplication::sendEvent(command->window(), &close);
@@ -203,11 +203,11 @@ TEST_F(VdiskFlowTest, FindUfShowsTheCountersInBothLanguages) {
     counters.currentLba.store(2048 + 16384);
     state::OperationCounters operation;
     if (!window) start(lang);
-    auto* w = new ntfs::ui::FindUfWindow(window.get(), operation, counters, lang);
+    auto* w = new operations::ui::FindUfWindow(window.get(), operation, counters, lang);
     w->setElapsed([] { return qint64{2000}; });
     w->start();
     w->tick();
-    using C = ntfs::ui::FindUfCell;
+    using C = operations::ui::FindUfCell;
     EXPECT_EQ(w->cellText(C::FilesFound), QStringLiteral("300"));
     EXPECT_EQ(w->cellText(C::Selected), QStringLiteral("120"));
     EXPECT_EQ(w->cellText(C::SelectedMb), QStringLiteral("5"));

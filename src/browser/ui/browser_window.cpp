@@ -17,6 +17,7 @@
 #include "browser/ui/qtext.h"
 #include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
+#include "operations/extraction_job.h"
 #include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/wait_windows.h"
@@ -27,7 +28,6 @@ namespace vartena::browser::ui {
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
-constexpr int kSummaryNames = 5;  // names of incomplete and failed files shown in the end message
 
 QString fromCp1251(std::string_view text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
 
@@ -85,12 +85,6 @@ QString scanTitle(char driveLetter, texts::UiLanguage lang) {
 
 QString loadedTitle(const std::string& serial, texts::UiLanguage lang) {
   return qtext(texts::kLoadedTitle, lang) + QString::fromStdString(serial);
-}
-
-QString splitFolderLines(const QString& folder) {
-  QStringList lines;
-  for (qsizetype at = 0; at < folder.size() && lines.size() < 6; at += 56) lines << folder.mid(at, 56);
-  return lines.join(QLatin1Char('\n'));
 }
 
 BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup setup)
@@ -451,94 +445,85 @@ disk::ReadRecoveryHooks BrowserWindow::recoveryHooks() {
   return hooks;
 }
 
+std::unique_ptr<operations::ExtractionJob> BrowserWindow::extractionJob(operations::ExtractionRequest request) {
+  request.sourceDisk = m_setup.sourceDisk;
+  m_progress = std::make_unique<recovery::ExtractionProgress>();
+  m_questions = std::make_unique<operations::HookQuestions>(recoveryHooks());
+  static const disk::PartitionTables kNoTables;
+  return std::make_unique<operations::ExtractionJob>(m_table, *m_setup.disks,
+                                                     m_setup.partitions ? *m_setup.partitions : kNoTables,
+                                                     std::move(request), *m_progress, *m_questions);
+}
+
 void BrowserWindow::rightClickRow(int row) {
   if (m_setup.viewOnly || m_busy || row < 0 || m_table.form() != tree::TreeForm::Ntfs || !m_setup.disks) return;
   const QTableWidgetItem* size = m_list->item(row, 1);
   if (!size || digitsOf(size->text()) == 0) return;
   const std::size_t index = rowTableIndex(row);
   if (index == 0 || index >= m_table.size()) return;
-  const auto lang = m_setup.language;
-  auto written = extractSingleFile(m_table, index, *m_setup.disks, m_setup.volume, m_setup.programFolder,
-                                   recoveryHooks());
-  if (written) {
-    widgets::showMessage(texts::kSingleExtracted, lang, widgets::MessageIcon::Information);
-  } else {
-    widgets::showMessage({widgets::MessageIcon::Error, texts::kSingleFailedTitle.in(lang), written.error().message, false});
-  }
+  operations::ExtractionRequest request;
+  request.choice = operations::ExtractionChoice::Single;
+  request.single = index;
+  request.outFolder = m_setup.programFolder;
+  auto job = extractionJob(std::move(request));
+  operations::ExtractionOutcome outcome = job->prepare();
+  if (outcome.status == operations::ExtractionStatus::Ready) outcome = job->run();
+  showExtractionOutcome(outcome, m_setup.language);
 }
 
 void BrowserWindow::restoreFiles() {
-  if (m_setup.viewOnly || m_busy) return;
+  if (m_setup.viewOnly || m_busy || !m_setup.disks) return;
   const auto lang = m_setup.language;
-  if (m_totals.files() == 0) {
-    widgets::showMessage(texts::kNothingMarked, lang, widgets::MessageIcon::Warning);
+  m_job = extractionJob({});
+  const operations::ExtractionOutcome chosen = m_job->chooseFiles();
+  if (chosen.status != operations::ExtractionStatus::Ready) {
+    m_job.reset();
+    showExtractionOutcome(chosen, lang);
     return;
   }
-  if (!m_setup.disks) return;
   const FolderChooser& choose = chooser() ? chooser() : FolderChooser(defaultChooser);
   for (;;) {
-    const QString chosen = choose(this, qtext(texts::kChooseFolderCaption, lang), qtext(texts::kChooseFolderPrompt, lang));
-    if (chosen.isEmpty()) return;  // cancelled
-    const std::string folder = chosen.toStdString();
-    disk::Outcome usable = checkOutputFolder(folder, m_setup.volume);
-    if (usable) {
-      startExtraction(folder);
+    const QString folder = choose(this, qtext(texts::kChooseFolderCaption, lang), qtext(texts::kChooseFolderPrompt, lang));
+    if (folder.isEmpty()) {  // cancelled
+      m_job.reset();
       return;
     }
-    if (usable.error().status == disk::Status::AccessDenied) {
-      widgets::showMessage(texts::kWrongOutputDisk, lang, widgets::MessageIcon::Error);
-    } else {
-      widgets::showMessage({widgets::MessageIcon::Error, texts::kWrongOutputDisk.title.in(lang),
-                          std::string(texts::kOutputFolderUnusable.in(lang)) + usable.error().message, false});
-    }
+    const operations::ExtractionOutcome usable = m_job->checkOutput(folder.toStdString());
+    if (usable.status == operations::ExtractionStatus::Ready) break;
+    showExtractionOutcome(usable, lang);
   }
+  startExtraction();
 }
 
-void BrowserWindow::startExtraction(const std::string& folder) {
+void BrowserWindow::startExtraction() {
   m_busy = true;
   m_ready = false;
   m_counters.reset();
-  m_progress = std::make_unique<recovery::ExtractionProgress>();
-  m_summary = {};
+  m_outcome = {};
   auto* wait = new WaitRWindow(this, m_counters, *m_progress, m_setup.language);
-  wait->setFinishedHook([this, folder] {
+  wait->setFinishedHook([this] {
     m_worker.join();
+    m_job.reset();
     m_busy = false;
     m_ready = true;
     // The message is shown once the progress window is gone.
-    QTimer::singleShot(0, this, [this, folder] { finishExtraction(folder); });
+    QTimer::singleShot(0, this, [this] { finishExtraction(); });
   });
   wait->start();
-  disk::ReadRecoveryHooks hooks = recoveryHooks();
-  m_worker.start(m_counters, [this, folder, hooks] {
-    m_summary = extractMarked(m_table, *m_setup.disks, m_setup.volume, folder, hooks, *m_progress);
+  m_worker.start(m_counters, [this] {
+    m_outcome = m_job->run();
     m_totals = {};
   });
 }
 
-void BrowserWindow::finishExtraction(const std::string& folder) {
-  const auto lang = m_setup.language;
+void BrowserWindow::finishExtraction() {
   updateStatistics();
-  QString text = qtext(texts::kExtractDone.text, lang) + QStringLiteral("\n\n") + splitFolderLines(QString::fromStdString(folder));
-  text += QStringLiteral("\n\n") + qtext(texts::kSummaryWritten, lang) + QString::number(m_summary.written.size());
-  auto listProblems = [&](const texts::TextPair& heading, const std::vector<recovery::ExtractionProblem>& problems) {
-    if (problems.empty()) return;
-    text += QStringLiteral("\n") + qtext(heading, lang) + QString::number(problems.size());
-    for (std::size_t k = 0; k < problems.size() && k < kSummaryNames; ++k)
-      text += QStringLiteral("\n    ") + QString::fromStdString(problems[k].path) + QStringLiteral(": ") +
-              QString::fromStdString(problems[k].reason);
-    if (problems.size() > kSummaryNames)
-      text += QStringLiteral("\n") + qtext(texts::kSummaryMore, lang) + QString::number(problems.size() - kSummaryNames);
-  };
-  listProblems(texts::kSummaryIncomplete, m_summary.incomplete);
-  listProblems(texts::kSummaryGuessed, m_summary.guessed);
-  listProblems(texts::kSummaryFailed, m_summary.failed);
-  if (m_summary.diskLost) text += QStringLiteral("\n") + qtext(texts::kSummaryDiskLost, lang);
-  const bool problems =
-      !m_summary.incomplete.empty() || !m_summary.guessed.empty() || !m_summary.failed.empty() || m_summary.diskLost;
-  widgets::showMessage({problems ? widgets::MessageIcon::Warning : widgets::MessageIcon::Information,
-                      texts::kExtractDone.title.in(lang), text.toStdString(), false});
+  showExtractionOutcome(m_outcome, m_setup.language);
   repayAll();
+}
+
+void showExtractionOutcome(const operations::ExtractionOutcome& outcome, texts::UiLanguage lang) {
+  widgets::showMessage(operations::extractionMessage(outcome, lang));
 }
 
 }  // namespace vartena::browser::ui

@@ -12,13 +12,14 @@
 #include <optional>
 #include <vector>
 
-#include "recovery/extraction.h"
 #include "browser/folder_listing.h"
 #include "tree/folder_tree.h"
 #include "browser/marking.h"
 #include "tree/tree_table.h"
 #include "disk/disk_provider.h"
+#include "disk/partition_scan.h"
 #include "disk/read_recovery.h"
+#include "operations/extraction_job.h"
 #include "state/operation.h"
 #include "texts/language.h"
 
@@ -36,7 +37,8 @@ struct BrowserSetup {
   bool viewOnly = false;  // no source disk: nothing can be marked or extracted
   texts::UiLanguage language = texts::UiLanguage::English;
   disk::DiskProvider* disks = nullptr;  // where the source disk is read from
-  recovery::ExtractionVolume volume;
+  disk::DiskNumber sourceDisk = -1;      // the result's disk, as opening the result found it
+  const disk::PartitionTables* partitions = nullptr;  // where the source volume's device is looked up
   std::string programFolder = ".";  // where a right-clicked file goes
   // Read-recovery hooks of the extraction; without lostReadiness the dialog hooks are used.
   disk::ReadRecoveryHooks hooks;
@@ -95,7 +97,7 @@ class BrowserWindow final : public QDialog {
   // The tree item of a folder (nullptr when it is not in the tree).
   QTreeWidgetItem* itemOfFolder(std::size_t folder) const;
   // The summary of the last extraction.
-  const recovery::ExtractionSummary& lastSummary() const { return m_summary; }
+  const recovery::ExtractionSummary& lastSummary() const { return m_outcome.summary; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -109,8 +111,10 @@ class BrowserWindow final : public QDialog {
   void fillList();
   void refreshChecks();
   void updateStatistics();
-  void startExtraction(const std::string& folder);
-  void finishExtraction(const std::string& folder);
+  // A job for the request over this window's table, with fresh counters and questions.
+  std::unique_ptr<operations::ExtractionJob> extractionJob(operations::ExtractionRequest request);
+  void startExtraction();
+  void finishExtraction();
   disk::ReadRecoveryHooks recoveryHooks();
 
   tree::TreeTable m_table;
@@ -128,7 +132,9 @@ class BrowserWindow final : public QDialog {
   state::OperationCounters m_counters;
   state::WorkerThread m_worker;
   std::unique_ptr<recovery::ExtractionProgress> m_progress;
-  recovery::ExtractionSummary m_summary;
+  std::unique_ptr<operations::HookQuestions> m_questions;
+  std::unique_ptr<operations::ExtractionJob> m_job;
+  operations::ExtractionOutcome m_outcome;
 
   QTreeWidget* m_tree = nullptr;
   QTableWidget* m_list = nullptr;
@@ -140,10 +146,11 @@ class BrowserWindow final : public QDialog {
   QLabel* m_lastSector = nullptr;
 };
 
+// Shows the message of an extraction's outcome (a refusal, or the end with its summary).
+void showExtractionOutcome(const operations::ExtractionOutcome& outcome, texts::UiLanguage lang);
+
 // The window title after a scan of a logical disk ("... disk X:") and after loading a result.
 QString scanTitle(char driveLetter, texts::UiLanguage lang);
 QString loadedTitle(const std::string& serial, texts::UiLanguage lang);
-// The folder of the end message: lines of 56 characters, at most six.
-QString splitFolderLines(const QString& folder);
 
 }  // namespace vartena::browser::ui

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "browser/ui/browser_window.h"
-#include "tree/result_file.h"
+#include "operations/result_opening.h"
 #include "ntfs/tree_messages.h"
 #include "widgets/command_ids.h"
 #include "widgets/command_table.h"
@@ -12,6 +12,7 @@
 #include "widgets/shell_services.h"
 #include "state/termination.h"
 #include "texts/tree_texts.h"
+#include "tree/tree_table.h"
 
 namespace vartena::browser::ui {
 namespace {
@@ -21,17 +22,6 @@ BrowserRunner& runner() {
   return current;
 }
 
-widgets::MessageRequest request(widgets::MessageIcon icon, const texts::MessagePair& message, texts::UiLanguage lang) {
-  return {icon, message.title.in(lang), message.text.in(lang), false};
-}
-
-// The Linux device of the scanned volume, so that the output folder can be refused on it.
-std::string volumeDeviceOf(const state::AppState& app, disk::DiskNumber disk, disk::Lba start) {
-  for (const disk::MountedVolume& v : app.partitions.volumes)
-    if (v.diskNumber == disk && v.startLba == start) return v.deviceNode;
-  return {};
-}
-
 }  // namespace
 
 BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange(runner(), std::move(replacement)); }
@@ -39,24 +29,20 @@ BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange
 void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   state::AppState& app = shell.app();
   const auto lang = app.language;
-  auto opened = tree::openResultFile(app.programFolder, *app.disks);
-  if (!opened) {
-    if (opened.error().status == disk::Status::NotFound) {
-      widgets::showMessage(request(widgets::MessageIcon::Error, texts::kResultMissingMessage, lang));
-      state::endProcess();
-      return;
-    }
-    // A damaged file is refused; the run goes on without a browser.
-    widgets::MessageRequest damaged = request(widgets::MessageIcon::Error, texts::kResultDamagedMessage, lang);
-    damaged.text += "\n\n" + opened.error().message;
-    widgets::showMessage(damaged);
+  // The disks as they are now: the source disk is looked up by its serial number among them.
+  shell.rebuildCatalogue();
+  operations::ResultOpening opened = operations::openResult(app.programFolder, app.partitions);
+  if (opened.status != operations::ResultOpenStatus::Opened) {
+    // A missing file ends the run; a damaged one is refused and the run goes on without a browser.
+    widgets::showMessage(operations::resultOpenMessage(opened, lang));
+    if (operations::endsRun(opened.status)) state::endProcess();
     return;
   }
   bool viewOnly = false;
-  const std::string serial = opened->file.header.serial;
-  if (opened->sourceDisk < 0) {
+  const std::string serial = opened.file.header.serial;
+  if (opened.sourceDisk < 0) {
     widgets::MessageRequest question{widgets::MessageIcon::Warning, texts::kDiskNotFoundTitle.in(lang),
-                                   ntfs::diskNotFoundText(lang, serial), true};
+                                     ntfs::diskNotFoundText(lang, serial), true};
     if (widgets::showMessage(question) != widgets::MessageAnswer::Yes) {
       state::endProcess();
       return;
@@ -69,20 +55,15 @@ void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   setup.viewOnly = viewOnly;
   setup.disks = app.disks.get();
   setup.programFolder = app.programFolder;
-  setup.volume.disk = opened->sourceDisk;
-  if (opened->sourceDisk >= 0) {
-    setup.volume.volumeDevice = volumeDeviceOf(app, opened->sourceDisk, opened->file.header.volumeStart);
-    // With these the output folder is also refused on a mount of the very image being read.
-    setup.volume.diskPath = app.disks->pathOf(opened->sourceDisk);
-    setup.volume.volumeStartLba = opened->file.header.volumeStart;
-  }
+  setup.sourceDisk = opened.sourceDisk;
+  setup.partitions = &app.partitions;
   if (how == ResultOpening::AfterScan && app.lastScanLetter) {
     setup.driveLetter = app.lastScanLetter;
     setup.title = scanTitle(app.lastScanLetter, lang);
   } else {
     setup.title = loadedTitle(serial, lang);
   }
-  BrowserWindow window(shell.mainWindow(), tree::TreeTable(std::move(opened->file)), std::move(setup));
+  BrowserWindow window(shell.mainWindow(), tree::TreeTable(std::move(opened.file)), std::move(setup));
   if (runner()) {
     runner()(window);
   } else {

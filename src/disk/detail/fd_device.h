@@ -15,6 +15,8 @@ class FdDevice : public SectorDevice {
   TransferResult read(Lba lba, MutableByteSpan buffer) override;
   TransferResult write(Lba lba, ByteSpan data) override;
   std::uint64_t sizeBytes() const override { return m_size; }
+  std::optional<DeviceIdentity> identity() const override;
+  Outcome flush() override;
 
  protected:
   int fd() const { return m_fd; }
