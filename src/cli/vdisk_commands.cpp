@@ -2,12 +2,11 @@
 //   vdisk N (--boot LBA | --mft LBA | --record LBA) [filter options] [--log]
 //   unformat LETTER [filter options] [--log]
 // Both leave the result file that `list` and `extract` read.
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "cli/commands.h"
 #include "cli/filter_options.h"
+#include "cli/job_runner.h"
 #include "disk/disk_catalogue.h"
 #include "disk/number_text.h"
 #include "disk/partition_scan.h"
@@ -30,36 +29,6 @@ using texts::UiLanguage;
 
 constexpr const char* kVdiskUsage = "vartena-cli: usage: vdisk N (--boot LBA | --mft LBA | --record LBA) [filter options] [--log]\n";
 constexpr const char* kUnformatUsage = "vartena-cli: usage: unformat LETTER [filter options] [--log]\n";
-
-// Runs work on a worker thread while the main thread redraws line() on stderr twice a second
-// (only when stderr is a terminal); otherwise on this thread.
-template <typename Work, typename Line, typename Finished>
-void runWithProgress(CliContext& ctx, Work work, Line line, Finished finished) {
-  if (!ctx.progress) {
-    work();
-    return;
-  }
-  std::thread worker(work);
-  for (int tick = 0; !finished(); ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (tick % 25 == 24) ctx.err << "\r" << line() << "   " << std::flush;
-  }
-  worker.join();
-  ctx.err << "\n";
-}
-
-// The message in full on out: title, blank line, text with "\n" line breaks.
-void printMessage(std::ostream& out, const operations::JobMessage& m) {
-  out << m.title << "\n\n";
-  std::string text = m.text;
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
-  out << text << (text.empty() || text.back() == '\n' ? "" : "\n");
-}
-
-int refuseWith(CliContext& ctx, const operations::JobMessage& m) {
-  ctx.err << "vartena-cli: " << operations::oneLine(m) << "\n";
-  return kExitRefused;
-}
 
 bool parseLba(const std::string& text, disk::Lba& lba) {
   if (text.empty() || text.size() > 19) return false;
@@ -191,16 +160,16 @@ int runVdisk(CliContext& ctx, const std::vector<std::string>& args) {
   vdisk::chooseDisk(params, n, record);
   {
     auto opened = ctx.app.disks->open(n, disk::OpenMode::Read);
-    if (!opened) return refuseWith(ctx, messageOf(texts::kDiskUnavailableMessage, lang));
+    if (!opened) return refuse(ctx, messageOf(texts::kDiskUnavailableMessage, lang));
     const vdisk::Compliance compliance = computeAndPrint(ctx, *opened.value(), a[1], lba, params);
     if (compliance != vdisk::Compliance::Mft) {
       operations::JobMessage m = messageOf(texts::kVirtualDiskNotReadyMessage, lang);
       const std::string verdict = vdisk::complianceText(compliance, lang);
       if (!verdict.empty()) m.text += "\n" + std::string(texts::kVCompliance.in(lang)) + ": " + verdict;
-      return refuseWith(ctx, m);
+      return refuse(ctx, m);
     }
     const vdisk::FragmentTableStatus built = vdisk::buildFragmentTable(*opened.value(), params);
-    if (const texts::MessagePair* m = fragmentTableMessage(built)) return refuseWith(ctx, messageOf(*m, lang));
+    if (const texts::MessagePair* m = fragmentTableMessage(built)) return refuse(ctx, messageOf(*m, lang));
   }
   ctx.out << "MFT records: " << params.mftRecordCount << "\tfragments: " << params.fragments.size() << "\n";
 
@@ -211,18 +180,16 @@ int runVdisk(CliContext& ctx, const std::vector<std::string>& args) {
   request.output = tree::ScanOutput{ctx.app.programFolder, lang};
   request.listing = filter.analyticTextFile;
   tree::ScanCounters counters;
-  operations::NoQuestions questions;  // the command line has nobody to ask
+  CliQuestions questions(ctx);
   operations::VirtualDiskJob job(*ctx.app.disks, std::move(request), counters, questions);
   operations::VirtualDiskOutcome outcome = job.prepare();
-  if (outcome.status == operations::VirtualDiskStatus::Done) {
-    runWithProgress(
-        ctx, [&] { outcome = job.run(); }, [&] { return scanProgressLine(counters, lang); },
-        [&] { return counters.isFinished(); });
+  if (outcome.done()) {
+    runWithProgress(ctx, [&] { outcome = job.run(); }, [&] { return scanProgressLine(counters, lang); });
   }
   const operations::JobMessage message = operations::virtualDiskMessage(outcome, counters, lang);
-  if (outcome.status != operations::VirtualDiskStatus::Done) return refuseWith(ctx, message);
+  if (!outcome.done()) return refuse(ctx, message);
   printMessage(ctx.out, message);
-  ctx.out << "records written: " << outcome.recordsWritten << "\tlost folders: " << outcome.lostFolders << "\n";
+  ctx.out << "records written: " << outcome.tree.recordsWritten << "\tlost folders: " << outcome.tree.lostFolders << "\n";
   return kExitOk;
 }
 
@@ -245,21 +212,18 @@ int runUnformat(CliContext& ctx, const std::vector<std::string>& args) {
   request.listing = request.filter.analyticTextFile;
 
   ntfs::UnformatCounters counters;
-  operations::NoQuestions questions;  // the command line has nobody to ask
+  CliQuestions questions(ctx);
   operations::UnformatJob job(*ctx.app.disks, ctx.app.partitions, std::move(request), counters, questions);
   operations::UnformatOutcome outcome = job.prepare();
   if (outcome.status == operations::UnformatJobStatus::Done) {
-    runWithProgress(
-        ctx, [&] { outcome = job.run(); },
-        [&] {
-          return std::string(texts::kFindUfCurrentLba.in(lang)) + " " +
-                 disk::formatDecimal64(counters.currentLba.load(std::memory_order_relaxed)) + "  " +
-                 texts::kFindUfRemaining.in(lang) + " " + disk::formatDecimal64(counters.remainingSectors());
-        },
-        [&] { return counters.scan.isFinished(); });
+    runWithProgress(ctx, [&] { outcome = job.run(); }, [&] {
+      return std::string(texts::kFindUfCurrentLba.in(lang)) + " " +
+             disk::formatDecimal64(counters.currentLba.load(std::memory_order_relaxed)) + "  " +
+             texts::kFindUfRemaining.in(lang) + " " + disk::formatDecimal64(counters.remainingSectors());
+    });
   }
   const operations::JobMessage message = operations::unformatMessage(outcome, counters, lang);
-  if (outcome.status != operations::UnformatJobStatus::Done) return refuseWith(ctx, message);
+  if (outcome.status != operations::UnformatJobStatus::Done) return refuse(ctx, message);
   printMessage(ctx.out, message);
   ctx.out << texts::kFindUfRecorded.in(lang) << ":\t" << texts::kFindUfNewFiles.in(lang) << " "
           << counters.newFiles.load(std::memory_order_relaxed) << "\t" << texts::kFindUfNewFolders.in(lang) << " "

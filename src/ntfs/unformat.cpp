@@ -41,7 +41,7 @@ bool readRecordAt(disk::SectorDevice& device, disk::Lba lba, std::span<std::uint
 // attribute list names.
 class MftRecordSource final : public RecordSource {
  public:
-  MftRecordSource(disk::SectorDevice& device, const UnformatVolume& volume, std::vector<MftFragment> fragments)
+  MftRecordSource(disk::SectorDevice& device, const disk::VolumeGeometry& volume, std::vector<MftFragment> fragments)
       : m_device(device), m_volume(volume), m_fragments(std::move(fragments)) {}
   bool readRecord(std::uint64_t number, std::span<std::uint8_t> out) override {
     const disk::Lba lba = recordLba(m_fragments, number);
@@ -63,11 +63,11 @@ class MftRecordSource final : public RecordSource {
 
  private:
   disk::SectorDevice& m_device;
-  const UnformatVolume& m_volume;
+  const disk::VolumeGeometry& m_volume;
   std::vector<MftFragment> m_fragments;
 };
 
-void addRun(std::vector<LbaRange>& ranges, const UnformatVolume& volume, std::uint64_t lcn, std::uint64_t clusters) {
+void addRun(std::vector<LbaRange>& ranges, const disk::VolumeGeometry& volume, std::uint64_t lcn, std::uint64_t clusters) {
   if (lcn == kSparseLcn || clusters == 0) return;
   const auto first = clusterLba(lcn, volume.sectorsPerCluster, volume.startLba);
   if (!first || clusters > (~std::uint64_t{0} - *first) / volume.sectorsPerCluster) return;
@@ -128,7 +128,7 @@ bool CurrentMft::contains(disk::Lba lba) const {
   return it != ranges.begin() && lba < std::prev(it)->end;
 }
 
-CurrentMft findCurrentMft(disk::SectorDevice& device, const UnformatVolume& volume) {
+CurrentMft findCurrentMft(disk::SectorDevice& device, const disk::VolumeGeometry& volume) {
   CurrentMft mft;
   std::array<std::uint8_t, kFileRecordSize> bytes{};
   FileRecordInfo record0;
@@ -194,7 +194,7 @@ UnformatReport searchFormattedNtfs(disk::DiskProvider& disks, const UnformatSear
                                    const UnformatHooks& hooks) {
   counters.reset();
   FinishGuard guard{counters.scan};
-  const UnformatVolume& volume = search.volume;
+  const disk::VolumeGeometry& volume = search.volume;
   try {
     disk::DiskChannel channel(disks);
     if (const disk::Outcome opened = channel.open(volume.disk, disk::OpenMode::Read); !opened)

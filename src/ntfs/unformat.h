@@ -17,6 +17,7 @@
 
 #include "disk/disk_provider.h"
 #include "disk/read_recovery.h"
+#include "disk/volume_geometry.h"
 #include "filters/filter_settings.h"
 #include "ntfs/mft_scan.h"
 #include "tree/scan_counters.h"
@@ -25,20 +26,6 @@
 namespace vartena::ntfs {
 
 inline constexpr const char* kUnformatErrorLogName = "VartenaUnFormatNTFS_Error.txt";
-
-// The formatted volume: its sectors [startLba, startLba + sectorCount) and its current boot
-// sector's values.
-struct UnformatVolume {
-  disk::DiskNumber disk = 0;
-  disk::Lba startLba = 0;
-  std::uint64_t sectorCount = 0;
-  std::uint32_t sectorsPerCluster = 8;
-  std::uint64_t mftLcn = 0;      // the current MFT
-  std::uint64_t mftMirrLcn = 0;  // its mirror
-  std::string serial;            // the disk's 20-character serial, kept in the result header
-
-  disk::Lba endLba() const { return startLba + sectorCount; }
-};
 
 // A sector range [start, end) of the disk.
 struct LbaRange {
@@ -58,7 +45,7 @@ struct CurrentMft {
 
 // Reads record 0 of the current MFT (else the copy in its mirror) and the $MFTMirr record and
 // lays out their runs. Every LBA is computed in 64 bits and checked against the disk's size.
-CurrentMft findCurrentMft(disk::SectorDevice& device, const UnformatVolume& volume);
+CurrentMft findCurrentMft(disk::SectorDevice& device, const disk::VolumeGeometry& volume);
 
 // What the search counts while it runs (the worker writes, the progress window reads; relaxed
 // atomics, `scan.finished` last with release order).
@@ -89,7 +76,9 @@ struct UnformatHooks {
 };
 
 struct UnformatSearch {
-  UnformatVolume volume;
+  // The formatted volume: its sectors [startLba, endLba()), its current boot sector's cluster
+  // size, MFT and mirror clusters, and the disk's serial.
+  disk::VolumeGeometry volume;
   filters::FilterSettings filter;  // its analyticTextFile flag asks for the listing
   tree::ScanOutput output;         // where the result, listing and error log go
   std::string errorLogHeader;      // the first line of the error log, in the UI language

@@ -5,7 +5,7 @@
 
 #include "disktexts/read_texts.h"
 #include "filters/drive_choice.h"
-#include "operations/virtual_disk_job.h"
+#include "operations/tree_scan_job.h"
 #include "texts/tree_texts.h"
 #include "texts/unformat_texts.h"
 
@@ -59,15 +59,7 @@ UnformatOutcome UnformatJob::prepare() {
                             : m_request.letter;
     return outcomeOf(UnformatJobStatus::NoVolume, letter ? std::string{letter, ':'} : std::string());
   }
-  m_volume = ntfs::UnformatVolume{};
-  m_volume.disk = v->diskNumber;
-  m_volume.startLba = v->startLba;
-  // The partition tables name the volume's last sector.
-  m_volume.sectorCount = v->endLba >= v->startLba ? v->endLba - v->startLba + 1 : 0;
-  m_volume.sectorsPerCluster = v->sectorsPerCluster;
-  m_volume.mftLcn = v->mftLcn;
-  m_volume.mftMirrLcn = v->mftMirrLcn;
-  m_volume.serial = v->serial;
+  m_volume = disk::volumeGeometryOf(*v);
   m_request.filter.analyticTextFile = m_request.listing;
   m_counters.reset();
   m_ready = true;
@@ -121,12 +113,17 @@ JobMessage unformatMessage(const UnformatOutcome& outcome, const ntfs::UnformatC
     return m;
   }
   if (outcome.status != UnformatJobStatus::Done) return messageFor(unformatMessages(), outcome.status, lang, outcome.detail);
-  std::string text = outcome.resultPath + "\r\n\r\n" + treeCounterRows(counters.scan, lang);
-  if (outcome.stopped) text += std::string("\r\n") + texts::kUnformatStoppedNote.in(lang);
-  if (outcome.newRecordsIncluded) text += std::string("\r\n") + texts::kUnformatNewRecordsNote.in(lang);
+  // The tree's own message, as the tree scan words it, under the search's title and with its notes.
+  TreeScanOutcome tree;
+  tree.fileSystem = disk::FsKind::Ntfs;
+  tree.resultPath = outcome.resultPath;
+  JobMessage m = treeScanMessage(tree, counters.scan, lang);
+  m.title = texts::kUnformatReadyTitle.in(lang);
+  if (outcome.stopped) m.text += std::string("\r\n") + texts::kUnformatStoppedNote.in(lang);
+  if (outcome.newRecordsIncluded) m.text += std::string("\r\n") + texts::kUnformatNewRecordsNote.in(lang);
   if (outcome.unreadableSectors != 0)
-    text += std::string("\r\n") + texts::kUnformatUnreadableNote.in(lang) + std::to_string(outcome.unreadableSectors);
-  return JobMessage{MessageKind::Information, texts::kUnformatReadyTitle.in(lang), text};
+    m.text += std::string("\r\n") + texts::kUnformatUnreadableNote.in(lang) + std::to_string(outcome.unreadableSectors);
+  return m;
 }
 
 }  // namespace vartena::operations

@@ -11,6 +11,7 @@
 
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
+#include "disk/volume_geometry.h"
 #include "filters/filter_settings.h"
 #include "ntfs/unformat.h"
 #include "operations/job_message.h"
@@ -63,7 +64,7 @@ class UnformatJob {
   UnformatOutcome run();
 
   // After prepare(): the volume searched.
-  const ntfs::UnformatVolume& volume() const { return m_volume; }
+  const disk::VolumeGeometry& volume() const { return m_volume; }
 
  private:
   disk::DiskProvider& m_disks;
@@ -71,7 +72,7 @@ class UnformatJob {
   UnformatRequest m_request;
   ntfs::UnformatCounters& m_counters;
   JobQuestions& m_questions;
-  ntfs::UnformatVolume m_volume;
+  disk::VolumeGeometry m_volume;
   bool m_ready = false;
 };
 

@@ -124,6 +124,7 @@ void storeBoot(const BootComputation& c, VirtualDiskParams& params) {
   if (c.values.fsType == FsType::Fat16) params.fat16 = c.values.fat;
   if (c.values.fsType != FsType::Ntfs) return;
   params.mftCluster = c.values.mftCluster;
+  params.mftMirrCluster = c.values.mftMirrCluster;
   // The copy of the boot sector in the last sector is the volume's too.
   params.volumeSectors = c.values.totalSectors == ~std::uint64_t{0} ? c.values.totalSectors : c.values.totalSectors + 1;
   params.mftStart = c.mftStart;

@@ -12,6 +12,7 @@
 
 #include "disk/disk_catalogue.h"
 #include "disk/disk_types.h"
+#include "disk/volume_geometry.h"
 #include "ntfs/mft_fragments.h"
 
 namespace vartena::vdisk {
@@ -37,6 +38,7 @@ struct VirtualDiskParams {
   FsType fsType = FsType::None;
   std::uint32_t sectorsPerCluster = 0;
   std::uint64_t mftCluster = 0;         // first cluster of the MFT
+  std::uint64_t mftMirrCluster = 0;     // first cluster of its mirror (a boot sector gives it)
   std::uint64_t volumeSectors = 0;      // the boot sector's sector count; 0 where it is not known
   FatValues fat32;
   FatValues fat16;
@@ -67,5 +69,9 @@ disk::Lba clampToDisk(disk::Lba input, std::uint64_t sectors);
 
 // Clears every computed value (the fragment table included), keeping the disk and the inputs.
 void clearComputed(VirtualDiskParams& params);
+
+// The virtual volume as every operation is handed a volume: its disk, start, size (what a boot
+// sector gave; else up to the disk's end), file system, cluster size, MFT clusters and serial.
+disk::VolumeGeometry volumeOf(const VirtualDiskParams& params);
 
 }  // namespace vartena::vdisk

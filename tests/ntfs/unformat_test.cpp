@@ -49,8 +49,8 @@ filters::FilterSettings everything() {
   return f;
 }
 
-UnformatVolume volumeOf() {
-  UnformatVolume v;
+disk::VolumeGeometry volumeOf() {
+  disk::VolumeGeometry v;
   v.disk = 0;
   v.startLba = 0;
   v.sectorCount = kSectors;
@@ -464,7 +464,7 @@ TEST(CurrentMftTest, TheRunsOfTheAttributeListsExtensionsAreInTheMft) {
   disks.add(0, image);
   auto device = disks.open(0, disk::OpenMode::Read);
   ASSERT_TRUE(device.ok());
-  UnformatVolume v;
+  disk::VolumeGeometry v;
   v.sectorCount = image.size() / 512;
   v.sectorsPerCluster = 8;
   v.mftLcn = 4;

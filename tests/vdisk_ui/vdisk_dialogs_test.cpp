@@ -165,12 +165,14 @@ TEST_F(VdiskDialogsTest, RunReconstructionBuildsTheTableAndAsksFor2207) {
 TEST_F(VdiskDialogsTest, TheViewerButtonsPostTheirCommandsOnlyWhenTheViewerHandlesThem) {
   start();
   {
-    auto d = dialog(DialogKind::Boot);
-    applyOn(*d, 0, QStringLiteral("2048"));
-    EXPECT_FALSE(d->sectorButton()->isEnabled()) << "no viewer: no way to open it";
-    EXPECT_FALSE(d->clusterButton()->isEnabled());
-    EXPECT_FALSE(d->mftButton()->isEnabled());
+    VirtualDiskDialog d(DialogKind::Boot, app.virtualDisk, *app.disks, app.partitions, app.language,
+                        [](int) { return false; }, window.get());
+    applyOn(d, 0, QStringLiteral("2048"));
+    EXPECT_FALSE(d.sectorButton()->isEnabled()) << "no viewer: no way to open it";
+    EXPECT_FALSE(d.clusterButton()->isEnabled());
+    EXPECT_FALSE(d.mftButton()->isEnabled());
   }
+  // The viewer's handlers, as recorders.
   for (int id : {widgets::cmd::kVirtualSector, widgets::cmd::kVirtualCluster, widgets::cmd::kVirtualMftRecord})
     window->commands().add(id, [this, id] { posted.push_back(id); });
   struct Case {
@@ -181,6 +183,7 @@ TEST_F(VdiskDialogsTest, TheViewerButtonsPostTheirCommandsOnlyWhenTheViewerHandl
                {&VirtualDiskDialog::mftButton, widgets::cmd::kVirtualMftRecord}};
   for (const Case& c : cases) {
     posted.clear();
+    app.viewer.virtualVolume.reset();
     scriptDialog([&c](VirtualDiskDialog& d) {
       ASSERT_TRUE((d.*c.button)()->isEnabled());
       QTest::mouseClick((d.*c.button)(), Qt::LeftButton);
@@ -188,8 +191,16 @@ TEST_F(VdiskDialogsTest, TheViewerButtonsPostTheirCommandsOnlyWhenTheViewerHandl
     window->dispatchCommand(widgets::cmd::kVirtualFromBoot);
     QCoreApplication::processEvents();
     EXPECT_EQ(posted, std::vector<int>{c.command});
-    EXPECT_EQ(app.virtualDisk.volumeStart, kStart) << "the viewer counts in the stored virtual disk";
-    EXPECT_EQ(app.virtualDisk.sectorsPerCluster, kSpc);
+    // The viewer counts in the virtual disk the dialog computed.
+    ASSERT_TRUE(app.viewer.virtualVolume.has_value());
+    const viewer::ViewedVolume& v = *app.viewer.virtualVolume;
+    EXPECT_EQ(v.disk, 0);
+    EXPECT_EQ(v.start, kStart);
+    EXPECT_EQ(v.sectors, kVolumeSectors);
+    EXPECT_EQ(v.fsKind, disk::FsKind::Ntfs);
+    EXPECT_EQ(v.sectorsPerCluster, kSpc);
+    EXPECT_EQ(v.mftLcn, kMftLcn);
+    EXPECT_EQ(v.mftMirrLcn, (kVolumeSectors - 1) / kSpc / 2);
   }
 }
 

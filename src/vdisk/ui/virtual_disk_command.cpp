@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filters/ui/filtr_dialog.h"
+#include "viewer/viewed_volume.h"
 #include "state/termination.h"
 #include "widgets/command_ids.h"
 #include "widgets/dialog_questions.h"
@@ -33,6 +34,25 @@ widgets::MessageIcon iconOf(operations::MessageKind kind) {
   return widgets::MessageIcon::Error;
 }
 
+// The virtual disk as the sector viewer counts in it.
+viewer::ViewedVolume viewedVolumeOf(const VirtualDiskParams& params) {
+  const disk::VolumeGeometry g = volumeOf(params);
+  viewer::ViewedVolume v;
+  v.disk = g.disk;
+  v.start = g.startLba;
+  v.sectors = g.sectorCount;
+  v.fsKind = g.fsKind;
+  v.sectorsPerCluster = g.sectorsPerCluster;
+  v.reservedSectors = g.reservedSectors;
+  v.fatSectors = g.fatSectors;
+  v.fatCount = g.fatCount != 0 ? g.fatCount : 2;
+  v.rootEntries = params.fsType == FsType::Fat16 ? params.fat16.rootClusterOrEntries : 0;
+  v.rootCluster = g.rootCluster;
+  v.mftLcn = g.mftLcn;
+  v.mftMirrLcn = g.mftMirrLcn;
+  return v;
+}
+
 }  // namespace
 
 VirtualDiskDialogRunner setVirtualDiskDialogRunner(VirtualDiskDialogRunner runner) {
@@ -59,6 +79,9 @@ void VirtualDiskCommand::openDialog(DialogKind kind) {
   } else {
     dialog.exec();
   }
+  // A volume placed by the dialog is the viewer's virtual disk from now on (its panel shows it, and
+  // 830-832 open the viewer in it).
+  if (app.virtualDisk.placed) app.viewer.virtualVolume = viewedVolumeOf(app.virtualDisk);
   if (dialog.followUp() != 0) m_shell.poster().post(dialog.followUp());
 }
 
@@ -81,7 +104,7 @@ void VirtualDiskCommand::reconstruct() {
   m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), app.language);
   m_job = std::make_unique<operations::VirtualDiskJob>(*app.disks, std::move(request), m_scan, *m_questions);
   const operations::VirtualDiskOutcome prepared = m_job->prepare();
-  if (prepared.status != operations::VirtualDiskStatus::Done) {
+  if (!prepared.done()) {
     m_job.reset();
     m_outcome = prepared;
     showOutcome();
@@ -106,7 +129,7 @@ void VirtualDiskCommand::finish() {
   m_worker.join();
   m_busy = false;
   m_job.reset();
-  if (m_outcome.status == operations::VirtualDiskStatus::Done && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree)) {
+  if (m_outcome.done() && m_outcome.recordsLeftOut == 0 && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree)) {
     m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
     return;
   }
@@ -116,7 +139,13 @@ void VirtualDiskCommand::finish() {
 void VirtualDiskCommand::showOutcome() {
   const operations::JobMessage m = operations::virtualDiskMessage(m_outcome, m_scan, m_shell.app().language);
   widgets::showMessage(widgets::MessageRequest{iconOf(m.kind), m.title, m.text, false});
-  if (operations::endsRun(m_outcome.status)) state::endProcess();
+  if (operations::endsRun(m_outcome)) {
+    state::endProcess();
+    return;
+  }
+  // A tree whose MFT the table could not hold whole is still browsed, after the user was told.
+  if (m_outcome.done() && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree))
+    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
 }
 
 void registerVirtualDiskCommands(widgets::ShellServices& shell) {
