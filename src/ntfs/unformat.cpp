@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "disk/disk_channel.h"
+#include "ntfs/attribute_types.h"
+#include "ntfs/attribute_walk.h"
 #include "ntfs/data_extents.h"
 #include "ntfs/file_record.h"
 #include "ntfs/mft_fragments.h"
+#include "ntfs/run_list.h"
 #include "tree/result_file.h"
 #include "tree/tree_link.h"
 
@@ -87,10 +90,52 @@ void sortAndMerge(std::vector<LbaRange>& ranges) {
   ranges = std::move(merged);
 }
 
+// Far more than an MFT of 2^32 records needs.
+constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t{1} << 29;
+
+// The unnamed $BITMAP of record 0 (fixup applied): which MFT records are in use. Empty when it is
+// missing, damaged or cannot be read.
+std::vector<std::uint8_t> readRecordBitmap(disk::SectorDevice& device, disk::ByteSpan record0,
+                                           const disk::VolumeGeometry& volume) {
+  std::vector<std::uint8_t> bitmap;
+  walkAttributes(record0, [&](std::size_t, std::uint32_t type, disk::ByteSpan attr) {
+    if (type != kTypeBitmap || disk::le8(attr, 0x09) != 0) return false;
+    if (disk::le8(attr, 0x08) == 0) {  // resident
+      const std::uint32_t length = disk::le32(attr, 0x10);
+      const std::uint16_t offset = disk::le16(attr, 0x14);
+      if (offset <= attr.size() && length <= attr.size() - offset) bitmap.assign(attr.begin() + offset, attr.begin() + offset + length);
+      return true;
+    }
+    if (attr.size() < 0x40) return true;
+    const std::uint64_t size = disk::le64(attr, 0x30);
+    if (size == 0 || size > kMaxBitmapBytes) return true;
+    std::array<DataRun, 65> runs{};
+    const RunListSummary summary = decodeRunList(attr, disk::le16(attr, 0x20), runs);
+    if (summary.errorCode != 0) return true;
+    const std::uint64_t clusterBytes = std::uint64_t{volume.sectorsPerCluster} * disk::kSectorSize;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < summary.runCount && bytes.size() < size; ++i) {
+      const auto lba = clusterLba(runs[i].lcn, volume.sectorsPerCluster, volume.startLba);
+      if (runs[i].lcn == kSparseLcn || !lba || runs[i].length > (size - bytes.size()) / clusterBytes + 1) return true;
+      std::vector<std::uint8_t> piece(static_cast<std::size_t>(runs[i].length * clusterBytes));
+      const disk::TransferResult r = device.read(*lba, piece);
+      if (!r.ok || r.bytes != piece.size()) return true;
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    if (bytes.size() < size) return true;
+    bytes.resize(static_cast<std::size_t>(size));
+    bitmap = std::move(bytes);
+    return true;
+  });
+  return bitmap;
+}
+
 // Counts a record of the current file system for the "again recorded" rows: its files in use with
-// their bytes, and its folders; the system's own records are not the user's new data.
-void countNewRecord(std::span<std::uint8_t> record, FileRecordInfo& info, UnformatCounters& counters) {
-  if (decodeFileRecord(record, info) != 0 || !info.inUse) return;
+// their bytes, and its folders; the system's own records are not the user's new data, nor are the
+// former file system's records still lying in slots the current one has not used.
+void countNewRecord(std::span<std::uint8_t> record, FileRecordInfo& info, const CurrentMft& mft,
+                    UnformatCounters& counters) {
+  if (decodeFileRecord(record, info) != 0 || !info.inUse || !mft.inUse(info.recordNumber)) return;
   const std::string_view name = info.longNameView();
   if (name.empty() || name.front() == '$' || name == "." || tree::isNtfsSystemName(name)) return;
   if (info.isDirectory) {
@@ -123,6 +168,11 @@ bool createErrorLog(const std::string& path, const std::string& header) {
 
 }  // namespace
 
+bool CurrentMft::inUse(std::uint64_t number) const {
+  if (recordsInUse.empty()) return true;
+  return number / 8 < recordsInUse.size() && (recordsInUse[static_cast<std::size_t>(number / 8)] >> (number % 8) & 1) != 0;
+}
+
 bool CurrentMft::contains(disk::Lba lba) const {
   auto it = std::upper_bound(ranges.begin(), ranges.end(), lba, [](disk::Lba v, const LbaRange& r) { return v < r.start; });
   return it != ranges.begin() && lba < std::prev(it)->end;
@@ -146,6 +196,7 @@ CurrentMft findCurrentMft(disk::SectorDevice& device, const disk::VolumeGeometry
     return mft;
   }
 
+  mft.recordsInUse = readRecordBitmap(device, bytes, volume);
   // The MFT's records as record 0's own runs place them: enough for the extension records that
   // its attribute list names, which lie in the first of them.
   const std::vector<MftFragment> fragments =
@@ -250,7 +301,7 @@ UnformatReport searchFormattedNtfs(disk::DiskProvider& disks, const UnformatSear
         std::memcpy(scratch.data(), p, kFileRecordSize);
         while (range < current.ranges.size() && current.ranges[range].end <= lba) ++range;
         if (range < current.ranges.size() && lba >= current.ranges[range].start) {
-          countNewRecord(scratch, newRecord, counters);
+          countNewRecord(scratch, newRecord, current, counters);
           continue;
         }
         records.process(scratch, lba);

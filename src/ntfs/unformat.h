@@ -40,7 +40,12 @@ struct CurrentMft {
   enum class Source { Mft, Mirror, None };
   Source source = Source::None;  // which copy of record 0 decoded; None: the ranges are empty
   std::vector<LbaRange> ranges;
+  // The $MFT's bitmap of records in use (empty when it could not be read): a record of the former
+  // file system may still lie in a slot the current one has not used yet.
+  std::vector<std::uint8_t> recordsInUse;
   bool contains(disk::Lba lba) const;
+  // Whether the current file system uses record `number` (true when the bitmap is unknown).
+  bool inUse(std::uint64_t number) const;
 };
 
 // Reads record 0 of the current MFT (else the copy in its mirror) and the $MFTMirr record and

@@ -102,7 +102,16 @@ TEST(UnformatNtfs3g, OldFilesOutsideTheNewMftAreListedAndExtractedAsTheyWere) {
   std::string out, err;
   ASSERT_EQ(cli({"--disk", image, "--folder", folder, "unformat", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
       << out << err;
-  EXPECT_NE(out.find("Files found all 3"), std::string::npos) << "the new volume's own files, seen as such: " << out;
+  // The new volume's own files and folders, seen as such, as fls lists them.
+  std::size_t newFiles = 0;
+  std::size_t newFolders = 0;
+  for (const std::string& line : linesOf(fileText(folder + "/new_fls.txt"))) {
+    const std::vector<std::string> f = split(line, '\t');
+    if (f.size() < 2 || f[1].empty() || f[1][0] == '$' || f[0].find('*') != std::string::npos) continue;
+    (f[0].rfind("d/d", 0) == 0 ? newFolders : newFiles) += 1;
+  }
+  EXPECT_NE(out.find("Files found all " + std::to_string(newFiles) + "\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("Folder of the new file system " + std::to_string(newFolders) + "\n"), std::string::npos) << out;
 
   auto result = tree::readResultFile(folder + "/VartenaDataRecoverySAVE.bin");
   ASSERT_TRUE(result.ok());

@@ -353,6 +353,37 @@ TEST(FragmentTable, EveryRunOfTheMftBecomesAFragmentWithItsRecords) {
   EXPECT_EQ(params.recordsLeftOut, 0u);
 }
 
+TEST(FragmentTable, AnMftInMoreThanAHundredRunsIsNotCutShortSilently) {
+  sample::NtfsParams p;
+  p.totalSectors = 65536;
+  p.sectorsPerCluster = kSpc;
+  p.mftLcn = kMftLcn;
+  p.mftRecords = 480;  // 120 runs of one cluster (four records) each
+  p.mftFragments = 120;
+  p.hiddenSectors = kStart;
+  NtfsBuilder b(p);
+  const auto runs = b.mftRuns();
+  ASSERT_EQ(runs.size(), 120u);
+  std::vector<std::uint8_t> disk((kStart + p.totalSectors) * 512, 0);
+  const std::vector<std::uint8_t> volume = b.build().value();
+  std::memcpy(disk.data() + kStart * 512, volume.data(), volume.size());
+  Disk d(disk);
+  VirtualDiskParams params;
+  storeBoot(computeFromBoot(*d.device, kStart, disk.size() / 512), params);
+  ASSERT_EQ(buildFragmentTable(*d.device, params), FragmentTableStatus::Built);
+  EXPECT_EQ(params.mftRecordCount, 480u);
+  ASSERT_GT(params.fragments.size(), 75u);
+  // Every run the table holds is in place; whatever it cannot hold is counted, so that the user is
+  // told how many records were not looked at.
+  std::uint64_t held = 0;
+  for (std::size_t i = 0; i < params.fragments.size(); ++i) {
+    EXPECT_EQ(params.fragments[i].lba, kStart + runs[i].first * kSpc) << i;
+    held += params.fragments[i].lastRecord - params.fragments[i].firstRecord + 1;
+  }
+  EXPECT_EQ(held + params.recordsLeftOut, 480u);
+  EXPECT_EQ(params.recordsLeftOut, (runs.size() - params.fragments.size()) * 4);
+}
+
 TEST(FragmentTable, ARecordCountOfZeroOrNoConsistentComputationBuildsNothing) {
   const Volume v = makeVolume();
   VirtualDiskParams params;

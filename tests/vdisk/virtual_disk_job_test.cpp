@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fixtures/memory_disk.h"
+#include "fixtures/quick_format.h"
 #include "fixtures/temp_dir.h"
 #include "operations/virtual_disk_job.h"
 #include "sample/ntfs_builder.h"
