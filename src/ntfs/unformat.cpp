@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "disk/disk_channel.h"
+#include "disk/transfer_buffer.h"
 #include "ntfs/attribute_types.h"
 #include "ntfs/attribute_walk.h"
 #include "ntfs/data_extents.h"
@@ -21,9 +22,10 @@ namespace vartena::ntfs {
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-// Transfers of 1 MiB stay in the processor's cache while their sectors are looked at, and already
-// read at the full rate of a disk or of the page cache.
-constexpr std::uint32_t kBlockSectors = 2048;
+// Transfers of 256 KiB into a page-aligned buffer: the buffer stays in the processor's cache while
+// the kernel copies into it and its sectors are looked at, so that the page cache is read as fast
+// as a plain read of the file; a disk already gives its full rate at that size.
+constexpr std::uint32_t kBlockSectors = 512;
 constexpr std::uint64_t kRecordSectors = kFileRecordSize / disk::kSectorSize;
 // NTFS keeps at least four records in its mirror.
 constexpr std::uint64_t kMirrorRecords = 4;
@@ -278,7 +280,8 @@ UnformatReport searchFormattedNtfs(disk::DiskProvider& disks, const UnformatSear
     disk::RecoveringReader reader(channel, &log, hooks.recovery);
     // A block and the sector after it, so that a record starting at the block's last sector is
     // whole; after the range's end that sector stays zero.
-    std::vector<std::uint8_t> buffer((kBlockSectors + 1) * disk::kSectorSize);
+    disk::TransferBuffer transfer((kBlockSectors + 1) * disk::kSectorSize);
+    const disk::MutableByteSpan buffer = transfer.span();
     std::array<std::uint8_t, kFileRecordSize> scratch{};
     FileRecordInfo newRecord;
     std::size_t range = 0;  // the first current-MFT range not wholly before the sector looked at

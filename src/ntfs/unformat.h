@@ -4,7 +4,7 @@
 // processing (RecordSearch), linking and result file, so the result is browsed and extracted as
 // a tree scan's is.
 //
-// The volume streams in transfers of 1 MiB through the read recovery (an unreadable sector reads
+// The volume streams in transfers of 256 KiB through the read recovery (an unreadable sector reads
 // as zeros and is logged in "VartenaUnFormatNTFS_Error.txt"); a sector is decoded only when it
 // starts with "FILE", so the search runs at the speed the volume can be read.
 #pragma once

@@ -321,7 +321,7 @@ class StopAtFirstTransfer final : public disk::DiskProvider {
 };
 
 TEST_F(UnformatTest, StopKeepsWhatWasFoundOrAsksWhenNothingWasFound) {
-  // The old MFT lies in the first transfer (1 MiB); three more old records lie near the end.
+  // The old MFT lies at the volume's start; three more old records lie near the end.
   QuickFormatted q = quickFormatted();
   std::set<std::string> late;
   for (std::uint32_t k = 0; k < 3; ++k) {
@@ -346,8 +346,11 @@ TEST_F(UnformatTest, StopKeepsWhatWasFoundOrAsksWhenNothingWasFound) {
   ASSERT_EQ(run.report.status, UnformatStatus::Done);
   EXPECT_TRUE(run.report.stopped);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(run.files, q.survivingFiles());
   EXPECT_LT(counters.sectorsRead.load(), kSectors);
+  EXPECT_FALSE(run.files.empty());
+  const std::set<std::string> surviving = q.survivingFiles();
+  for (const std::string& name : run.files) EXPECT_EQ(surviving.count(name), 1u) << name;
+  for (const std::string& name : late) EXPECT_EQ(run.files.count(name), 0u) << "read after STOP: " << name;
 
   // Nothing selected by then (only XLS is wanted): asked, and "go on" searches to the end.
   filters::FilterSettings onlyXls;

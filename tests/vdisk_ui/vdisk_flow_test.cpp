@@ -4,6 +4,7 @@
 // ends the program), the close box; pictures of FIND_Uf.
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QProgressBar>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <set>
 
+#include "operations/extraction_job.h"
+#include "operations/result_opening.h"
 #include "operations/ui/find_uf_window.h"
 #include "tree/entry_path.h"
 #include "tree/result_file.h"
@@ -144,8 +147,42 @@ TEST_F(VdiskFlowTest, StopWithFilesFoundKeepsABrowsablePartialResult) {
   ASSERT_EQ(messages.size(), 1u) << "the early end is said";
   EXPECT_NE(messages.front().text.find("stopped before the end"), std::string::npos) << messages.front().text;
   EXPECT_TRUE(terminations.empty());
-  // The partial result holds the old files of the first transfer: here all of them.
-  EXPECT_EQ(resultFiles(), formatted.survivingFiles());
+  // The partial result holds old files found before the search stopped, and nothing else.
+  const std::set<std::string> partial = resultFiles();
+  EXPECT_FALSE(partial.empty());
+  const std::set<std::string> surviving = formatted.survivingFiles();
+  for (const std::string& name : partial) EXPECT_EQ(surviving.count(name), 1u) << name;
+  EXPECT_LT(command->counters().sectorsRead.load(), testing::QuickFormatted::kSectors);
+
+  // ...and extracts: every file of it as the old volume held it.
+  operations::ResultOpening opened = operations::openResult(app.programFolder, app.partitions);
+  ASSERT_EQ(opened.status, operations::ResultOpenStatus::Opened);
+  ASSERT_EQ(opened.sourceDisk, 1);
+  tree::TreeTable table(std::move(opened.file));
+  operations::ExtractionRequest request;
+  request.choice = operations::ExtractionChoice::All;
+  request.outFolder = folder.file("out");
+  request.makeOutFolder = true;
+  request.sourceDisk = 1;
+  recovery::ExtractionProgress progress;
+  operations::NoQuestions questions;
+  operations::ExtractionJob job(table, *app.disks, app.partitions, request, progress, questions);
+  ASSERT_EQ(job.prepare().status, operations::ExtractionStatus::Ready);
+  EXPECT_EQ(job.run().status, operations::ExtractionStatus::Written);
+  tree::EntryPaths paths(table);
+  std::size_t compared = 0;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (table.isFolder(i) || table.isSystemFile(i)) continue;
+    const std::string path = paths.pathOf(i);
+    const std::string written = folder.file("out") + (path.rfind("Lost folder", 0) == 0 ? "/" : "/Razd0/") + path;
+    QFile file(QString::fromStdString(written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << written;
+    const QByteArray bytes = file.readAll();
+    const std::vector<std::uint8_t>& original = formatted.oldContent.at(std::string(table.name(i)));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), original) << path;
+    ++compared;
+  }
+  EXPECT_EQ(compared, partial.size());
 }
 
 TEST_F(VdiskFlowTest, StopWithNothingFoundAsksAndNoEndsTheProgram) {
