@@ -71,7 +71,7 @@ cliOn() { image=$1; shift; "$build/src/cli/vartena-cli" --disk "$image" --folder
 catImage
 cat "$tree" > /dev/null
 cliOn "$formatted" unformat C --all --deleted --keep-system > "$work/unformat.out"
-found=$(cliOn "$formatted" list | wc -l)
+found=$(cliOn "$formatted" list --paths | wc -l)
 : > "$work/cat.times"; : > "$work/unformat.times"; : > "$work/tree.times"; : > "$work/vdisk.times"
 i=0
 while [ "$i" -lt "$runs" ]; do
