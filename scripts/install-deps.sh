@@ -10,5 +10,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-dev \
+  libcurl4-openssl-dev zlib1g-dev p7zip-full \
   sleuthkit ntfs-3g dosfstools mtools fdisk gdisk gddrescue fuse3 libfuse3-dev \
   xvfb xauth xdotool imagemagick libimage-exiftool-perl >/dev/null

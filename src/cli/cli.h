@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 namespace vartena::cli {
 
@@ -14,7 +14,7 @@ constexpr int kExitRefused = 1;  // refused input, with a one-line message on st
 constexpr int kExitUsage = 2;
 
 struct CliContext {
-  state::AppState& app;
+  app::AppState& app;
   std::ostream& out;
   std::ostream& err;
   bool progress = false;  // stderr is a terminal: long operations print a progress line

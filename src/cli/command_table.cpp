@@ -30,6 +30,12 @@ const std::vector<CommandEntry>& commandTable() {
                           "                                               copy a sector range onto a marked disk"},
       {"zero", runZero, "zero N [--first LBA] [--count S] [--yes]     zero disk N (or a range); zero N --resume [--yes]"},
       {"dump", runDump, "dump N --first LBA --count S FILE [--yes]    write a sector range of disk N to FILE"},
+      {"diagnose", runDiagnose,
+       "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
+       "                                               the diagnostic scan and its reports"},
+      {"consult", runConsult,
+       "consult --server URL --name N --email E --problem-file F [--archive A] [--save FILE] [--lab-email E] [--yes]\n"
+       "                                               send the report archive for a consultation"},
       {"demo-image", runDemoImage, "demo-image PATH                              write the demo disk image"},
   };
   return table;

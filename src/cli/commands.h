@@ -22,6 +22,10 @@ int runList(CliContext& ctx, const std::vector<std::string>& args);
 int runVdisk(CliContext& ctx, const std::vector<std::string>& args);
 int runUnformat(CliContext& ctx, const std::vector<std::string>& args);
 
+// diagnostic_commands.cpp
+int runDiagnose(CliContext& ctx, const std::vector<std::string>& args);
+int runConsult(CliContext& ctx, const std::vector<std::string>& args);
+
 // view_commands.cpp
 int runView(CliContext& ctx, const std::vector<std::string>& args);
 

@@ -18,7 +18,7 @@ void printUsage(std::ostream& err) {
 }  // namespace
 
 int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err, bool progress) {
-  state::AppState app;
+  app::AppState app;
   std::vector<std::string> diskArgs;
   bool anyDisk = false;
   std::size_t i = 1;

@@ -143,7 +143,7 @@ int runView(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "vartena-cli: " << problem << "\n";
     return kExitUsage;
   }
-  state::AppState& app = ctx.app;
+  app::AppState& app = ctx.app;
   app.partitions = disk::discoverPartitions(*app.disks);
   viewer::ViewerState& state = app.viewer;
   state.charSet = o.cp866 ? viewer::CharSet::Cp866 : viewer::CharSet::Cp1251;

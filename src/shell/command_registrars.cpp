@@ -3,6 +3,7 @@
 #include <array>
 
 #include "browser/ui/result_commands.h"
+#include "diagnostics/ui/diagnostic_command.h"
 #include "operations/ui/tree_scan_command.h"
 #include "operations/ui/unformat_command.h"
 #include "photo/ui/photo_command.h"
@@ -14,12 +15,13 @@ namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 7> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 8> kRegistrars = {
       &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,
       &service::ui::registerServiceCommands,
+      &diagnostics::ui::registerDiagnosticCommands,
       &vdisk::ui::registerVirtualDiskCommands,
       &operations::ui::registerUnformatCommands,
   };

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
 
   if (!options.error.empty()) {
     std::fprintf(stderr, "vartena: %s\n", options.error.c_str());
-    std::fprintf(stderr, "usage: vartena [/] [--lang en|ru] [--disk PATH|N=PATH]... [--site URL] [--folder DIR]\n");
+    std::fprintf(stderr, "usage: vartena [/] [--lang en|ru] [--disk PATH|N=PATH]... [--site URL] [--folder DIR]\n"
+                         "              [--server URL] [--lab-email ADDRESS]\n");
     return 2;
   }
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     state::endProcess();
   }
 
-  state::AppState app;
+  app::AppState app;
   shell::StartupMessage failure;
   if (!shell::prepareApp(app, options, std::move(provider.value()), shell::rightsFlavour(std::getenv("PATH")), failure)) {
     widgets::showMessage({widgets::MessageIcon::Error, failure.title, failure.text, false});

@@ -57,7 +57,7 @@ class MainWindow::QueuedPoster final : public state::CommandPoster {
   MainWindow* m_window;
 };
 
-MainWindow::MainWindow(state::AppState& app, MainWindowEnvironment env)
+MainWindow::MainWindow(app::AppState& app, MainWindowEnvironment env)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_app(app),

@@ -33,11 +33,11 @@ struct MainWindowEnvironment {
 class MainWindow final : public QWidget, public widgets::ShellServices {
  public:
   // app must be prepared (prepareApp); env.power and env.openUrl must be set.
-  MainWindow(state::AppState& app, MainWindowEnvironment env);
+  MainWindow(app::AppState& app, MainWindowEnvironment env);
   ~MainWindow() override;
 
   // ShellServices
-  state::AppState& app() override { return m_app; }
+  app::AppState& app() override { return m_app; }
   QWidget* mainWindow() override { return this; }
   widgets::CommandTable& commands() override { return m_commands; }
   state::CommandPoster& poster() override;
@@ -88,7 +88,7 @@ class MainWindow final : public QWidget, public widgets::ShellServices {
   bool confirmSessionEnd(const texts::MessagePair& question) const;
   bool commandAvailable(int id) const;
 
-  state::AppState& m_app;
+  app::AppState& m_app;
   MainWindowEnvironment m_env;
   widgets::CommandTable m_commands;
   std::unique_ptr<QueuedPoster> m_poster;

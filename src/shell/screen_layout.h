@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
+#include "app/app_state.h"
 #include "widgets/screen_size.h"
 
 namespace vartena::shell {

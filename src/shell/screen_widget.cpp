@@ -73,7 +73,7 @@ void paintLayout(QPainter& painter, const ScreenLayout& layout) {
   for (const Line& l : layout.lines) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
 }
 
-ScreenWidget::ScreenWidget(state::AppState& app, QWidget* parent) : QWidget(parent), m_app(app) {
+ScreenWidget::ScreenWidget(app::AppState& app, QWidget* parent) : QWidget(parent), m_app(app) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

@@ -24,7 +24,7 @@ void paintLayout(QPainter& painter, const ScreenLayout& layout);
 
 class ScreenWidget final : public QWidget {
  public:
-  ScreenWidget(state::AppState& app, QWidget* parent);
+  ScreenWidget(app::AppState& app, QWidget* parent);
   void setViewPainter(char viewMode, widgets::ViewPainter painter);
   // The layout of the current screen, empty for sector views.
   ScreenLayout currentLayout() const;
@@ -33,7 +33,7 @@ class ScreenWidget final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  state::AppState& m_app;
+  app::AppState& m_app;
   std::map<char, widgets::ViewPainter> m_viewPainters;
 };
 

@@ -40,6 +40,10 @@ ShellOptions parseShellOptions(const std::vector<std::string>& argv, const EnvLo
       if (auto v = value("a URL")) options.site = *v;
     } else if (a == "--folder") {
       if (auto v = value("a directory")) options.folder = *v;
+    } else if (a == "--server") {
+      if (auto v = value("a URL")) options.server = *v;
+    } else if (a == "--lab-email") {
+      if (auto v = value("an address")) options.labEmail = *v;
     } else {
       options.qtArguments.push_back(a);
     }

@@ -1,6 +1,7 @@
 // The command line and environment of the GUI: '/' or --lang for the language (otherwise the
 // locale variables), --disk PATH / --disk N=PATH for the disks as in vartena-cli, --site URL for
-// the help pages, --folder DIR for the program folder.
+// the help pages, --folder DIR for the program folder, --server URL and --lab-email ADDRESS for the
+// consultation request.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ struct ShellOptions {
   std::vector<std::string> diskArguments;  // empty: the machine's disks from /sys/block
   std::string site = kDefaultSite;
   std::optional<std::string> folder;
+  std::string server;    // --server URL: the laboratory server of the consultation request
+  std::string labEmail;  // --lab-email ADDRESS: named in the consultation's messages
   std::vector<std::string> qtArguments;    // what is left for QApplication (argv[0] first)
   std::string error;                       // a usage error; empty when the line was understood
 };

@@ -48,11 +48,11 @@ disk::Result<std::unique_ptr<disk::DiskProvider>> diskProviderFor(const ShellOpt
   return std::unique_ptr<disk::DiskProvider>(std::make_unique<disk::PathDiskProvider>(map));
 }
 
-void rebuildCatalogue(state::AppState& app) {
+void rebuildCatalogue(app::AppState& app) {
   if (app.disks) app.partitions = disk::discoverPartitions(*app.disks);
 }
 
-void chooseInitialDisk(state::AppState& app) {
+void chooseInitialDisk(app::AppState& app) {
   app.diskChoice.fill(false);
   if (!app.disks) return;
   for (int n = disk::kMaxDisks - 1; n >= 0; --n) {
@@ -75,9 +75,11 @@ std::string startTimeTextNow() {
   return text;
 }
 
-bool prepareApp(state::AppState& app, const ShellOptions& options, std::unique_ptr<disk::DiskProvider> disks,
+bool prepareApp(app::AppState& app, const ShellOptions& options, std::unique_ptr<disk::DiskProvider> disks,
                 RightsFlavour flavour, StartupMessage& failure) {
   app.language = options.language;
+  app.consultationServer = options.server;
+  app.laboratoryEmail = options.labEmail;
   std::error_code ec;
   if (options.folder) {
     std::filesystem::current_path(*options.folder, ec);

@@ -8,7 +8,7 @@
 
 #include "disk/disk_provider.h"
 #include "shell/shell_options.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 namespace vartena::shell {
 
@@ -35,15 +35,15 @@ disk::Result<std::unique_ptr<disk::DiskProvider>> diskProviderFor(const ShellOpt
 // Steps 1 to 9 of the start-up on app: language, program folder (the current directory, after a
 // change into --folder), the rights probe, the work areas, the catalogue, the texts. Returns false
 // with the message to show when the run cannot go on; the caller shows it and ends.
-bool prepareApp(state::AppState& app, const ShellOptions& options, std::unique_ptr<disk::DiskProvider> disks,
+bool prepareApp(app::AppState& app, const ShellOptions& options, std::unique_ptr<disk::DiskProvider> disks,
                 RightsFlavour flavour, StartupMessage& failure);
 
 // Reads the disk catalogue and partition tables afresh into app.
-void rebuildCatalogue(state::AppState& app);
+void rebuildCatalogue(app::AppState& app);
 
 // The disk preselected in disk-choice dialogs: the first present disk from 7 down to 0; no flag
 // set when none is present. Also takes that disk's geometry into app.currentGeometry.
-void chooseInitialDisk(state::AppState& app);
+void chooseInitialDisk(app::AppState& app);
 
 // "%04d.%02d.%02d  %02d:%02d " of the local time now.
 std::string startTimeTextNow();

@@ -7,7 +7,7 @@
 
 #include "widgets/command_table.h"
 #include "widgets/screen_size.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 #include "state/command_post.h"
 
 class QPainter;
@@ -16,13 +16,13 @@ class QWidget;
 namespace vartena::widgets {
 
 // Paints one sector view ('H', 'M', 'D', 'F', 'f', 'B', 'P', 'N', 'G') into the client area.
-using ViewPainter = std::function<void(QPainter& painter, const state::AppState& app)>;
+using ViewPainter = std::function<void(QPainter& painter, const app::AppState& app)>;
 
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
 
-  virtual state::AppState& app() = 0;
+  virtual app::AppState& app() = 0;
   // The owner of every dialog and progress window.
   virtual QWidget* mainWindow() = 0;
   virtual CommandTable& commands() = 0;

@@ -161,7 +161,7 @@ class RecordingPoster final : public state::CommandPoster {
 // The shell as the commands see it, without a main window.
 class FakeShell final : public widgets::ShellServices {
  public:
-  state::AppState& app() override { return m_app; }
+  app::AppState& app() override { return m_app; }
   QWidget* mainWindow() override { return nullptr; }
   widgets::CommandTable& commands() override { return m_commands; }
   state::CommandPoster& poster() override { return m_poster; }
@@ -177,7 +177,7 @@ class FakeShell final : public widgets::ShellServices {
   RecordingPoster& recordingPoster() { return m_poster; }
 
  private:
-  state::AppState m_app;
+  app::AppState m_app;
   widgets::CommandTable m_commands;
   RecordingPoster m_poster;
 };

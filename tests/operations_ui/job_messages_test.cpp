@@ -97,7 +97,7 @@ TEST_F(FrontEnds, TreeScanStatusesReadTheSameInTheGuiAndTheCli) {
         EXPECT_NE(box.text.find(c.detail), std::string::npos) << box.text;
       }
 
-      state::AppState app;
+      app::AppState app;
       app.language = lang;
       std::ostringstream out, err;
       cli::CliContext ctx{app, out, err};
@@ -197,7 +197,7 @@ TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
         EXPECT_NE(box.text.find(outcome.detail), std::string::npos) << box.text;
       }
 
-      state::AppState app;
+      app::AppState app;
       app.language = lang;
       std::ostringstream out, err;
       cli::CliContext ctx{app, out, err};

@@ -94,7 +94,7 @@ class TreeCommandFixture : public ::testing::Test {
 
   std::shared_ptr<ReadGate> gate = std::make_shared<ReadGate>();
   std::unique_ptr<QTemporaryDir> folder;
-  state::AppState app;
+  app::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   DialogScript script;
   std::vector<widgets::MessageRequest> messages;

@@ -59,7 +59,7 @@ class PhotoUiFixture : public ::testing::Test {
   QString grabFolder() const;
 
   testing::TempDir folder;
-  state::AppState app;
+  app::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   std::vector<widgets::MessageRequest> messages;
   // The answer a Yes/No question gets, by its title (No when not listed).

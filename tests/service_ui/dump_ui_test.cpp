@@ -88,7 +88,7 @@ TEST_F(DumpUiTest, RecordWritesTheFileUnderIndWritAndTheDialogRemembersItsChoice
   int fileDialogs = 0;
   service::ui::ServiceEnvironment env;
   const std::string sys = sysfs->sysRoot(), mounts = sysfs->mountInfo();
-  env.machine = [sys, mounts](const state::AppState& a) {
+  env.machine = [sys, mounts](const app::AppState& a) {
     service::MachineView m;
     m.sysRoot = sys;
     m.mountInfo = mounts;

@@ -64,7 +64,7 @@ void ServiceUiTest::start(texts::UiLanguage lang) {
   service::ui::ServiceEnvironment services;
   const std::string sys = sysfs->sysRoot();
   const std::string mounts = sysfs->mountInfo();
-  services.machine = [sys, mounts](const state::AppState& a) {
+  services.machine = [sys, mounts](const app::AppState& a) {
     service::MachineView m;
     m.sysRoot = sys;
     m.mountInfo = mounts;

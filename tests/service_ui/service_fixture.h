@@ -38,7 +38,7 @@ class ServiceUiTest : public ::testing::Test {
   std::unique_ptr<testing::FakeSysfs> sysfs;
   testing::MemoryDiskProvider* memory = nullptr;
   std::unique_ptr<testing::MemoryDiskProvider> ownMemory = std::make_unique<testing::MemoryDiskProvider>();
-  state::AppState app;
+  app::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   std::function<void(QDialog&)> onDialog;  // what the "user" does in each modal dialog
   std::function<widgets::MessageAnswer(const widgets::MessageRequest&)> answer;  // default: Yes/OK

@@ -82,7 +82,7 @@ class ShellFixture : public ::testing::Test {
 
   testing::MemoryDiskProvider disks;
   testing::MemoryDiskProvider* disksView = nullptr;
-  state::AppState app;
+  app::AppState app;
   RecordingPower power;
   std::vector<std::string> opened;
   std::vector<widgets::MessageRequest> messages;

@@ -55,6 +55,13 @@ TEST(StartupOptions, DisksSiteFolderAndErrors) {
   EXPECT_EQ(o.qtArguments, (std::vector<std::string>{"vartena", "-style", "fusion"}));
   EXPECT_FALSE(shell::parseShellOptions({"vartena", "--disk"}, noEnv).error.empty());
   EXPECT_FALSE(shell::parseShellOptions({"vartena", "--lang", "de"}, noEnv).error.empty());
+  // The consultation's server and the laboratory's address are settings; none by default.
+  EXPECT_TRUE(o.server.empty());
+  const shell::ShellOptions lab = shell::parseShellOptions(
+      {"vartena", "--server", "https://lab.example", "--lab-email", "lab@lab.example"}, noEnv);
+  EXPECT_EQ(lab.server, "https://lab.example");
+  EXPECT_EQ(lab.labEmail, "lab@lab.example");
+  EXPECT_FALSE(shell::parseShellOptions({"vartena", "--server"}, noEnv).error.empty());
 
   // --disk exactly as vartena-cli takes it.
   o.diskArguments = {"a.img", "a2.img", "0=b.img"};
@@ -89,7 +96,7 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
     auto provider = std::make_unique<testing::MemoryDiskProvider>();
     provider->add(0, std::vector<std::uint8_t>(512 * 64))->openable = false;
     provider->add(1, std::vector<std::uint8_t>(512 * 64));
-    state::AppState app;
+    app::AppState app;
     shell::ShellOptions options;
     options.language = c.lang;
     shell::StartupMessage failure;
@@ -99,7 +106,7 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
     EXPECT_TRUE(app.photoWorkArea.empty());  // nothing after the probe was done
   }
   // No disk 0 at all reads as the same lack of rights.
-  state::AppState app;
+  app::AppState app;
   shell::StartupMessage failure;
   auto empty = std::make_unique<testing::MemoryDiskProvider>();
   empty->add(2, std::vector<std::uint8_t>(512 * 64));

@@ -19,7 +19,7 @@
 #include "fixtures/temp_dir.h"
 #include "filters/ui/filtr_dialog.h"
 #include "shell/main_window.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 #include "state/termination.h"
 #include "vdisk/ui/virtual_disk_command.h"
 #include "vdisk/ui/virtual_disk_dialog.h"
@@ -79,7 +79,7 @@ class VdiskUiFixture : public ::testing::Test {
   testing::TempDir folder;
   LostVolume lost;
   testing::QuickFormatted formatted;
-  state::AppState app;
+  app::AppState app;
   std::unique_ptr<shell::MainWindow> window;
   std::vector<widgets::MessageRequest> messages;
   std::function<widgets::MessageAnswer(const widgets::MessageRequest&)> answer;  // Yes/No questions

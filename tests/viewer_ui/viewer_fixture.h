@@ -97,7 +97,7 @@ class ViewerFixture : public ::testing::Test {
 
   sample::ImageBytes image;
   testing::MemoryDiskProvider disks;
-  state::AppState app;
+  app::AppState app;
   NoPower power;
   std::vector<widgets::MessageRequest> messages;
   std::vector<std::string> dialogs;

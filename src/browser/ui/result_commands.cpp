@@ -27,7 +27,7 @@ BrowserRunner& runner() {
 BrowserRunner setBrowserRunner(BrowserRunner replacement) { return std::exchange(runner(), std::move(replacement)); }
 
 void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
-  state::AppState& app = shell.app();
+  app::AppState& app = shell.app();
   const auto lang = app.language;
   // The disks as they are now: the source disk is looked up by its serial number among them.
   shell.rebuildCatalogue();

@@ -43,7 +43,7 @@ TreeScanCommand::~TreeScanCommand() { m_worker.join(); }
 void TreeScanCommand::run() {
   // One long operation at a time.
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
 
   filters::ui::FilterDialog dialog(app.filter, app.language, app.partitions, false, m_shell.mainWindow());

@@ -41,7 +41,7 @@ UnformatCommand::~UnformatCommand() { m_worker.join(); }
 
 void UnformatCommand::run() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
   filters::ui::FilterDialog dialog(app.filter, app.language, app.partitions, true, m_shell.mainWindow());
   if (filterRunner()) {

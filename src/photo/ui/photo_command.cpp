@@ -66,7 +66,7 @@ PhotoCommand::~PhotoCommand() { m_worker.join(); }
 void PhotoCommand::run() {
   // One long operation at a time.
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   const auto lang = app.language;
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
 
@@ -131,7 +131,7 @@ void PhotoCommand::finishScan() {
 }
 
 void PhotoCommand::openViewer() {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   const auto lang = app.language;
   if (m_viewer) {
     m_viewer->raise();

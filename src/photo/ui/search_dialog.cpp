@@ -50,7 +50,7 @@ QString absolute(const std::string& folder) { return QFileInfo(QString::fromStdS
 
 }  // namespace
 
-SearchDialog::SearchDialog(state::AppState& app, QWidget* owner)
+SearchDialog::SearchDialog(app::AppState& app, QWidget* owner)
     : QDialog(owner), m_app(app), m_lang(app.language), m_folder(absolute(app.programFolder).toStdString()),
       m_chooseFolder(defaultFolderChooser), m_chooseFile(defaultFileChooser) {
   setModal(true);

@@ -13,7 +13,7 @@
 
 #include "operations/photo_scan_job.h"
 #include "photo/photo_search_settings.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 #include "widgets/message_box.h"
 
 class QCheckBox;
@@ -29,7 +29,7 @@ using FileChooser = std::function<QString(QWidget* parent, const QString& captio
 
 class SearchDialog final : public QDialog {
  public:
-  SearchDialog(state::AppState& app, QWidget* owner);
+  SearchDialog(app::AppState& app, QWidget* owner);
 
   void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
   void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -73,7 +73,7 @@ class SearchDialog final : public QDialog {
   bool ask(const texts::MessagePair& pair, widgets::MessageIcon icon) const;
   bool folderOnDisk(disk::DiskNumber n) const;
 
-  state::AppState& m_app;
+  app::AppState& m_app;
   texts::UiLanguage m_lang;
   std::string m_folder;
   PhotoSearchSettings m_search;

@@ -20,7 +20,7 @@ CloneCommand::~CloneCommand() { m_worker.join(); }
 
 void CloneCommand::run() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;  // one long operation at a time
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
     records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);

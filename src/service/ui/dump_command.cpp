@@ -17,7 +17,7 @@ DumpCommand::~DumpCommand() { m_worker.join(); }
 
 void DumpCommand::run() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
     records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);
@@ -30,7 +30,7 @@ void DumpCommand::run() {
 bool DumpCommand::start(WdpfDialog& dialog, const DumpChoice& choice,
                         const std::array<disk::DiskRecord, disk::kMaxDisks>& records) {
   if (m_busy) return false;  // one copy at a time, also from the same dialog
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   operations::DumpRequest request;
   if (disk::validDiskNumber(choice.disk)) request.disk = confirmedDisk(choice.disk, records[static_cast<std::size_t>(choice.disk)]);
   request.first = choice.range.start;

@@ -13,7 +13,7 @@
 namespace vartena::service::ui {
 
 void runMarkCommand(widgets::ShellServices& shell, const ServiceEnvironment& env, bool allow) {
-  state::AppState& app = shell.app();
+  app::AppState& app = shell.app();
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
     records[static_cast<std::size_t>(n)] = disk::identifyDisk(*app.disks, n);

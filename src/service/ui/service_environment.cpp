@@ -7,7 +7,7 @@ namespace vartena::service::ui {
 
 ServiceEnvironment completed(ServiceEnvironment env) {
   if (!env.machine) {
-    env.machine = [](const state::AppState& app) {
+    env.machine = [](const app::AppState& app) {
       MachineView m;
       m.programFolder = app.programFolder;
       return m;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "service/write_guard.h"
-#include "state/app_state.h"
+#include "app/app_state.h"
 
 class QDialog;
 class QWidget;
@@ -17,7 +17,7 @@ namespace vartena::service::ui {
 struct ServiceEnvironment {
   // The machine for one command (by default /sys, /proc/self/mountinfo, "/" and the program
   // folder of the run).
-  std::function<MachineView(const state::AppState& app)> machine;
+  std::function<MachineView(const app::AppState& app)> machine;
   // The pause between retries of unreadable sectors; empty: a real pause.
   std::function<void(int milliseconds)> sleep;
   // Runs a modal dialog to its end; empty: exec().

@@ -26,7 +26,7 @@ void ZeroCommand::run() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
   m_shell.rebuildCatalogue();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   const texts::UiLanguage lang = app.language;
   std::array<disk::DiskRecord, disk::kMaxDisks> records;
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)

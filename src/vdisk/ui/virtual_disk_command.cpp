@@ -69,7 +69,7 @@ VirtualDiskCommand::~VirtualDiskCommand() { m_worker.join(); }
 
 void VirtualDiskCommand::openDialog(DialogKind kind) {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
   VirtualDiskDialog dialog(
       kind, app.virtualDisk, *app.disks, app.partitions, app.language,
@@ -87,7 +87,7 @@ void VirtualDiskCommand::openDialog(DialogKind kind) {
 
 void VirtualDiskCommand::reconstruct() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   filters::ui::FilterDialog filter(app.filter, app.language, m_shell.mainWindow());
   if (filterRunner()) {
     filterRunner()(filter);

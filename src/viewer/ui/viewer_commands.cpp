@@ -43,7 +43,7 @@ ViewerCommands::ViewerCommands(widgets::ShellServices& shell)
 }
 
 ViewerContext ViewerCommands::context() {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   return ViewerContext{*app.disks, app.partitions, *m_questions, nullptr, m_sleep};
 }
 
@@ -72,7 +72,7 @@ void ViewerCommands::changeTo(char viewMode, bool tall, bool restoreTitle, Secto
 }
 
 void ViewerCommands::physicalSector() {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   ViewerContext ctx = context();
   SectorReader reader(ctx);
   if (app.viewMode == 'Z') changeTo('H', false, false, reader);
@@ -98,7 +98,7 @@ void ViewerCommands::physicalSector() {
 }
 
 void ViewerCommands::logicalAddress(bool clusters) {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   LscDialog dialog(app.partitions, clusters, app.viewer.lastLetter, app.viewer.lastNumber, app.language,
                    m_shell.mainWindow());
   runDialog(dialog);
@@ -114,7 +114,7 @@ void ViewerCommands::logicalAddress(bool clusters) {
 }
 
 void ViewerCommands::mftRecord() {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   VnmftDialog dialog(app.partitions, app.viewer.lastLetter, app.viewer.lastRecord, app.language, m_shell.mainWindow());
   runDialog(dialog);
   // Closed, or refused below: the position the viewer had stays.
@@ -128,7 +128,7 @@ void ViewerCommands::mftRecord() {
 }
 
 void ViewerCommands::partitionAddress(bool clusters) {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   RscDialog dialog(app.partitions, clusters, app.viewer.lastPartitionDisk, app.viewer.lastPartition,
                    app.viewer.lastNumber, app.language, m_shell.mainWindow());
   runDialog(dialog);
@@ -145,7 +145,7 @@ void ViewerCommands::partitionAddress(bool clusters) {
 }
 
 void ViewerCommands::gptCopy() {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   VpGptDialog dialog(app.partitions, app.diskChoice, app.language, m_shell.mainWindow());
   runDialog(dialog);
   if (dialog.result() != QDialog::Accepted || !dialog.chosen()) return;
@@ -156,7 +156,7 @@ void ViewerCommands::gptCopy() {
 }
 
 void ViewerCommands::navigate(NavCommand command) {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   ViewerContext ctx = context();
   SectorReader reader(ctx);
   report(navigateAndShow(app.viewer, reader, command));
@@ -176,7 +176,7 @@ void ViewerCommands::characterSet(CharSet set) {
 }
 
 void ViewerCommands::virtualDisk(VirtualTarget target) {
-  state::AppState& app = m_shell.app();
+  app::AppState& app = m_shell.app();
   if (!app.viewer.virtualVolume) return;
   const ViewedVolume vd = *app.viewer.virtualVolume;
   if (target == VirtualTarget::MftRecord) {
@@ -234,7 +234,7 @@ void registerViewerCommands(widgets::ShellServices& shell) {
   t.add(cmd::kVirtualCluster, [viewer] { viewer->virtualDisk(VirtualTarget::Cluster); });
   t.add(cmd::kVirtualSector, [viewer] { viewer->virtualDisk(VirtualTarget::Sector); });
   for (char mode : {'H', 'M', 'D', 'F', 'f', 'B', 'P', 'N', 'G'})
-    shell.setViewPainter(mode, [](QPainter& painter, const state::AppState& app) { paintViewer(painter, app); });
+    shell.setViewPainter(mode, [](QPainter& painter, const app::AppState& app) { paintViewer(painter, app); });
 }
 
 void openVirtualDiskView(widgets::ShellServices& shell, const ViewedVolume& virtualDisk, VirtualTarget target) {

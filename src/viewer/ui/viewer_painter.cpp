@@ -12,11 +12,11 @@ QColor toColor(ScreenRgb c) { return QColor(c.r, c.g, c.b); }
 
 }  // namespace
 
-ViewerScreen viewerScreen(const state::AppState& app) {
+ViewerScreen viewerScreen(const app::AppState& app) {
   return screenOf({app.viewMode, app.viewer, app.partitions, app.language});
 }
 
-void paintViewer(QPainter& painter, const state::AppState& app) {
+void paintViewer(QPainter& painter, const app::AppState& app) {
   const ViewerScreen screen = viewerScreen(app);
   const QFont font = widgets::screenFont(kCellWidth, kCellHeight, false);
   for (const ScreenBlock& b : screen.blocks) {

@@ -3,7 +3,7 @@
 // view buffer.
 #pragma once
 
-#include "state/app_state.h"
+#include "app/app_state.h"
 #include "viewer/viewer_screen.h"
 
 class QPainter;
@@ -11,7 +11,7 @@ class QPainter;
 namespace vartena::viewer::ui {
 
 // The screen of the current view mode (lines in cp1251).
-ViewerScreen viewerScreen(const state::AppState& app);
-void paintViewer(QPainter& painter, const state::AppState& app);
+ViewerScreen viewerScreen(const app::AppState& app);
+void paintViewer(QPainter& painter, const app::AppState& app);
 
 }  // namespace vartena::viewer::ui

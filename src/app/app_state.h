@@ -19,7 +19,7 @@
 #include "vdisk/virtual_disk_params.h"
 #include "viewer/viewer_state.h"
 
-namespace vartena::state {
+namespace vartena::app {
 
 struct AppState {
   texts::UiLanguage language = texts::UiLanguage::English;
@@ -51,9 +51,13 @@ struct AppState {
   // The virtual disk the dialogs V_BOOT, V_MFT and V_FR computed last, kept for the run (the
   // sector viewer's virtual-disk views count in it too).
   vdisk::VirtualDiskParams virtualDisk;
+  // The laboratory server of the consultation request and the laboratory's e-mail address named
+  // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
+  std::string consultationServer;
+  std::string laboratoryEmail;
   // Work areas reserved once at start-up and never freed (photo viewing; tree work).
   std::vector<std::uint8_t> photoWorkArea;
   std::vector<std::uint8_t> treeWorkArea;
 };
 
-}  // namespace vartena::state
+}  // namespace vartena::app

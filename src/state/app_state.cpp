@@ -1,1 +1,0 @@
-#include "state/app_state.h"
