@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "disk/number_text.h"
-#include "texts/cp1251.h"
+#include "texts/case_fold.h"
 
 namespace vartena::browser {
 namespace {
@@ -65,20 +65,11 @@ std::uint64_t lowNibbleNumber(const std::string& text) {
   return v;
 }
 
-std::string lowerCp1251(std::string s) {
-  for (char& c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + 32);
-    else if (b >= 0xC0 && b <= 0xDF) c = static_cast<char>(b + 32);
-  }
-  return s;
-}
-
-// The deleted column's text (cp1251), empty for an entry in use.
+// The deleted column's text (UTF-8), empty for an entry in use.
 std::string deletedText(const tree::TreeTable& table, std::size_t i, texts::UiLanguage lang) {
   if (!table.isDeleted(i)) return {};
   if (lang == texts::UiLanguage::English) return "Delete";
-  return texts::utf8ToCp1251(table.isFolder(i) ? "Удалена" : "Удален");
+  return table.isFolder(i) ? "Удалена" : "Удален";
 }
 
 }  // namespace
@@ -107,7 +98,7 @@ ListRow makeRow(const tree::TreeTable& table, std::size_t i, texts::UiLanguage l
   row.folder = table.isFolder(i);
   row.icon = row.folder ? 1 : iconOfExtension(table.extension(i));
   auto& c = row.columns;
-  c[0] = std::string(table.name(i));
+  c[0] = table.fullName(i);
   c[2] = std::string(table.created(i));
   c[3] = std::string(table.modified(i));
   if (table.form() == tree::TreeForm::Ntfs) {
@@ -166,7 +157,7 @@ void sortRows(std::vector<ListRow>& rows, int code) {
   std::vector<std::pair<std::uint64_t, std::string>> keys(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (numeric) keys[r].first = lowNibbleNumber(rows[r].columns[static_cast<std::size_t>(column)]);
-    else keys[r].second = lowerCp1251(rows[r].columns[static_cast<std::size_t>(column)]);
+    else keys[r].second = texts::foldCaseUtf8(rows[r].columns[static_cast<std::size_t>(column)]);
   }
   std::vector<std::size_t> order(rows.size());
   for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;

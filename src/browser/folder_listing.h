@@ -1,5 +1,5 @@
 // The list of one folder's entries as the browser shows it: one row of column texts per entry
-// (cp1251), and the sorting by a column header click.
+// (UTF-8; the name column holds the entry's full name), and the sorting by a column header click.
 #pragma once
 
 #include <array>

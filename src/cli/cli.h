@@ -12,6 +12,7 @@ namespace vartena::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;  // refused input, with a one-line message on stderr
 constexpr int kExitUsage = 2;
+constexpr int kExitIncomplete = 3;  // done, but with losses named on stderr (MFT records not read)
 
 struct CliContext {
   app::AppState& app;

@@ -56,8 +56,12 @@ int reportTreeScan(CliContext& ctx, const operations::TreeScanOutcome& outcome, 
   printMessage(ctx.out, message);
   ctx.out << "records written: " << outcome.recordsWritten << "\tlost folders: " << outcome.lostFolders;
   if (outcome.unreadableSectors != 0) ctx.out << "\t" << outcome.unreadableSectors << " unreadable directory sectors left out";
+  if (outcome.unreadableRecords != 0) ctx.out << "\tunreadable MFT records: " << outcome.unreadableRecords;
   ctx.out << "\n";
-  return kExitOk;
+  // A tree that lacks what MFT records could not give is done, but not whole: said so on stderr too.
+  if (outcome.unreadableRecords == 0) return kExitOk;
+  ctx.err << "vartena-cli: " << operations::oneLine(operations::recordsLostMessage(outcome, ctx.app.language)) << "\n";
+  return kExitIncomplete;
 }
 
 int runList(CliContext& ctx, const std::vector<std::string>& args) {

@@ -34,11 +34,13 @@ constexpr std::uint32_t kMaxNameAttrLength = kAttrHeaderSize + kFnNameOffset + 2
 constexpr std::uint8_t kDosNamespace = 2;
 constexpr std::size_t kShortNameChars = 12;
 
-// One $FILE_NAME as found in the record: where its UTF-16 name lies.
+// One $FILE_NAME as found in the record: where its UTF-16 name lies, and its parent. Every field
+// is set by readFileName (no initialisers: the decoder keeps an array of them per record).
 struct NameRef {
-  std::size_t offset = 0;
-  std::size_t units = 0;
-  std::uint8_t nameSpace = 0;
+  std::size_t offset;
+  std::size_t units;
+  std::uint8_t nameSpace;
+  std::uint32_t parent;
 };
 
 void resetInfo(FileRecordInfo& info) {
@@ -47,13 +49,18 @@ void resetInfo(FileRecordInfo& info) {
   info.isDirectory = false;
   info.recordNumber = 0;
   info.parentNumber = 0;
-  info.longName.fill('\0');
+  // As with the runs below: the decoder writes the name only up to its length and a NUL, so
+  // clearing that far leaves the whole array zero without touching its 256 bytes every time.
+  std::fill_n(info.longName.begin(), std::min<std::size_t>(info.longNameLength + 1u, info.longName.size()), '\0');
   info.longNameLength = 0;
   info.shortName.fill('\0');
   info.extension = {' ', ' ', ' ', '\0'};
   info.longNameUtf16Offset = 0;
   info.longNameUtf16Length = 0;
+  info.longNameAscii = false;
   info.namesInOtherRecord = false;
+  std::fill_n(info.links.begin(), info.linkCount, NameLink{});
+  info.linkCount = 0;
   info.times.fill(0);
   info.fileAttributes = 0;
   info.hasAttributeList = false;
@@ -78,15 +85,17 @@ void resetInfo(FileRecordInfo& info) {
 bool readFileName(ByteSpan rec, std::size_t pos, NameRef& name) {
   const std::size_t value = pos + kAttrHeaderSize;
   if (!disk::inBounds(rec, value, kFnNameOffset)) return false;
+  name.parent = le32(rec, value);
   name.units = le8(rec, value + 0x40);
   name.nameSpace = le8(rec, value + 0x41);
   name.offset = value + kFnNameOffset;
   return disk::inBounds(rec, name.offset, name.units * 2);
 }
 
-std::size_t convertName(ByteSpan rec, const NameRef& name, std::size_t maxChars, char* out, std::size_t outSize) {
+std::size_t convertName(ByteSpan rec, const NameRef& name, std::size_t maxChars, char* out, std::size_t outSize,
+                        bool* plainAscii = nullptr) {
   const std::size_t units = std::min(name.units, maxChars);
-  return texts::utf16ToLocal(rec.data() + name.offset, units, out, outSize);
+  return texts::utf16ToLocal(rec.data() + name.offset, units, out, outSize, plainAscii);
 }
 
 // The extension: up to three characters after the '.' found searching backwards from index
@@ -158,43 +167,67 @@ std::uint8_t decodeHeader(std::span<std::uint8_t> record, bool fixupApplied, Fil
   return 0;
 }
 
-// Steps 5 to 7: the $FILE_NAME at pos (checked by the caller), a second one right after it,
-// the long and short names and the extension. pos ends after the names.
+// Steps 5 to 7: the $FILE_NAME at pos (checked by the caller) and those right after it, the
+// long and short names and the extension. pos ends after the names.
+//  - The links are the names other than DOS aliases; the first of them gives the long name and
+//    the parent (name and parent always from the same attribute: a record with hard links has
+//    names in several folders). Where every name is a DOS name, they are the links.
+//  - The short name is the DOS alias of the first link (one in the same folder, else any), or
+//    the first 12 characters of the long name.
 std::uint8_t decodeNames(ByteSpan rec, std::size_t& pos, FileRecordInfo& info) {
   const std::uint32_t fnLength = le32(rec, pos + 4);
   info.parentNumber = le32(rec, pos + kAttrHeaderSize);
   if (fnLength >= kMaxNameAttrLength) return kErrFileNameLength;
-  NameRef first;
-  if (!readFileName(rec, pos, first)) return kErrAttributeWalk;
-  pos += fnLength;
 
-  // A second $FILE_NAME is either the DOS name or the long name.
-  const NameRef* longRef = &first;
-  NameRef second;
-  bool twoNames = false;
-  if (fnLength != 0 && disk::inBounds(rec, pos, 8) && le32(rec, pos) == kTypeFileName) {
-    if (!readFileName(rec, pos, second)) return kErrAttributeWalk;
-    twoNames = true;
-    if (second.nameSpace == kDosNamespace) {
-      convertName(rec, second, kShortNameChars, info.shortName.data(), info.shortName.size());
-    } else {
-      convertName(rec, first, kShortNameChars, info.shortName.data(), info.shortName.size());
-      longRef = &second;
+  NameRef names[kMaxNameLinks];
+  NameRef beyond;  // a name past the room: read for its bounds only
+  std::size_t count = 0;
+  std::size_t dosNames = 0;
+  for (;;) {
+    NameRef& name = count < kMaxNameLinks ? names[count] : beyond;
+    if (!readFileName(rec, pos, name)) return kErrAttributeWalk;
+    if (count < kMaxNameLinks) {
+      if (name.nameSpace == kDosNamespace) ++dosNames;
+      ++count;
     }
-    const std::uint32_t secondLength = le32(rec, pos + 4);
-    pos += secondLength;
+    const std::uint32_t length = le32(rec, pos + 4);
+    pos += length;
+    if (length == 0 || !disk::inBounds(rec, pos, 8) || le32(rec, pos) != kTypeFileName) break;
   }
+
+  const bool allDos = dosNames == count;
+  const NameRef* first = nullptr;
+  std::uint8_t links = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const NameRef& name = names[k];
+    if (!allDos && name.nameSpace == kDosNamespace) continue;
+    if (first == nullptr) first = &name;
+    info.links[links++] =
+        NameLink{name.parent, static_cast<std::uint16_t>(name.offset), static_cast<std::uint16_t>(name.units)};
+  }
+  info.linkCount = links;
+  const NameRef* dos = nullptr;
+  for (std::size_t k = 0; dosNames != 0 && !allDos && k < count; ++k) {
+    if (names[k].nameSpace != kDosNamespace) continue;
+    if (dos == nullptr || (names[k].parent == first->parent && dos->parent != first->parent)) dos = &names[k];
+  }
+  const NameRef& longRef = *first;
+  info.parentNumber = first->parent;
+
   info.longNameLength = static_cast<std::uint16_t>(
-      convertName(rec, *longRef, info.longName.size() - 1, info.longName.data(), info.longName.size()));
-  if (!twoNames) {
+      convertName(rec, longRef, info.longName.size() - 1, info.longName.data(), info.longName.size(),
+                  &info.longNameAscii));
+  info.longNameAscii = info.longNameAscii && longRef.units != 0;
+  if (dos != nullptr) {
+    convertName(rec, *dos, kShortNameChars, info.shortName.data(), info.shortName.size());
+  } else {
     // The short name is the long name's first 12 characters: the same conversion, cut shorter.
     std::copy_n(info.longName.begin(), std::min<std::size_t>(info.longNameLength, kShortNameChars),
                 info.shortName.begin());
   }
   // The full UTF-16 name for callers that write names in UTF-8; an empty long name falls back to
   // the DOS name, as the single-byte name does.
-  const NameRef* utf16Ref = longRef;
-  if (longRef->units == 0 && twoNames && second.nameSpace == kDosNamespace) utf16Ref = &second;
+  const NameRef* utf16Ref = (longRef.units == 0 && dos != nullptr) ? dos : &longRef;
   if (utf16Ref->units != 0) {
     info.longNameUtf16Offset = static_cast<std::uint16_t>(utf16Ref->offset);
     info.longNameUtf16Length = static_cast<std::uint16_t>(utf16Ref->units);
@@ -205,7 +238,7 @@ std::uint8_t decodeNames(ByteSpan rec, std::size_t& pos, FileRecordInfo& info) {
         std::find(info.shortName.begin(), info.shortName.end(), '\0') - info.shortName.begin());
   }
 
-  if (twoNames) {
+  if (dos != nullptr) {
     takeExtension(info.shortName.data(), kShortNameChars, 8, 8, info.extension);
   } else if (info.longNameLength > 0) {
     takeExtension(info.longName.data(), info.longNameLength, info.longNameLength - 1u, info.longNameLength,
@@ -280,6 +313,25 @@ std::uint8_t decodeFileRecord(std::span<std::uint8_t> buffer, FileRecordInfo& in
   if (le32(rec, pos) != kTypeFileName) return failWith(info, kErrNoFileName);
   if (const std::uint8_t code = decodeNames(rec, pos, info); code != 0) return failWith(info, code);
   return failWith(info, decodeData(rec, pos, info));
+}
+
+void linkNameOf(std::span<const std::uint8_t> names, const FileRecordInfo& info, std::size_t link, LinkName& out) {
+  out.name.fill('\0');
+  out.extension = {' ', ' ', ' ', '\0'};
+  if (link == 0) {
+    std::copy_n(info.longName.begin(), info.longNameLength, out.name.begin());
+    out.length = info.longNameLength;
+    std::copy_n(info.extension.begin(), 3, out.extension.begin());
+    return;
+  }
+  out.length = 0;
+  if (link >= info.linkCount) return;
+  const NameLink& l = info.links[link];
+  const ByteSpan rec(names.data(), names.size());
+  if (!disk::inBounds(rec, l.utf16Offset, std::size_t{l.utf16Length} * 2)) return;
+  out.length = static_cast<std::uint16_t>(
+      texts::utf16ToLocal(names.data() + l.utf16Offset, l.utf16Length, out.name.data(), out.name.size()));
+  if (out.length > 0) takeExtension(out.name.data(), out.length, out.length - 1u, out.length, out.extension);
 }
 
 std::uint64_t baseRecordReference(std::span<const std::uint8_t> record) {

@@ -37,6 +37,16 @@ constexpr std::uint8_t kErrStandardInformationLength = 15; // $STANDARD_INFORMAT
 
 enum class FileTime { Creation = 0, Modification = 1, MftChange = 2, Access = 3 };
 
+// One name by which a folder lists the record (a hard link): a $FILE_NAME that is not a DOS
+// alias, its parent and where its UTF-16 name lies in the bytes that hold the names.
+struct NameLink {
+  std::uint32_t parentNumber = 0;
+  std::uint16_t utf16Offset = 0;
+  std::uint16_t utf16Length = 0;  // units
+};
+// A $FILE_NAME takes at least 96 bytes: nine fit in a record beside its other attributes.
+constexpr std::size_t kMaxNameLinks = 12;
+
 struct FileRecordInfo {
   std::uint8_t errorCode = 0;  // 0 accepted; else the numbered reason
   bool inUse = false;
@@ -54,9 +64,16 @@ struct FileRecordInfo {
   // in units (0 when the record gave none); lets callers write the full name in UTF-8.
   std::uint16_t longNameUtf16Offset = 0;
   std::uint16_t longNameUtf16Length = 0;
-  // True when the names came from another record (decodeFileRecordNamedBy): the UTF-16 offset
-  // then points into that record's buffer.
+  // True when the long name is all ASCII and whole: longName is then its UTF-8 form as well.
+  bool longNameAscii = false;
+  // True when the names came from another record (decodeFileRecordNamedBy): the UTF-16 offsets
+  // then point into that record's buffer.
   bool namesInOtherRecord = false;
+  // Every link of the record, in the record's order: the $FILE_NAMEs other than DOS aliases (the
+  // DOS names themselves where the record has nothing else). links[0] is the one the names and
+  // parentNumber above come from; a file with hard links has more.
+  std::array<NameLink, kMaxNameLinks> links{};
+  std::uint8_t linkCount = 0;
 
   std::array<std::uint64_t, 4> times{};  // FILETIME: creation, modification, MFT change, access
   std::uint32_t fileAttributes = 0;
@@ -79,6 +96,19 @@ struct FileRecordInfo {
   std::string_view longNameView() const { return {longName.data(), longNameLength}; }
   std::string_view extensionView() const { return {extension.data(), 3}; }
 };
+
+// The single-byte name and extension of one link of a decoded record, by the rules the decoder
+// applies to the first: the name converted (at most 255 bytes), the extension after its last '.'.
+struct LinkName {
+  std::array<char, 256> name{};
+  std::uint16_t length = 0;
+  std::array<char, 4> extension{};  // three characters, space-padded, then NUL
+  std::string_view view() const { return {name.data(), length}; }
+  std::string_view extensionView() const { return {extension.data(), 3}; }
+};
+// names: the bytes the record's names lie in (the record, or the name record when
+// info.namesInOtherRecord). Link 0 gives the record's own fields.
+void linkNameOf(std::span<const std::uint8_t> names, const FileRecordInfo& info, std::size_t link, LinkName& out);
 
 // Decodes buffer (only the first 1024 bytes are used; a shorter buffer is code 1) into info and
 // returns info.errorCode. Applies the update-sequence fixup in place. Every field of info is

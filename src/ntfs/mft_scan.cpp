@@ -14,6 +14,8 @@
 #include "ntfs/file_record.h"
 #include "tree/filetime.h"
 #include "tree/listing.h"
+#include "tree/names_file.h"
+#include "tree/record_names.h"
 #include "tree/record_pieces.h"
 #include "ntfs/record_read_ahead.h"
 #include "tree/result_file.h"
@@ -44,6 +46,13 @@ constexpr std::uint32_t kFirstUserRecord = 30;
 
 // Unformat: records found sector by sector on a formatted volume (RecordSearch).
 enum class ScanMode { LogicalDisk, Fragments, Chains, Unformat };
+
+// A read is whole only when the device gave every byte asked for: a read that runs past the end of
+// the device (which the device answers with zeros) is as unreadable as a failed one.
+bool readWholly(disk::SectorDevice& device, disk::Lba lba, std::span<std::uint8_t> bytes) {
+  const disk::TransferResult r = device.read(lba, bytes);
+  return r.ok && r.bytes == bytes.size();
+}
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
@@ -77,7 +86,7 @@ struct RecordCounts {
   std::uint64_t recordsProcessed = 0;
   std::uint32_t lowestLcn = 0xFFFFFFFFu;
   std::uint32_t highestLcn = 0;
-  std::uint32_t unreadableRecords = 0;
+  std::uint64_t unreadableRecords = 0;
   // $MFT records in the root: a new MFT generation starts at each whose creation time differs
   // from the one before it. The first one's time decides against the stretch before.
   std::uint32_t mftGenerations = 0;
@@ -161,12 +170,20 @@ class RecordProcessor {
   RecordProcessor(const NtfsVolumeParams& volume, const filters::FilterSettings& filter, ScanMode mode)
       : m_volume(volume), m_filter(filter), m_mode(mode) {}
 
-  // The records processed next are kept in `kept`; the pieces of split names they show are noted
-  // in `split`.
+  // The records processed next are kept in `kept`, their full names in a new stretch of the
+  // processor's names (one per kept record); the pieces of split names they show are noted in
+  // `split`.
   void target(std::vector<tree::TreeRecordBytes>& kept, SplitNotes* split) {
     m_records = &kept;
     m_split = split;
+    m_names.begin();
   }
+  // The full names of the records kept since target(); empty once names could not have the
+  // memory (namesLost).
+  tree::NameStretch keptNames() const { return m_namesLost ? tree::NameStretch{} : m_names.stretch(); }
+  bool namesLost() const { return m_namesLost; }
+  // The names' memory, for the table once every stretch has been taken.
+  tree::NameArena takeNames() { return std::move(m_names); }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
   // process() for a record that may be found more than once (the unformat search): a record in
   // use whose number, sequence number and creation time were seen before is left out.
@@ -182,14 +199,19 @@ class RecordProcessor {
 
  private:
   void accept(disk::Lba lba);
+  bool acceptsLink(std::size_t link);  // a link beyond the first
   void noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba);
-  void keep(disk::Lba lba);
+  void keep(disk::Lba lba, std::size_t link = 0);
 
   const NtfsVolumeParams& m_volume;
   const filters::FilterSettings& m_filter;
   ScanMode m_mode;
   FileRecordInfo m_info;  // reused: the decoder resets it on every call
+  std::span<const std::uint8_t> m_nameBytes;  // the bytes m_info's names lie in
+  LinkName m_link;        // the names of a hard link beyond the first
   std::vector<tree::TreeRecordBytes>* m_records = nullptr;
+  tree::NameArena m_names;
+  bool m_namesLost = false;
   SplitNotes* m_split = nullptr;
   RecordCounts m_counters;
 };
@@ -201,6 +223,7 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
     if (code == kErrNoFileName || code == kErrNoStandardInformation) noteSplitPiece(record, code, lba);
     return;
   }
+  m_nameBytes = record;
   accept(lba);
 }
 
@@ -281,10 +304,11 @@ void RecordProcessor::processSplitRecords(disk::SectorDevice& device, SplitNameR
   std::array<std::uint8_t, kFileRecordSize> base{};
   std::array<std::uint8_t, kFileRecordSize> name{};
   for (const SplitNameRecords::Pair& pair : split.pairs()) {
-    if (!device.read(pair.baseLba, base).ok || !device.read(pair.nameLba, name).ok) continue;
+    if (!readWholly(device, pair.baseLba, base) || !readWholly(device, pair.nameLba, name)) continue;
     if (decodeFileRecord(base, m_info) != kErrNoFileName) continue;
     if (!disk::bytesEqual(disk::ByteSpan(name), 0, "FILE", 4) || !applyUpdateSequence(name, disk::le16(name, 0x04))) continue;
     if (decodeFileRecordNamedBy(base, name, m_info) != 0) continue;
+    m_nameBytes = name;
     accept(pair.baseLba);
   }
 }
@@ -313,6 +337,7 @@ void RecordProcessor::accept(disk::Lba lba) {
   }
 
   if (info.isDirectory) {
+    // A folder is known by its record number: it keeps its first name only.
     bump(info.inUse ? m_counters.existingFolders : m_counters.deletedFolders, std::uint32_t{1});
     keep(lba);
     return;
@@ -339,8 +364,13 @@ void RecordProcessor::accept(disk::Lba lba) {
     if (m_mode == ScanMode::Fragments) return;
     if ((m_mode == ScanMode::LogicalDisk || m_mode == ScanMode::Unformat) && !m_filter.searchDeleted) return;
   }
-  const filters::FilterEntry entry{info.inUse, false, size, info.extensionView(), name};
-  if (!filters::filterAcceptsEntry(m_filter, entry)) return;
+  // Every link of a file is an entry of its own folder, taken when the filter takes its name; the
+  // file itself is counted once.
+  std::uint32_t links =
+      filters::filterAcceptsEntry(m_filter, {info.inUse, false, size, info.extensionView(), name}) ? 1u : 0u;
+  for (std::size_t k = 1; k < info.linkCount; ++k)
+    if (acceptsLink(k)) links |= 1u << k;
+  if (links == 0) return;
   if (!mft) {
     if (info.inUse) {
       bump(m_counters.existingSelected, std::uint32_t{1});
@@ -351,25 +381,56 @@ void RecordProcessor::accept(disk::Lba lba) {
     }
   }
   if ((size & 0xFFFFFFFFFFULL) == 0) return;
-  keep(lba);
+  for (std::size_t k = 0; links != 0; ++k, links >>= 1)
+    if ((links & 1u) != 0) keep(lba, k);
+}
+
+bool RecordProcessor::acceptsLink(std::size_t link) {
+  const FileRecordInfo& info = m_info;
+  linkNameOf(m_nameBytes, info, link, m_link);
+  return filters::filterAcceptsEntry(m_filter, {info.inUse, false, info.realSize, m_link.extensionView(), m_link.view()});
 }
 
 // Writes the entry's TreeRecord straight into the table (a zeroed element), byte by byte as
-// TreeRecord lays it out: no temporary record and no copy per kept entry.
-void RecordProcessor::keep(disk::Lba lba) {
+// TreeRecord lays it out: no temporary record and no copy per kept entry; and its full name into
+// the names. A link beyond the first has its own name, extension and folder.
+void RecordProcessor::keep(disk::Lba lba, std::size_t link) {
   namespace off = tree::ntfs_offset;
   const FileRecordInfo& info = m_info;
+  if (link != 0) linkNameOf(m_nameBytes, info, link, m_link);
+  const std::string_view name = link == 0 ? info.longNameView() : m_link.view();
+  const char* extension = link == 0 ? info.extension.data() : m_link.extension.data();
+  const std::uint32_t parent = link == 0 ? info.parentNumber : info.links[link].parentNumber;
+  std::uint16_t utf16Offset = info.longNameUtf16Offset;
+  std::uint16_t utf16Length = info.longNameUtf16Length;
+  if (link != 0) {
+    utf16Offset = info.links[link].utf16Offset;
+    utf16Length = info.links[link].utf16Length;
+  }
+  // A decoding thread may not throw: names that cannot have the memory are given up, every one.
+  try {
+    if (m_namesLost) {
+    } else if (link == 0 && info.longNameAscii) {
+      m_names.add(name);  // the single-byte name is the full name
+    } else if (utf16Length != 0 && std::size_t{utf16Offset} + 2u * utf16Length <= m_nameBytes.size()) {
+      m_names.addUtf16le(m_nameBytes.data() + utf16Offset, utf16Length);
+    } else {
+      m_names.addCp1251(name);
+    }
+  } catch (const std::bad_alloc&) {
+    m_namesLost = true;
+  }
   tree::TreeRecordBytes& r = m_records->emplace_back();
   const auto put40 = [&r](std::size_t low, std::size_t high, std::uint64_t v) {
     disk::put32(r, low, static_cast<std::uint32_t>(v));
     r[high] = static_cast<std::uint8_t>(v >> 32);
   };
   r[off::kMark] = '0';
-  std::memcpy(r.data() + off::kExtension, info.extension.data(), 3);
+  std::memcpy(r.data() + off::kExtension, extension, 3);
   put40(off::kRecordLba, off::kRecordLbaHigh, lba);
   put40(off::kSize, off::kSizeHigh, info.isDirectory ? 0 : info.realSize);
   disk::put32(r, off::kRecordNumber, info.recordNumber);
-  disk::put32(r, off::kParentNumber, info.parentNumber);
+  disk::put32(r, off::kParentNumber, parent);
   char* created = reinterpret_cast<char*>(r.data() + off::kCreated);
   char* modified = reinterpret_cast<char*>(r.data() + off::kModified);
   const std::uint64_t creationTime = info.times[static_cast<int>(FileTime::Creation)];
@@ -388,7 +449,7 @@ void RecordProcessor::keep(disk::Lba lba) {
     put40(off::kDataLba, off::kDataLbaHigh, info.firstLcn * m_volume.sectorsPerCluster + m_volume.volumeStart);
   }
   r[off::kRunCount] = info.runCount > 255 ? 255 : static_cast<std::uint8_t>(info.runCount);
-  std::memcpy(r.data() + off::kName, info.longName.data(), std::min<std::size_t>(info.longNameLength, off::kNameLength));
+  std::memcpy(r.data() + off::kName, name.data(), std::min<std::size_t>(name.size(), off::kNameLength));
   r[off::kCrLf] = '\r';
   r[off::kCrLf + 1] = '\n';
 }
@@ -398,6 +459,8 @@ void RecordProcessor::keep(disk::Lba lba) {
 struct ScannedTable {
   tree::RecordPieces records;
   tree::LinkPlan plan;
+  tree::RecordNames names;  // one per record of the pieces, while namesWhole
+  bool namesWhole = true;
 };
 
 // The decoding of one transfer, done by the thread that read it: every record goes through that
@@ -437,6 +500,8 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
       processor.process(chunk.bytes.subspan(k * kFileRecordSize, kFileRecordSize), chunk.lba + 2 * k);
     }
     slot.counts = processor.takeCounts();
+    slot.names = processor.keptNames();
+    slot.namesLost = processor.namesLost();
     slot.counts.unreadableRecords += unreadable;
     slot.counts.recordsProcessed += unreadable;
     slot.plan.note(slot.kept, 0, tree::TreeForm::Ntfs);
@@ -461,6 +526,7 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
         m_table.plan.append(slot.plan, m_table.records.size());
         m_table.records.adopt(std::move(slot.piece), count);
         slot.split.addTo(m_split);
+        appendNames(slot.names, slot.namesLost);
       } catch (const std::bad_alloc&) {
         m_short = true;
       }
@@ -483,9 +549,33 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
       std::unique_ptr<tree::TreeRecordBytes[]> piece(new tree::TreeRecordBytes[kept.size()]);
       std::memcpy(piece.get(), kept.data(), kept.size() * sizeof(tree::TreeRecordBytes));
       m_table.records.adopt(std::move(piece), kept.size());
+      appendNames(processor.keptNames(), processor.namesLost());
     }
     addCounts(m_counters, processor.takeCounts(), m_lastMft);
   }
+  // The full names of the records just added to the table. Names that cannot have the memory
+  // are left out altogether, so that none is ever taken for another record's: the names file
+  // then names every record by its single-byte name.
+  void appendNames(const tree::NameStretch& names, bool lost) {
+    if (lost) m_table.namesWhole = false;
+    if (!m_table.namesWhole) return;
+    try {
+      m_table.names.append(names);
+    } catch (const std::bad_alloc&) {
+      m_table.namesWhole = false;
+    }
+  }
+
+  // The decoders' names' memory goes to the table, whose stretches point into it.
+  void handOverNames() {
+    try {
+      for (RecordProcessor& processor : m_processors) m_table.names.adopt(processor.takeNames());
+    } catch (const std::bad_alloc&) {
+      m_table.namesWhole = false;
+    }
+    if (!m_table.namesWhole) m_table.names.clear();
+  }
+
   // The table could not hold every kept record: as when a table of one block cannot grow.
   void rethrowIfShort() const {
     if (m_short) throw std::bad_alloc();
@@ -495,6 +585,8 @@ class DecodeWork final : public RecordReadAhead::ChunkWork {
   struct Slot {
     std::vector<tree::TreeRecordBytes> kept;
     std::unique_ptr<tree::TreeRecordBytes[]> piece;
+    tree::NameStretch names;  // the full names of `kept`, one each, in the decoder's arena
+    bool namesLost = false;
     RecordCounts counts;
     tree::LinkPlan plan;
     SplitNotes split;
@@ -550,6 +642,7 @@ void scanRecordRuns(disk::SectorDevice& device, std::vector<RecordRun> runs, con
     }
   }
   work.takeSplitRecords(device, readers);
+  work.handOverNames();
   work.rethrowIfShort();
 }
 
@@ -560,11 +653,19 @@ ScanReport refuse(ScanStatus status, std::string detail = {}) {
   return report;
 }
 
-// The end of a scan over its table in pieces and the table's linking plan.
-ScanReport finishTable(tree::RecordPieces& records, const tree::LinkPlan& plan, const NtfsVolumeParams& volume,
-                       const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
-  // One wanted file is enough for a tree; only a scan that selected none has nothing to show.
-  if (counters.selectedFiles() == 0) return refuse(ScanStatus::NoFileSelected);
+// The end of a scan over its table in pieces, the table's linking plan and the full names of its
+// records (names, when given, hold one per record of the pieces).
+ScanReport finishTable(tree::RecordPieces& records, const tree::LinkPlan& plan, const tree::RecordNames* names,
+                       const NtfsVolumeParams& volume, const filters::FilterSettings& filter,
+                       tree::ScanCounters& counters, const tree::ScanOutput& output) {
+  const std::uint64_t unreadable = counters.unreadableRecords.load(std::memory_order_relaxed);
+  // One wanted file is enough for a tree; only a scan that selected none has nothing to show, and
+  // says so differently when records it could not read may have held the files.
+  if (counters.selectedFiles() == 0) {
+    ScanReport report = refuse(unreadable != 0 ? ScanStatus::RecordsUnreadable : ScanStatus::NoFileSelected);
+    report.unreadableRecords = unreadable;
+    return report;
+  }
   counters.setStage(tree::ScanStage::CreatingTree);
   const tree::LinkSummary link = tree::linkTree(records, tree::LinkOptions{tree::TreeForm::Ntfs, tree::kNtfsRootRecord}, plan);
 
@@ -582,10 +683,14 @@ ScanReport finishTable(tree::RecordPieces& records, const tree::LinkPlan& plan, 
     listing = std::make_unique<tree::ListingFile>(tree::programFilePath(output.folder, tree::kListingFileName),
                                             tree::listingHeaderLine(output.language));
   }
-  const disk::Outcome written =
-      tree::writeResultPieces(report.resultPath, header, records, &plan, listing.get(), &report.recordsWritten);
+  tree::ResultCompanion companion;
+  companion.names = names != nullptr && names->size() == records.pieceRecords() ? names : nullptr;
+  companion.notes.unreadableRecords = unreadable;
+  const disk::Outcome written = tree::writeResultPieces(report.resultPath, header, records, &plan, listing.get(),
+                                                        &report.recordsWritten, &companion);
   if (!written) return refuse(ScanStatus::ResultNotWritten, written.error().message);
   report.lostFolders = link.lostFolders;
+  report.unreadableRecords = unreadable;
   records.clear();
   return report;
 }
@@ -609,18 +714,35 @@ ScanReport runScan(disk::DiskProvider& disks, const NtfsVolumeParams& volume, tr
 
 ScanReport finishTable(ScannedTable& table, const NtfsVolumeParams& volume, const filters::FilterSettings& filter,
                        tree::ScanCounters& counters, const tree::ScanOutput& output) {
-  return finishTable(table.records, table.plan, volume, filter, counters, output);
+  return finishTable(table.records, table.plan, table.namesWhole ? &table.names : nullptr, volume, filter, counters,
+                     output);
+}
+
+// The first sector past what a scan of the volume may read: the volume's end where it is known,
+// the disk's end in any case.
+disk::Lba readableEnd(const disk::SectorDevice& device, const NtfsVolumeParams& volume) {
+  const disk::Lba diskEnd = device.sizeBytes() / disk::kSectorSize;
+  if (volume.volumeSectors == 0 || volume.volumeStart > diskEnd) return diskEnd;
+  return std::min(diskEnd, volume.volumeStart + std::min(volume.volumeSectors, diskEnd - volume.volumeStart));
+}
+
+// Records that cannot be read at all (their runs lie past the end of the volume or the disk) are
+// lost as surely as those on unreadable sectors: counted so, and as processed.
+void countLostRecords(tree::ScanCounters& counters, std::uint64_t records) {
+  tree::bump(counters.unreadableRecords, records);
+  tree::bump(counters.recordsProcessed, records);
 }
 
 }  // namespace
 
 ScanReport finishNtfsScan(std::vector<tree::TreeRecordBytes>& records, const NtfsVolumeParams& volume,
-                          const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
+                          const filters::FilterSettings& filter, tree::ScanCounters& counters,
+                          const tree::ScanOutput& output, const tree::RecordNames* names) {
   tree::RecordPieces table;
   table.view(records);
   tree::LinkPlan plan;
   plan.note(records, 0, tree::TreeForm::Ntfs);
-  ScanReport report = finishTable(table, plan, volume, filter, counters, output);
+  ScanReport report = finishTable(table, plan, names, volume, filter, counters, output);
   if (report.status == ScanStatus::Done) {
     records.clear();
     records.shrink_to_fit();
@@ -632,25 +754,40 @@ ScanReport scanLogicalDisk(disk::DiskProvider& disks, const NtfsVolumeParams& vo
                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     disk::SectorDevice& device = *opened;
+    const disk::Lba end = readableEnd(device, volume);
 
     std::array<std::uint8_t, kFileRecordSize> first{};
-    const disk::Lba mftLba = volume.mftLcn * volume.sectorsPerCluster + volume.volumeStart;
-    if (!device.read(mftLba, first).ok) return refuse(ScanStatus::MftUnreadable, "the first MFT record cannot be read");
+    const std::uint32_t spc = volume.sectorsPerCluster;
+    const bool inside = spc != 0 && end > volume.volumeStart && volume.mftLcn < (end - volume.volumeStart) / spc;
+    const disk::Lba mftLba = inside ? volume.mftLcn * spc + volume.volumeStart : 0;
+    if (!inside || mftLba + 2 > end || !readWholly(device, mftLba, first)) {
+      return refuse(ScanStatus::MftUnreadable, "the first MFT record cannot be read");
+    }
     FileRecordInfo record0;
     if (decodeFileRecord(first, record0) != 0 || !record0.dataNonResident) {
       return refuse(ScanStatus::MftUnreadable, "the first MFT record is damaged");
     }
     if (record0.hasAttributeList) return refuse(ScanStatus::AttributeListInMft);
 
-    const std::uint64_t recordCount = record0.realSize / kFileRecordSize;
-    if (recordCount > 0xFFFFFFFFULL) return refuse(ScanStatus::MftTooLarge);
-    const std::vector<MftFragment> fragments =
-        buildMftFragments(record0, volume.volumeStart, volume.sectorsPerCluster, recordCount);
-    counters.recordsTotal.store(recordCount, std::memory_order_relaxed);
+    // As many records as both the MFT's size and its runs give, read where the volume and the
+    // disk hold them: a damaged record 0 claiming billions of records sends no read past the end.
+    MftBounds bounds;
+    bounds.volumeStart = volume.volumeStart;
+    bounds.sectorsPerCluster = volume.sectorsPerCluster;
+    bounds.maxRecords = record0.realSize / kFileRecordSize;
+    bounds.endLba = end;
+    const MftLayout layout = layMftFragments(record0, bounds);
+    if (layout.tooLarge) return refuse(ScanStatus::MftTooLarge);
+    std::vector<RecordRun> runs;
+    std::uint64_t readable = 0;
+    for (const MftFragment& f : layout.fragments) {
+      runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
+      readable += runs.back().count;
+    }
+    counters.recordsTotal.store(readable + layout.clipped, std::memory_order_relaxed);
+    countLostRecords(counters, layout.clipped);
 
     counters.setStage(tree::ScanStage::ReadingMft);
-    std::vector<RecordRun> runs;
-    for (const MftFragment& f : fragments) runs.push_back({f.lba, std::uint64_t{f.lastRecord} - f.firstRecord + 1});
     if (!runs.empty()) counters.setStage(tree::ScanStage::ExtractingMft);
     ScannedTable table;
     scanRecordRuns(device, std::move(runs), volume, filter, ScanMode::LogicalDisk, counters, table);
@@ -663,15 +800,22 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
                             const std::vector<MftFragment>& fragments, std::uint32_t highestRecord,
                             const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
+    const disk::Lba end = opened->sizeBytes() / disk::kSectorSize;
     counters.recordsTotal.store(std::uint64_t{highestRecord} + 1, std::memory_order_relaxed);
     counters.setStage(tree::ScanStage::ExtractingMft);
     std::vector<RecordRun> runs;
+    std::uint64_t clipped = 0;
     for (const MftFragment& f : fragments) {
       if (f.lba == 0) break;
       if (f.firstRecord > highestRecord || f.lastRecord < f.firstRecord) continue;
       const std::uint32_t last = std::min(f.lastRecord, highestRecord);
-      runs.push_back({f.lba, std::uint64_t{last} - f.firstRecord + 1});
+      const std::uint64_t count = std::uint64_t{last} - f.firstRecord + 1;
+      // Only what the disk holds is read.
+      const std::uint64_t inside = f.lba >= end ? 0 : std::min(count, (end - f.lba) / 2);
+      if (inside != 0) runs.push_back({f.lba, inside});
+      clipped += count - inside;
     }
+    countLostRecords(counters, clipped);
     ScannedTable table;
     scanRecordRuns(*opened, std::move(runs), volume, filter, ScanMode::Fragments, counters, table);
     opened.reset();
@@ -689,6 +833,7 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     counters.setStage(tree::ScanStage::ExtractingMft);
     RecordProcessor processor(volume, filter, ScanMode::Chains);
     std::vector<tree::TreeRecordBytes> records;
+    tree::RecordNames names;
     RecordCounts lastMft;
     SplitNotes splitNotes;
     processor.target(records, &splitNotes);
@@ -705,18 +850,21 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
         const disk::Lba at = range.startLba + done;
         std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
-        const bool ok = device.read(at, chunk).ok;
+        const bool ok = readWholly(device, at, chunk);
         std::uint64_t lost = 0;
         for (std::size_t k = 0; k < n; ++k) {
           if (ok) {
             std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
-          } else if (!device.read(at + k, scratch).ok) {
+          } else if (!readWholly(device, at + k, scratch)) {
             ++lost;
             continue;
           }
           processor.process(scratch, at + k);
         }
         done += n;
+        // A stretch of names per transfer, as in the other modes.
+        names.append(processor.keptNames());
+        processor.target(records, &splitNotes);
         RecordCounts counts = processor.takeCounts();
         counts.recordsProcessed += lost;
         addCounts(counters, counts, lastMft);
@@ -725,10 +873,12 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     SplitNameRecords split;
     splitNotes.addTo(split);
     processor.processSplitRecords(device, split);
+    names.append(processor.keptNames());
+    names.adopt(processor.takeNames());
     addCounts(counters, processor.takeCounts(), lastMft);
     buffer = {};
     opened.reset();
-    return finishNtfsScan(records, volume, filter, counters, output);
+    return finishNtfsScan(records, volume, filter, counters, output, processor.namesLost() ? nullptr : &names);
   });
 }
 

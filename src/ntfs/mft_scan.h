@@ -20,6 +20,7 @@
 #include "disk/result.h"
 #include "filters/filter_settings.h"
 #include "ntfs/mft_fragments.h"
+#include "tree/record_names.h"
 #include "tree/scan_output.h"
 #include "tree/scan_counters.h"
 #include "tree/tree_record.h"
@@ -33,6 +34,9 @@ struct NtfsVolumeParams {
   disk::Lba volumeStart = 0;  // 0 for a whole-disk volume
   std::uint32_t sectorsPerCluster = 8;
   std::uint64_t mftLcn = 0;   // mode A
+  // The volume's length in sectors (its boot sector's count); 0 where it is not known. No record
+  // is read past the volume's end, nor past the disk's.
+  std::uint64_t volumeSectors = 0;
   std::string serial;         // the disk's 20-character serial, stored in the result header
 };
 
@@ -40,6 +44,7 @@ enum class ScanStatus {
   Done,               // result file written
   AttributeListInMft, // record 0 has an $ATTRIBUTE_LIST: no tree
   NoFileSelected,     // not a single file selected: no tree
+  RecordsUnreadable,  // not a single file selected, and MFT records could not be read: no tree
   MftTooLarge,        // the MFT's records cannot be addressed
   MftUnreadable,      // record 0 cannot be read or decoded
   DiskUnavailable,    // the disk cannot be opened
@@ -51,6 +56,9 @@ struct ScanReport {
   std::string resultPath;      // set when Done
   std::size_t recordsWritten = 0;
   std::size_t lostFolders = 0;
+  // MFT records that could not be read (unreadable sectors, or runs past the end of the volume or
+  // the disk): the files and folders they held are not in the tree. Also kept in the names file.
+  std::uint64_t unreadableRecords = 0;
   std::string detail;          // the system's error text where a disk or file failed
 };
 
@@ -67,10 +75,12 @@ ScanReport scanMftFragments(disk::DiskProvider& disks, const NtfsVolumeParams& v
 ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& volume, const ChainRanges& ranges,
                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
 
-// The end of every scan: NoFileSelected when no file was selected, else the linking pass and the
-// result file. Also used by the unformat search.
+// The end of every scan: NoFileSelected (RecordsUnreadable when records were lost) when no file
+// was selected, else the linking pass, the result file and the names file beside it (names, when
+// given, hold the full name of each record). Also used by the unformat search.
 ScanReport finishNtfsScan(std::vector<tree::TreeRecordBytes>& records, const NtfsVolumeParams& volume,
-                          const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output);
+                          const filters::FilterSettings& filter, tree::ScanCounters& counters,
+                          const tree::ScanOutput& output, const tree::RecordNames* names = nullptr);
 
 // The per-record processing of the scans for a search that finds the records itself, sector by
 // sector (the unformat search). A record not in use is left out; a record named "." (a root) is

@@ -92,9 +92,15 @@ void RecordReadAhead::fill(std::size_t worker, std::size_t slotIndex, const Tran
   Slot& slot = m_slots[slotIndex];
   std::uint8_t* const buffer = m_work != nullptr ? m_workerBytes[worker].get() : slot.bytes.get();
   const std::span<std::uint8_t> bytes(buffer, t.count * kFileRecordSize);
-  const bool whole = m_device.read(t.lba, bytes).ok;
+  // A transfer is read only when every byte of it came from the device: past the device's end it
+  // answers with zeros, which are no records.
+  const auto wholly = [this](disk::Lba lba, std::span<std::uint8_t> into) {
+    const disk::TransferResult r = m_device.read(lba, into);
+    return r.ok && r.bytes == into.size();
+  };
+  const bool whole = wholly(t.lba, bytes);
   for (std::size_t k = 0; k < t.count; ++k) {
-    slot.readable[k] = whole || m_device.read(t.lba + 2 * k, bytes.subspan(k * kFileRecordSize, kFileRecordSize)).ok;
+    slot.readable[k] = whole || wholly(t.lba + 2 * k, bytes.subspan(k * kFileRecordSize, kFileRecordSize));
   }
   if (m_work != nullptr) m_work->work(worker, {t.lba, bytes, {slot.readable.data(), t.count}, slotIndex});
 }

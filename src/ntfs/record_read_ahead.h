@@ -56,8 +56,8 @@ class RecordReadAhead {
   };
 
   // Reads the runs in transfers of at most transferBytes (at least one record) into `buffers`
-  // buffers taken in turn. A transfer that fails is read again record by record; only the records
-  // that still fail are lost. With more than one reader, transfers are read side by side: only
+  // buffers taken in turn. A transfer that fails (or that the device gives only in part, as past its
+  // end) is read again record by record; only the records that still fail are lost. With more than one reader, transfers are read side by side: only
   // for a device whose reads may run at the same time (a file descriptor read with pread).
   RecordReadAhead(disk::SectorDevice& device, std::vector<RecordRun> runs, std::size_t transferBytes,
                   std::size_t buffers, std::size_t readers = 1, ChunkWork* work = nullptr);

@@ -10,6 +10,10 @@ std::string diskNotFoundText(texts::UiLanguage lang, const std::string& serial) 
   return texts::kDiskNotFoundLead.in(lang) + s + texts::kDiskNotFoundTail.in(lang);
 }
 
+std::string recordsLostText(texts::UiLanguage lang, std::uint64_t records) {
+  return texts::kRecordsLostLead.in(lang) + std::to_string(records) + texts::kRecordsLostTail.in(lang);
+}
+
 const texts::TextPair& stageName(tree::ScanStage stage) {
   switch (stage) {
     case tree::ScanStage::ReadingMft: return texts::kStageReadingMft;

@@ -6,6 +6,7 @@
 
 #include "fat/fat32_tree.h"
 #include "ntfs/mft_scan.h"
+#include "ntfs/tree_messages.h"
 #include "texts/text_pairs.h"
 #include "texts/tree_texts.h"
 
@@ -14,10 +15,11 @@ namespace {
 
 using disk::FsKind;
 
-constexpr std::array<StatusText<TreeScanStatus>, 9> kMessages{{
+constexpr std::array<StatusText<TreeScanStatus>, 10> kMessages{{
     {TreeScanStatus::NoVolume, MessageKind::Error, texts::kNoScannableVolumeMessage},
     {TreeScanStatus::AttributeListInMft, MessageKind::Error, texts::kAttributeListMessage},
     {TreeScanStatus::NoFileSelected, MessageKind::Error, texts::kNoFileMessage},
+    {TreeScanStatus::RecordsUnreadable, MessageKind::Error, texts::kRecordsUnreadableMessage},
     {TreeScanStatus::MftTooLarge, MessageKind::Error, texts::kMftTooLongMessage},
     {TreeScanStatus::MftUnreadable, MessageKind::Error, texts::kMftUnreadableMessage},
     {TreeScanStatus::DiskUnavailable, MessageKind::Error, texts::kDiskUnavailableMessage},
@@ -45,6 +47,7 @@ TreeScanStatus statusOf(ntfs::ScanStatus s) {
     case ntfs::ScanStatus::Done: return TreeScanStatus::Done;
     case ntfs::ScanStatus::AttributeListInMft: return TreeScanStatus::AttributeListInMft;
     case ntfs::ScanStatus::NoFileSelected: return TreeScanStatus::NoFileSelected;
+    case ntfs::ScanStatus::RecordsUnreadable: return TreeScanStatus::RecordsUnreadable;
     case ntfs::ScanStatus::MftTooLarge: return TreeScanStatus::MftTooLarge;
     case ntfs::ScanStatus::MftUnreadable: return TreeScanStatus::MftUnreadable;
     case ntfs::ScanStatus::DiskUnavailable: return TreeScanStatus::DiskUnavailable;
@@ -71,6 +74,7 @@ ntfs::NtfsVolumeParams ntfsParams(const disk::VolumeGeometry& v) {
   p.volumeStart = v.startLba;
   p.sectorsPerCluster = v.sectorsPerCluster;
   p.mftLcn = v.mftLcn;
+  p.volumeSectors = v.sectorCount;
   p.serial = v.serial;
   return p;
 }
@@ -171,7 +175,9 @@ TreeScanOutcome TreeScanJob::run() {
   }
   const ntfs::ScanReport report =
       ntfs::scanLogicalDisk(m_disks, ntfsParams(m_volume), m_request.filter, m_counters, m_request.output);
-  return outcomeOfReport(report, FsKind::Ntfs);
+  TreeScanOutcome outcome = outcomeOfReport(report, FsKind::Ntfs);
+  outcome.unreadableRecords = report.unreadableRecords;
+  return outcome;
 }
 
 TreeScanOutcome runTreeScan(disk::DiskProvider& disks, const disk::PartitionTables& partitions,
@@ -188,6 +194,9 @@ TreeScanOutcome runTreeScan(disk::DiskProvider& disks, const disk::PartitionTabl
 std::span<const StatusText<TreeScanStatus>> treeScanMessages() { return kMessages; }
 
 JobMessage treeScanMessage(const TreeScanOutcome& outcome, const tree::ScanCounters& c, texts::UiLanguage lang) {
+  if (outcome.status == TreeScanStatus::RecordsUnreadable) {
+    return messageFor(treeScanMessages(), outcome.status, lang, ntfs::recordsLostText(lang, outcome.unreadableRecords));
+  }
   if (outcome.status != TreeScanStatus::Done) {
     return messageFor(treeScanMessages(), outcome.status, lang, outcome.detail);
   }
@@ -206,7 +215,13 @@ JobMessage treeScanMessage(const TreeScanOutcome& outcome, const tree::ScanCount
   row(texts::kWaitTotalSize, c.existingFoundBytes.load(r) / 1'000'000, c.deletedFoundBytes.load(r) / 1'000'000);
   row(texts::kWaitSelectedSize, c.existingSelectedBytes.load(r) / 1'000'000,
       c.deletedSelectedBytes.load(r) / 1'000'000);
+  if (outcome.unreadableRecords != 0) text += "\r\n" + ntfs::recordsLostText(lang, outcome.unreadableRecords);
   return JobMessage{MessageKind::Information, texts::kTreeReadyTitle.in(lang), text};
+}
+
+JobMessage recordsLostMessage(const TreeScanOutcome& outcome, texts::UiLanguage lang) {
+  return JobMessage{MessageKind::Warning, texts::kRecordsLostTitle.in(lang),
+                    ntfs::recordsLostText(lang, outcome.unreadableRecords)};
 }
 
 }  // namespace vartena::operations

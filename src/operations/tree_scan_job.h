@@ -48,6 +48,7 @@ enum class TreeScanStatus {
   NoVolume,            // no volume of the letter, or neither NTFS nor FAT-32 on it
   AttributeListInMft,  // NTFS record 0 has an $ATTRIBUTE_LIST: no tree
   NoFileSelected,      // not a single file kept: no tree
+  RecordsUnreadable,   // not a single file kept, and MFT records could not be read: no tree
   MftTooLarge,         // the MFT's records cannot be addressed
   MftUnreadable,       // NTFS record 0 cannot be read or decoded
   DiskUnavailable,     // the disk cannot be opened
@@ -63,6 +64,7 @@ struct TreeScanOutcome {
   std::size_t recordsWritten = 0;
   std::size_t lostFolders = 0;
   std::uint64_t unreadableSectors = 0;  // FAT-32: directory sectors left out of the walk
+  std::uint64_t unreadableRecords = 0;  // NTFS: MFT records that could not be read (their files are not in the tree)
   std::string detail;  // the system's error text, for the statuses whose message carries it
 };
 
@@ -109,8 +111,12 @@ TreeScanOutcome runTreeScan(disk::DiskProvider& disks, const disk::PartitionTabl
 std::span<const StatusText<TreeScanStatus>> treeScanMessages();
 
 // The message of an outcome in lang: Done names the result file and gives the counters of the
-// WAIT window; every other status its row of the table, with the detail where there is one.
+// WAIT window (and the MFT records that could not be read); every other status its row of the
+// table, with the detail where there is one (for RecordsUnreadable, how many records).
 JobMessage treeScanMessage(const TreeScanOutcome& outcome, const tree::ScanCounters& counters,
                            texts::UiLanguage lang);
+
+// The warning at the end of a scan that built its tree but could not read some MFT records.
+JobMessage recordsLostMessage(const TreeScanOutcome& outcome, texts::UiLanguage lang);
 
 }  // namespace vartena::operations

@@ -10,7 +10,6 @@
 #include "recovery/output_tree.h"
 #include "recovery/safe_path.h"
 #include "recovery/source_disk.h"
-#include "texts/cp1251.h"
 
 namespace vartena::recovery {
 
@@ -27,8 +26,8 @@ std::pair<std::string, std::string> ExtractionProgress::current() const {
 
 bool skippedForExtraction(const tree::TreeTable& table, std::size_t i) {
   if (table.isFolder(i) || table.sizeBytes(i) == 0) return true;
-  std::string_view n = table.name(i);
-  return n.rfind("$I", 0) == 0 || n.rfind("$MFT", 0) == 0;
+  // The volume's own files by their full names ("$MFT-notes.txt" is a user's).
+  return table.name(i).rfind("$I", 0) == 0 || table.isSystemFile(i);
 }
 
 namespace {
@@ -111,7 +110,7 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     if (skippedForExtraction(table, i)) continue;
     const auto extractOne = [&] {
       if (!source->resolve(i, folder, name)) {
-        summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "no usable name"});
+        summary.failed.push_back({table.fullName(i), "no usable name"});
         return;
       }
       if (openFd < 0 || folder != openSegments) {
@@ -139,9 +138,9 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     try {
       extractOne();
     } catch (const std::exception& e) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), std::string("internal error: ") + e.what()});
+      summary.failed.push_back({table.fullName(i), std::string("internal error: ") + e.what()});
     } catch (...) {
-      summary.failed.push_back({texts::cp1251ToUtf8(table.name(i)), "internal error"});
+      summary.failed.push_back({table.fullName(i), "internal error"});
     }
   }
   if (openFd >= 0) ::close(openFd);

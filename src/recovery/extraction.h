@@ -59,8 +59,8 @@ struct ExtractionSummary {
   std::string sourceError;  // the source could not be opened (or its FAT read): nothing was written
 };
 
-// True for the entries an extraction never writes: folders, files of size 0, "$I…" and "$MFT…"
-// names.
+// True for the entries an extraction never writes: folders, files of size 0, "$I…" names and the
+// volume's own files (tree::TreeTable::isSystemFile).
 bool skippedForExtraction(const tree::TreeTable& table, std::size_t i);
 
 // Writes every marked file and clears the marks as it goes.

@@ -76,6 +76,8 @@ bool FatFileSource::resolve(std::size_t i, std::vector<std::string>& folder, std
 // The name a FAT entry is written under (UTF-8): read again from its directory entries, since
 // the tree table keeps only 62 single-byte characters of it.
 std::string FatFileSource::fatEntryName(std::size_t i) {
+  // The full name the scan kept beside the result, where it did.
+  if (m_table.hasFullNames()) return m_table.fullName(i);
   const std::uint64_t first = m_table.recordLba(i);
   const std::uint32_t offset = m_table.entryOffset(i);
   if (first != 0 && offset % fat::kFatEntrySize == 0 && offset < kSectorSize) {

@@ -108,9 +108,13 @@ std::string NtfsFileSource::fullName(std::string_view tableName) const {
   return texts::cp1251ToUtf8(tableName);
 }
 
+// The name entry i is written under: the full name the scan kept beside the result (each hard link
+// its own), else the one in its FILE record, else the table's.
 std::string NtfsFileSource::entryName(std::size_t i) {
   const std::string_view tableName = m_table.name(i);
-  return readRecordAt(m_table.recordLba(i)) ? fullName(tableName) : texts::cp1251ToUtf8(tableName);
+  const bool recordRead = readRecordAt(m_table.recordLba(i));
+  if (m_table.hasFullNames()) return m_table.fullName(i);
+  return recordRead ? fullName(tableName) : texts::cp1251ToUtf8(tableName);
 }
 
 std::optional<std::string> NtfsFileSource::companionPath(std::string_view recycledName) {
@@ -168,7 +172,8 @@ std::vector<std::string> NtfsFileSource::folderPath(std::size_t folder) {
     f = parentFolderOf(f);
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    base.push_back(safeName(entryName(*it)));
+    // With the names file no folder record needs reading for its name.
+    base.push_back(safeName(m_table.hasFullNames() ? m_table.fullName(*it) : entryName(*it)));
     m_folderPaths[*it] = base;
   }
   return base;

@@ -44,6 +44,25 @@ constexpr std::array<char16_t, 128> kCp866High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
+// The reverse of kCp1251High for the three blocks its code points lie in (Latin-1, Cyrillic,
+// general punctuation and letter-like symbols); 0 where cp1251 has no byte for the code point.
+struct ReverseBlock {
+  char32_t first;
+  std::array<std::uint8_t, 512> bytes;
+};
+
+constexpr ReverseBlock reverseBlock(char32_t first, char32_t count) {
+  ReverseBlock block{first, {}};
+  for (std::size_t i = 0; i < kCp1251High.size(); ++i) {
+    const char32_t cp = kCp1251High[i];
+    if (cp != 0xFFFD && cp >= first && cp < first + count) block.bytes[cp - first] = static_cast<std::uint8_t>(0x80 + i);
+  }
+  return block;
+}
+
+constexpr std::array<ReverseBlock, 3> kCp1251Reverse = {reverseBlock(0x0080, 0x80), reverseBlock(0x0400, 0x100),
+                                                         reverseBlock(0x2000, 0x200)};
+
 }  // namespace
 
 char32_t cp1251ToUnicode(std::uint8_t byte) {
@@ -52,9 +71,11 @@ char32_t cp1251ToUnicode(std::uint8_t byte) {
 
 std::uint8_t unicodeToCp1251(char32_t cp) {
   if (cp < 0x80) return static_cast<std::uint8_t>(cp);
-  if (cp >= 0x0410 && cp <= 0x044F) return static_cast<std::uint8_t>(0xC0 + (cp - 0x0410));
-  for (std::size_t i = 0; i < kCp1251High.size(); ++i)
-    if (kCp1251High[i] == cp && cp != 0xFFFD) return static_cast<std::uint8_t>(0x80 + i);
+  for (const ReverseBlock& block : kCp1251Reverse) {
+    if (cp < block.first || cp - block.first >= block.bytes.size()) continue;
+    const std::uint8_t byte = block.bytes[cp - block.first];
+    return byte != 0 ? byte : static_cast<std::uint8_t>('?');
+  }
   return '?';
 }
 

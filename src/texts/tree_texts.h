@@ -27,6 +27,23 @@ inline constexpr MessagePair kNoFileMessage{
     {"На диске не обнаружено ни одного файла, \r\nудовлетворяющего критериям поиска. ",
      "On the disk is not detected a single file \r\nthat satisfy the search criteria. "}};
 
+// MFT records that could not be read (unreadable sectors, or runs past the end of the volume or
+// the disk). A scan that selected no file and lost records ends with the message; one that built
+// its tree says how many it lost: the lead, the number, the tail.
+inline constexpr MessagePair kRecordsUnreadableMessage{
+    {"Ошибка поиска файлов", "Error search for files"},
+    {"Ни одного файла, удовлетворяющего критериям поиска, не прочитано: \r\n"
+     "часть записей таблицы MFT прочитать не удалось. ",
+     "Not a single file that satisfies the search criteria could be read: \r\n"
+     "some records of the table MFT could not be read. "}};
+inline constexpr TextPair kRecordsLostTitle{"Часть записей MFT не прочитана", "Some MFT records were not read"};
+inline constexpr TextPair kRecordsLostLead{"Не прочитано записей таблицы MFT: ", "MFT records that could not be read: "};
+inline constexpr TextPair kRecordsLostTail{
+    "\r\n(нечитаемые секторы или места за концом диска).\r\n"
+    "Файлы и папки, которые они описывали, в дерево каталогов не вошли.",
+    "\r\n(unreadable sectors, or places past the end of the disk).\r\n"
+    "The files and folders they described are not in the directory tree."};
+
 inline constexpr MessagePair kMftTooLongMessage{
     {"Фатальная ситуация! ", "Fatal situation! "},
     {"Слишком длинная таблица  MFT. \r\n\r\nСообщите о ситуации в Vartena.",

@@ -4,7 +4,6 @@
 
 #include "tree/folder_tree.h"
 #include "tree/tree_record.h"
-#include "texts/cp1251.h"
 
 namespace vartena::tree {
 
@@ -31,7 +30,7 @@ std::string EntryPaths::folderPath(std::size_t folder) {
     }
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string name = texts::cp1251ToUtf8(m_table.name(*it));
+    const std::string name = m_table.fullName(*it);
     base = base.empty() ? name : base + "/" + name;
     m_folders[*it] = base;
   }
@@ -39,12 +38,12 @@ std::string EntryPaths::folderPath(std::size_t folder) {
 }
 
 std::string EntryPaths::pathOf(std::size_t i) {
-  const std::string name = texts::cp1251ToUtf8(m_table.name(i));
+  const std::string name = m_table.fullName(i);
   std::size_t parent = m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i));
   std::string folder;
   if (parent && parent != i) {
     folder = folderPath(parent);
-    if (isLostFolderName(m_table.name(parent)) && folder.empty()) folder = texts::cp1251ToUtf8(m_table.name(parent));
+    if (isLostFolderName(m_table.name(parent)) && folder.empty()) folder = m_table.fullName(parent);
   } else if (!parent && !(m_table.isFolder(i) && m_table.isRoot(i))) {
     const auto lost = tree::lostFolderName(m_table.parentKey(i));
     folder = std::string(lost.data(), lost.size());

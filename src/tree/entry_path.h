@@ -1,5 +1,6 @@
 // The path of a tree entry from the volume root as the table names it ('/'-separated, UTF-8):
-// folders by their tree records, lost folders by their "Lost folder" names at the top.
+// folders and the entry by their full names (TreeTable::fullName: the names the volume holds,
+// which extraction writes), lost folders by their "Lost folder" names at the top.
 #pragma once
 
 #include <string>

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
+
+#include "texts/case_fold.h"
 
 namespace vartena::tree {
-namespace {
-
-bool lessNoCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 bool isLostFolderName(std::string_view name) { return name.rfind("Lost folder       ", 0) == 0; }
 
@@ -80,14 +72,17 @@ void FolderTree::build(TreeTable& table, char driveLetter, std::atomic<std::uint
     // Insert from the top of the chain downwards.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       const std::size_t folder = *it;
-      std::string label(table.name(folder));
+      std::string label = table.fullName(folder);
       if (table.form() == TreeForm::Ntfs && table.isRoot(folder)) label = "ROOT FOLDER";
       anchor = insert(folder, anchor, std::move(label));
     }
   }
+  std::vector<std::string> keys;
+  keys.reserve(m_nodes.size());
+  for (const TreeNode& node : m_nodes) keys.push_back(texts::foldCaseUtf8(node.label));
   for (TreeNode& node : m_nodes) {
-    std::sort(node.children.begin(), node.children.end(), [this](int a, int b) {
-      return lessNoCase(m_nodes[static_cast<std::size_t>(a)].label, m_nodes[static_cast<std::size_t>(b)].label);
+    std::stable_sort(node.children.begin(), node.children.end(), [&keys](int a, int b) {
+      return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
     });
   }
   m_firstFolder = 0;

@@ -13,8 +13,8 @@ namespace vartena::tree {
 struct TreeNode {
   std::size_t tableIndex = 0;  // 0 for the top item
   int parent = -1;             // node index; -1 for the top item
-  std::string label;           // cp1251
-  std::vector<int> children;   // node indices, sorted by label (case-insensitive)
+  std::string label;           // UTF-8: the folder's full name
+  std::vector<int> children;   // node indices, sorted by label (texts::foldCaseUtf8)
 };
 
 class FolderTree {

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "tree/detail/gather_writer.h"
+#include "tree/detail/names_writer.h"
 #include "tree/listing.h"
 #include "tree/scan_counters.h"
 
@@ -29,27 +32,12 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // are; changed ones are copied aside) and writes them with few large writev calls.
 class ResultWriter {
  public:
-  explicit ResultWriter(int fd) : m_fd(fd) { m_copies.reserve(kBatch); }
+  explicit ResultWriter(int fd) : m_out(fd) { m_copies.reserve(kBatch); }
 
   // Adds the 128 bytes at data, which must stay valid until the next flush.
-  void add(const std::uint8_t* data) {
-    if (!m_pieces.empty()) {
-      iovec& last = m_pieces.back();
-      if (static_cast<const std::uint8_t*>(last.iov_base) + last.iov_len == data) {
-        last.iov_len += kTreeRecordSize;
-        return;
-      }
-    }
-    if (m_pieces.size() == kBatch) flush();
-    m_pieces.push_back({const_cast<std::uint8_t*>(data), kTreeRecordSize});
-  }
+  void add(const std::uint8_t* data) { m_out.add(data, kTreeRecordSize); }
   // Adds `count` records that lie one after another from data.
-  void addRun(const TreeRecordBytes* data, std::size_t count) {
-    if (count == 0) return;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    add(bytes);
-    m_pieces.back().iov_len += (count - 1) * kTreeRecordSize;
-  }
+  void addRun(const TreeRecordBytes* data, std::size_t count) { m_out.add(data->data(), count * kTreeRecordSize); }
   // A copy of source to change before it is written.
   TreeRecordBytes& copy(const TreeRecordBytes& source) {
     if (m_copies.size() == kBatch) flush();
@@ -60,40 +48,18 @@ class ResultWriter {
   // Writes what is left; the first error's errno, or 0.
   int finish() {
     flush();
-    return m_error;
+    return m_out.error();
   }
 
  private:
-  static constexpr std::size_t kBatch = 1024;  // pieces per writev (IOV_MAX) and copies held
+  static constexpr std::size_t kBatch = detail::GatherWriter::kBatch;  // copies held
 
   void flush() {
-    std::size_t first = 0;
-    while (m_error == 0 && first < m_pieces.size()) {
-      const int n = static_cast<int>(m_pieces.size() - first);
-      const ssize_t done = ::writev(m_fd, m_pieces.data() + first, n);
-      if (done < 0) {
-        if (errno != EINTR) m_error = errno;
-        continue;
-      }
-      if (done == 0) {
-        m_error = ENOSPC;
-        break;
-      }
-      // A short write: step over the pieces written and into the one cut.
-      auto left = static_cast<std::size_t>(done);
-      while (first < m_pieces.size() && left >= m_pieces[first].iov_len) left -= m_pieces[first++].iov_len;
-      if (left != 0) {
-        m_pieces[first].iov_base = static_cast<std::uint8_t*>(m_pieces[first].iov_base) + left;
-        m_pieces[first].iov_len -= left;
-      }
-    }
-    m_pieces.clear();
+    m_out.flush();
     m_copies.clear();
   }
 
-  int m_fd;
-  int m_error = 0;
-  std::vector<iovec> m_pieces;
+  detail::GatherWriter m_out;
   std::vector<TreeRecordBytes> m_copies;  // never grows past kBatch, so its records stay put
 };
 
@@ -189,10 +155,17 @@ namespace {
 
 // folders, when given, are the indices of every folder among the first `covered` records, in
 // order: a table written without a listing in NTFS form then needs no look at its files there.
+// Any names file left beside a result written without one: it names another result.
+void removeNamesFile(const std::string& resultPath) {
+  const std::string names = namesFilePath(resultPath);
+  struct stat st {};
+  if (::lstat(names.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(names.c_str());
+}
+
 disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
                           const std::vector<std::span<const TreeRecordBytes>>& pieces, ListingFile* listing,
-                          std::size_t* recordsWritten, std::span<const std::uint32_t> folders = {},
-                          std::size_t covered = 0) {
+                          std::size_t* recordsWritten, const ResultCompanion* companion,
+                          std::span<const std::uint32_t> folders = {}, std::size_t covered = 0) {
   // The file is overwritten where it stands and cut to its new length at the end, not truncated
   // first: a scan run again writes into the pages the last result already holds in the page
   // cache, which is several times faster than freeing them and taking fresh ones.
@@ -206,13 +179,25 @@ disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
   const std::size_t sizeField = fat ? fat_offset::kSize : ntfs_offset::kSize;
 
   ResultWriter writer(fd);
+  std::optional<detail::NamesWriter> names;
+  if (companion != nullptr) {
+    names.emplace(namesFilePath(path), companion->names, header.mode);
+  } else {
+    removeNamesFile(path);
+  }
   const TreeRecordBytes head = encodeResultHeader(header);
   writer.add(head.data());
   std::size_t count = 0;
-  const auto one = [&](const TreeRecordBytes& source) {
+  const auto run = [&](std::size_t index, const TreeRecordBytes* first, std::size_t n) {
+    writer.addRun(first, n);
+    if (names) names->add(index, {first, n});
+    count += n;
+  };
+  const auto one = [&](std::size_t index, const TreeRecordBytes& source) {
     const bool folder = source[folderByte] == kFolderByte;
     if (folder && le32(source, sizeField) != kLinkedMark) return;
     ++count;
+    if (names) names->add(index, {&source, 1});
     if (!fat && listing != nullptr) {
       TreeRecord line(source);
       if (folder) line.setSizeField(0);
@@ -236,16 +221,14 @@ disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
       const std::size_t end = std::min(piece.size(), covered - start);
       while (nextFolder < folders.size() && folders[nextFolder] < start + end) {
         const std::size_t f = folders[nextFolder++] - start;
-        writer.addRun(piece.data() + k, f - k);
-        count += f - k;
-        one(piece[f]);
+        run(start + k, piece.data() + k, f - k);
+        one(start + f, piece[f]);
         k = f + 1;
       }
-      writer.addRun(piece.data() + k, end - k);
-      count += end - k;
+      run(start + k, piece.data() + k, end - k);
       k = end;
     }
-    for (; k < piece.size(); ++k) one(piece[k]);
+    for (; k < piece.size(); ++k) one(start + k, piece[k]);
     start += piece.size();
   }
   int code = writer.finish();
@@ -263,8 +246,10 @@ disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
     // A cut result would open as a smaller tree: it goes (only ever a file of our own).
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+    if (names) names->abandon();
     return disk::makeError(disk::Status::IoError, "cannot write " + path + ": " + std::strerror(code), code);
   }
+  if (names) names->finish(count, head, companion->notes);
   if (recordsWritten != nullptr) *recordsWritten = count;
   return {};
 }
@@ -273,14 +258,16 @@ disk::Outcome writePieces(const std::string& path, const ResultHeader& header,
 
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
                               const std::vector<TreeRecordBytes>& records, ListingFile* listing,
-                              std::size_t* recordsWritten) {
-  return writePieces(path, header, {std::span<const TreeRecordBytes>(records)}, listing, recordsWritten);
+                              std::size_t* recordsWritten, const ResultCompanion* companion) {
+  return writePieces(path, header, {std::span<const TreeRecordBytes>(records)}, listing, recordsWritten, companion);
 }
 
 disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
-                                const LinkPlan* plan, ListingFile* listing, std::size_t* recordsWritten) {
-  if (plan == nullptr) return writePieces(path, header, records.pieces(), listing, recordsWritten);
-  return writePieces(path, header, records.pieces(), listing, recordsWritten, plan->folders(), records.pieceRecords());
+                                const LinkPlan* plan, ListingFile* listing, std::size_t* recordsWritten,
+                                const ResultCompanion* companion) {
+  if (plan == nullptr) return writePieces(path, header, records.pieces(), listing, recordsWritten, companion);
+  return writePieces(path, header, records.pieces(), listing, recordsWritten, companion, plan->folders(),
+                     records.pieceRecords());
 }
 
 disk::Result<ResultFile> readResultFile(const std::string& path) {
@@ -313,6 +300,10 @@ disk::Result<ResultFile> readResultFile(const std::string& path) {
   result.records.resize(count);
   if (count != 0 && std::fread(result.records.data(), kTreeRecordSize, count, file.get()) != count) {
     return disk::makeError(disk::Status::IoError, path + ": cannot read its records");
+  }
+  if (auto names = readNamesFile(namesFilePath(path), head, count)) {
+    result.names = std::move(names->names);
+    result.notes = names->notes;
   }
   return result;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "disk/result.h"
+#include "tree/names_file.h"
+#include "tree/record_names.h"
 #include "tree/record_pieces.h"
 #include "tree/tree_link.h"
 #include "tree/tree_record.h"
@@ -77,24 +79,32 @@ class ListingFile;
 // to 0; in FAT mode every mark byte becomes '0'. When listing is given, each NTFS record written
 // also gets its listing line. recordsWritten, when given, gets the number of records written
 // after the header. Refuses when the file cannot be created or written (and then leaves none).
+// With a companion the names file (names_file.h) is written beside it in the same pass, one
+// entry per record written; without one any names file beside it goes, as it names another
+// result. A names file that cannot be written is left out; the result stands without it.
 disk::Outcome writeResultFile(const std::string& path, const ResultHeader& header,
                               const std::vector<TreeRecordBytes>& records, ListingFile* listing = nullptr,
-                              std::size_t* recordsWritten = nullptr);
+                              std::size_t* recordsWritten = nullptr, const ResultCompanion* companion = nullptr);
 // The same for a table in pieces, written piece after piece. plan, when given, is the plan the
 // table was linked with (noted over its pieces, not over the records linking appended): with it
 // only the folders are looked at one by one, and the files between them go out as they lie.
 disk::Outcome writeResultPieces(const std::string& path, const ResultHeader& header, const RecordPieces& records,
                                 const LinkPlan* plan = nullptr, ListingFile* listing = nullptr,
-                                std::size_t* recordsWritten = nullptr);
+                                std::size_t* recordsWritten = nullptr, const ResultCompanion* companion = nullptr);
 
 struct ResultFile {
   ResultHeader header;
   std::vector<TreeRecordBytes> records;  // without the header
+  // From the names file beside it, when that belongs to this result: one full name per record
+  // (else empty), and what the scan noted.
+  NameTable names;
+  ScanNotes notes;
 };
 
-// Reads a result file. Refuses (BadFormat, with a message naming the fault) a file shorter than
-// one record, one whose size is not a multiple of 128 bytes, or whose first byte is not 'Z';
-// NotFound when the file is missing. Never reads past the file's end.
+// Reads a result file and the names file beside it. Refuses (BadFormat, with a message naming
+// the fault) a file shorter than one record, one whose size is not a multiple of 128 bytes, or
+// whose first byte is not 'Z'; NotFound when the file is missing. Never reads past the file's
+// end. A names file that is missing, damaged or another result's is passed over.
 disk::Result<ResultFile> readResultFile(const std::string& path);
 
 // folder + "/" + name.

@@ -33,7 +33,7 @@ struct ScanCounters {
   std::atomic<std::uint32_t> lowestLcn{0xFFFFFFFFu};
   std::atomic<std::uint32_t> highestLcn{0};
   std::atomic<std::uint32_t> mftGenerations{0};
-  std::atomic<std::uint32_t> unreadableRecords{0};  // records lost to unreadable sectors
+  std::atomic<std::uint64_t> unreadableRecords{0};  // MFT records that could not be read (unreadable sectors, past the disk)
   // FAT-32 walk: directory sectors read, wrapping from 100,000 back to 1.
   std::atomic<std::uint32_t> sectorsRead{0};
   std::atomic<int> stage{static_cast<int>(ScanStage::Idle)};

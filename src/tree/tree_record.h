@@ -18,6 +18,8 @@ constexpr std::uint8_t kFolderByte = 0xCF;   // the letter П
 constexpr std::uint8_t kDeletedByte = 0xD3;  // the letter У
 constexpr std::uint32_t kLinkedMark = 0xFFFFFFFFu;  // size field of a folder the linking pass kept
 constexpr std::uint32_t kNtfsRootRecord = 5;
+// The NTFS records below this one belong to the volume's own files (the root folder, 5, aside).
+constexpr std::uint32_t kFirstNonSystemRecord = 24;
 
 // Offsets of the NTFS form.
 namespace ntfs_offset {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "texts/cp1251.h"
+
 #include "tree/tree_link.h"
 
 namespace vartena::tree {
@@ -54,11 +56,13 @@ std::vector<TreeRecordBytes> missingNtfsRoots(const std::vector<TreeRecordBytes>
 
 }  // namespace
 
-TreeTable::TreeTable(tree::ResultFile file) : m_header(std::move(file.header)) {
+TreeTable::TreeTable(tree::ResultFile file) : m_header(std::move(file.header)), m_notes(file.notes) {
   m_records.reserve(file.records.size() + 2);
   m_records.push_back(tree::encodeResultHeader(m_header));
   if (m_header.mode == TreeForm::Ntfs)
     for (auto& root : missingNtfsRoots(file.records)) m_records.push_back(root);
+  m_namedFrom = m_records.size();
+  if (file.names.size() == file.records.size()) m_names = std::move(file.names);
   for (auto& r : file.records) m_records.push_back(r);
   for (std::size_t i = 1; i < m_records.size(); ++i) indexRecord(i);
 }
@@ -86,6 +90,11 @@ std::uint64_t TreeTable::sizeBytes(std::size_t i) const {
 std::string_view TreeTable::name(std::size_t i) const {
   return form() == TreeForm::Fat ? nulText(m_records[i], fo::kName, fo::kNameLength)
                                  : nulText(m_records[i], no::kName, no::kNameLength);
+}
+
+std::string TreeTable::fullName(std::size_t i) const {
+  if (i >= m_namedFrom && i - m_namedFrom < m_names.size()) return std::string(m_names.at(i - m_namedFrom));
+  return texts::cp1251ToUtf8(name(i));
 }
 
 std::string_view TreeTable::extension(std::size_t i) const {
@@ -142,10 +151,15 @@ std::uint32_t TreeTable::rootKey() const {
 bool TreeTable::isRoot(std::size_t i) const { return isFolder(i) && key(i) == rootKey(); }
 
 bool TreeTable::isSystemFile(std::size_t i) const {
-  if (form() == TreeForm::Fat) return false;
-  // The MFT's own records ("$MFT", "$MFTMirr") are neither listed nor counted either.
-  const std::string_view n = name(i);
-  return n.rfind("$MFT", 0) == 0 || tree::isNtfsSystemName(n);
+  if (form() == TreeForm::Fat || isFolder(i)) return false;
+  // The volume's own files fill the records below 24; the others are known by their full names,
+  // so that a user file that merely starts like one ("$MFT-notes.txt") stays. The MFT's own
+  // records ("$MFT", "$MFTMirr") are neither listed nor counted either. (Records of the older
+  // format carry no number of their own and read as 5, the root's: they are users' files.)
+  const std::uint32_t number = mftNumber(i);
+  if (number < tree::kFirstNonSystemRecord && number != tree::kNtfsRootRecord) return true;
+  const std::string full = fullName(i);
+  return full == "$MFT" || full == "$MFTMirr" || tree::isNtfsSystemName(full);
 }
 
 std::size_t TreeTable::findFolder(std::uint32_t k, std::uint8_t volume) const {

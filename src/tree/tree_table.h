@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "tree/names_file.h"
+#include "tree/record_names.h"
 #include "tree/result_file.h"
 #include "tree/tree_record.h"
 
@@ -29,7 +32,14 @@ class TreeTable {
   bool isFolder(std::size_t i) const;
   bool isDeleted(std::size_t i) const;
   std::uint64_t sizeBytes(std::size_t i) const;  // 40 bits NTFS, 32 bits FAT; 0 for folders
-  std::string_view name(std::size_t i) const;    // cp1251
+  std::string_view name(std::size_t i) const;    // cp1251, at most 62 bytes
+  // The entry's full name in UTF-8, as the volume holds it: from the names file where the result
+  // has one, else the single-byte name converted (lost folders and added roots always so).
+  std::string fullName(std::size_t i) const;
+  // True when the result came with its names file.
+  bool hasFullNames() const { return !m_names.empty(); }
+  // What the scan noted beside the result (MFT records lost to unreadable sectors).
+  const tree::ScanNotes& scanNotes() const { return m_notes; }
   std::string_view extension(std::size_t i) const;
   std::string_view created(std::size_t i) const;
   std::string_view modified(std::size_t i) const;
@@ -69,6 +79,9 @@ class TreeTable {
 
   tree::ResultHeader m_header;
   std::vector<TreeRecordBytes> m_records;
+  tree::NameTable m_names;      // of the file's records, which start at table index m_namedFrom
+  std::size_t m_namedFrom = 1;
+  tree::ScanNotes m_notes;
   std::unordered_map<std::uint64_t, std::size_t> m_folders;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
   std::vector<std::size_t> m_none;

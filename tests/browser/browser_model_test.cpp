@@ -5,8 +5,8 @@
 #include "browser/marking.h"
 #include "tree/tree_table.h"
 #include "fixtures/tree_records.h"
-#include "texts/cp1251.h"
 #include "tree/fat_tree_record.h"
+#include "tree/record_names.h"
 
 namespace vartena::browser {
 namespace {
@@ -87,6 +87,60 @@ TEST(FolderTree, ListingShowsTreeFoldersAndFiles) {
   EXPECT_EQ(rows[0].icon, 1);
 }
 
+// With the names file beside the result the tree and the list show the full names (UTF-8), and
+// sort them as the user reads them, whatever their case.
+TEST(FolderTree, TreeAndListShowTheFullNames) {
+  tree::ResultFile result;
+  result.header.mode = tree::TreeForm::Ntfs;
+  tree::NameRun names;
+  const std::pair<tree::TreeRecord, const char*> records[] = {
+      {folder(5, 5, "."), "."},
+      {folder(40, 5, "Otch?ty"), "Отчёты"},
+      {folder(41, 5, "??"), "中文"},
+      {folder(42, 5, "otchety"), "ёжик"},
+      {file(100, 40, "??.doc", 10), "ЯБЛОКО.doc"},
+      {file(101, 40, "a????.doc", 20), "абвгд.doc"},
+      {file(102, 41, "?.doc", 30), "😀.doc"},
+      {file(103, 42, "e.doc", 40), "e.doc"},
+  };
+  for (const auto& [record, name] : records) {
+    result.records.push_back(record.bytes());
+    names.add(name);
+  }
+  // As the result reader fills them from the names file.
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string_view line = names.lines(k, 1);
+    ASSERT_TRUE(result.names.addLine(line.substr(0, line.size() - 1)));
+  }
+  tree::TreeTable table(std::move(result));
+  tree::FolderTree tree;
+  tree.build(table, 'C');
+  const int root = childNamed(tree, 0, "ROOT FOLDER");
+  ASSERT_GE(root, 0);
+  std::vector<std::string> labels;
+  for (int c : tree.nodes()[static_cast<std::size_t>(root)].children)
+    labels.push_back(tree.nodes()[static_cast<std::size_t>(c)].label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"ёжик", "Отчёты", "中文"}));  // ё sorts with е
+
+  std::vector<ListRow> rows = listFolder(table, tree, table.findFolder(40, ' '), texts::UiLanguage::Russian);
+  sortRows(rows, 1);  // by name, ascending, case ignored
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].columns[0], "абвгд.doc");
+  EXPECT_EQ(rows[1].columns[0], "ЯБЛОКО.doc");
+  rows = listFolder(table, tree, table.findFolder(41, ' '), texts::UiLanguage::Russian);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].columns[0], "😀.doc");
+}
+
+TEST(FolderListing, DeletedColumnInTheInterfaceLanguage) {
+  tree::TreeTable table = makeTable({folder(5, 5, "."), folder(40, 5, "gone", true), file(100, 40, "x.doc", 5, true)});
+  tree::FolderTree tree;
+  tree.build(table, 'C');
+  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::Russian).columns[5], "Удален");
+  EXPECT_EQ(makeRow(table, 2, texts::UiLanguage::Russian).columns[5], "Удалена");
+  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::English).columns[5], "Delete");
+}
+
 TEST(FolderListing, FatRowsSayWhichEntriesAreDeleted) {
   tree::ResultFile result;
   result.header.mode = tree::TreeForm::Fat;
@@ -109,7 +163,7 @@ TEST(FolderListing, FatRowsSayWhichEntriesAreDeleted) {
   EXPECT_TRUE(table.isDeleted(3));
   EXPECT_EQ(makeRow(table, 2, texts::UiLanguage::English).columns[11], "");
   EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::English).columns[11], "Delete");
-  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::Russian).columns[11], texts::utf8ToCp1251("Удален"));
+  EXPECT_EQ(makeRow(table, 3, texts::UiLanguage::Russian).columns[11], "Удален");
   const MarkedTotals none = countMarked(table);
   EXPECT_EQ(none.deletedFiles + none.existingFiles, 0u);
   table.setMarked(3, true);

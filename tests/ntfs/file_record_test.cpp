@@ -9,7 +9,6 @@
 #include "ntfs/file_record.h"
 #include "ntfs/run_list.h"
 #include "ntfs/update_sequence.h"
-#include "texts/utf16_local.h"
 #include "record_builder.h"
 
 namespace vartena::ntfs {
@@ -361,14 +360,17 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LowerCaseIsRaised", {{u"photo.jpeg", 3}}, "photo.jpeg", "photo.jpeg", "JPE"},
         NameCase{"NoDot", {{u"README", 1}}, "README", "README", "   "},
         NameCase{"Cyrillic", {{u"Отчёт за год.док", 1}},
-                 // ё (U+0451) is outside the basic block and becomes byte 0x51, 'Q'.
-                 "\xCE\xF2\xF7Q\xF2 \xE7\xE0 \xE3\xEE\xE4.\xE4\xEE\xEA", "\xCE\xF2\xF7Q\xF2 \xE7\xE0 \xE3\xEE\xE4",
+                 // ё (U+0451) is 0xB8 in code page 1251.
+                 "\xCE\xF2\xF7\xB8\xF2 \xE7\xE0 \xE3\xEE\xE4.\xE4\xEE\xEA", "\xCE\xF2\xF7\xB8\xF2 \xE7\xE0 \xE3\xEE\xE4",
                  "\xC4\xCE\xCA"},
         NameCase{"CyrillicCapitals", {{u"АБВГДЕЖЗИЙ", 1}}, "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9",
                  "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9", "   "},
-        NameCase{"CutAtUnknownCharacter", {{u"Plan\u4E2D\u6587.txt", 1}}, "Plan", "Plan", "   "},
-        NameCase{"EmptyLongNameTakesShortName", {{u"\u4E2D\u6587.txt", 1}, {u"ABCDEF~1.TXT", 2}}, "ABCDEF~1.TXT",
-                 "ABCDEF~1.TXT", "TXT"}),
+        // Characters code page 1251 lacks become '?' and the name goes on.
+        NameCase{"CharactersOutsideThePage", {{u"Plan\u4E2D\u6587.txt", 1}}, "Plan??.txt", "Plan??.txt", "TXT"},
+        NameCase{"CharactersOutsideThePageBesideADosName", {{u"\u4E2D\u6587.txt", 1}, {u"ABCDEF~1.TXT", 2}},
+                 "??.txt", "ABCDEF~1.TXT", "TXT"},
+        NameCase{"EmptyLongNameTakesShortName", {{u"", 1}, {u"ABCDEF~1.TXT", 2}}, "ABCDEF~1.TXT", "ABCDEF~1.TXT",
+                 "TXT"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FileRecord, Utf16NameIsTheFullNameEvenWhenTheLocalNameIsCut) {
@@ -379,6 +381,75 @@ TEST(FileRecord, Utf16NameIsTheFullNameEvenWhenTheLocalNameIsCut) {
   ASSERT_EQ(d.info.longNameUtf16Length, 6);
   EXPECT_EQ(disk::le16(d.bytes, d.info.longNameUtf16Offset), 0x4E2D);
   EXPECT_EQ(disk::le16(d.bytes, d.info.longNameUtf16Offset + 2u), 0x6587);
+}
+
+// Hard links: every $FILE_NAME but a DOS alias is a link; the record's name and parent come from
+// the first of them, never the parent of one and the name of another.
+TEST(FileRecord, HardLinksEachWithTheirOwnParent) {
+  struct Name {
+    std::uint32_t parent;
+    std::u16string name;
+    std::uint8_t nameSpace;
+  };
+  struct Link {
+    std::uint32_t parent;
+    const char* cp1251;
+    const char* extension;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Name> names;
+    std::vector<Link> links;
+    const char* shortName;
+    const char* extension;  // of the record
+  };
+  const Case cases[] = {
+      {"two POSIX links (ntfs-3g)", {{70, u"first.txt", 0}, {80, u"second.doc", 0}},
+       {{70, "first.txt", "TXT"}, {80, "second.doc", "DOC"}}, "first.txt", "TXT"},
+      {"a Win32 name, its DOS alias and a link elsewhere",
+       {{70, u"Long report.docx", 1}, {70, u"LONGRE~1.DOC", 2}, {90, u"copy.docx", 1}},
+       {{70, "Long report.docx", "DOC"}, {90, "copy.docx", "DOC"}}, "LONGRE~1.DOC", "DOC"},
+      {"the DOS alias first", {{70, u"LONGRE~1.DOC", 2}, {70, u"Long report.docx", 1}, {90, u"\u0451.bin", 0}},
+       {{70, "Long report.docx", "DOC"}, {90, "\xB8.bin", "BIN"}}, "LONGRE~1.DOC", "DOC"},
+      {"only a DOS name", {{70, u"README.TXT", 2}}, {{70, "README.TXT", "TXT"}}, "README.TXT", "TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBuilder b;
+    b.standardInformation();
+    for (const Name& n : c.names) b.fileName(n.parent, n.name, n.nameSpace);
+    const Decoded d = decode(b.residentData({1, 2, 3}).build());
+    ASSERT_EQ(d.code, 0);
+    ASSERT_EQ(d.info.linkCount, c.links.size());
+    EXPECT_EQ(d.info.parentNumber, c.links[0].parent);
+    EXPECT_EQ(d.info.longNameView(), c.links[0].cp1251);
+    EXPECT_EQ(shortNameOf(d.info), c.shortName);
+    EXPECT_EQ(d.info.extensionView(), c.extension);
+    for (std::size_t k = 0; k < c.links.size(); ++k) {
+      LinkName link;
+      linkNameOf(d.bytes, d.info, k, link);
+      EXPECT_EQ(d.info.links[k].parentNumber, c.links[k].parent) << k;
+      EXPECT_EQ(link.view(), c.links[k].cp1251) << k;
+      EXPECT_EQ(link.extensionView(), k == 0 ? c.extension : c.links[k].extension) << k;
+    }
+  }
+}
+
+TEST(FileRecord, LinksAreClearedFromOneRecordToTheNext) {
+  RecordBuilder two;
+  two.standardInformation().fileName(70, u"a.txt", 0).fileName(80, u"b.txt", 0).residentData({1});
+  RecordBuilder one;
+  one.standardInformation().fileName(90, u"c.txt", 1).residentData({1});
+  std::vector<std::uint8_t> first = two.build();
+  std::vector<std::uint8_t> second = one.build();
+  FileRecordInfo info;
+  ASSERT_EQ(decodeFileRecord(first, info), 0);
+  ASSERT_EQ(info.linkCount, 2);
+  ASSERT_EQ(decodeFileRecord(second, info), 0);
+  ASSERT_EQ(info.linkCount, 1);
+  EXPECT_EQ(info.links[0].parentNumber, 90u);
+  EXPECT_EQ(info.links[1].parentNumber, 0u);
+  EXPECT_EQ(info.links[1].utf16Length, 0);
 }
 
 TEST(FileRecord, LongestNameFitsItsBuffer) {
@@ -392,20 +463,6 @@ TEST(FileRecord, LongestNameFitsItsBuffer) {
     EXPECT_EQ(d.info.longNameLength, length);
     EXPECT_EQ(d.info.longNameView(), std::string(length, 'n'));
   }
-}
-
-TEST(Utf16ToLocal, ConvertsAndCuts) {
-  const std::uint8_t text[] = {'A', 0, 0x10, 0x04, 0x4F, 0x04, 0x01, 0x04, 0x00, 0x05, 'B', 0};
-  char out[8];
-  EXPECT_EQ(texts::utf16ToLocal(text, 6, out, sizeof out), 4u);
-  EXPECT_EQ(std::string(out), "A\xC0\xFF\x01");
-  // The output size limits the bytes written and always leaves the terminator.
-  char small[3];
-  EXPECT_EQ(texts::utf16ToLocal(text, 6, small, sizeof small), 2u);
-  EXPECT_EQ(std::string(small), "A\xC0");
-  // A NUL unit ends the name.
-  const std::uint8_t withNul[] = {'a', 0, 0, 0, 'b', 0};
-  EXPECT_EQ(texts::utf16ToLocal(withNul, 3, out, sizeof out), 1u);
 }
 
 // ---- Runs ---------------------------------------------------------------------------------

@@ -119,6 +119,53 @@ TEST_F(FrontEnds, TreeScanStatusesReadTheSameInTheGuiAndTheCli) {
   }
 }
 
+// MFT records a scan could not read are named at its end in both front ends, whether it built a
+// tree (a warning; the CLI's status says the tree is not whole) or found no file at all (not
+// "no file satisfies the search criteria").
+TEST_F(FrontEnds, MftRecordsThatCouldNotBeReadAreNamedInBothFrontEnds) {
+  tree::ScanCounters counters;
+  counters.existingSelected = 3;
+  for (const UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    SCOPED_TRACE(lang == UiLanguage::Russian ? "ru" : "en");
+    const std::string count = lang == UiLanguage::English ? "MFT records that could not be read: 16"
+                                                          : "Не прочитано записей таблицы MFT: 16";
+    operations::TreeScanOutcome none;
+    none.status = TreeScanStatus::RecordsUnreadable;
+    none.unreadableRecords = 16;
+    boxes.clear();
+    operations::ui::showTreeScanOutcome(none, counters, lang);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, widgets::MessageIcon::Error);
+    EXPECT_NE(boxes[0].text.find(count), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find(lang == UiLanguage::English ? "that satisfy the search criteria. "
+                                                             : "ни одного файла, \r\nудовлетворяющего"),
+              std::string::npos);  // not the no-file text
+    app::AppState app;
+    app.language = lang;
+    std::ostringstream out, err;
+    cli::CliContext ctx{app, out, err};
+    EXPECT_EQ(cli::reportTreeScan(ctx, none, counters), cli::kExitRefused);
+    EXPECT_EQ(err.str(), lineOf(boxes[0]));
+
+    operations::TreeScanOutcome some;
+    some.status = TreeScanStatus::Done;
+    some.unreadableRecords = 16;
+    some.resultPath = "/srv/result/VartenaDataRecoverySAVE.bin";
+    boxes.clear();
+    widgets::showMessage(operations::recordsLostMessage(some, lang));
+    operations::ui::showTreeScanOutcome(some, counters, lang);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].icon, widgets::MessageIcon::Warning);
+    EXPECT_NE(boxes[0].text.find(count), std::string::npos);
+    EXPECT_NE(boxes[1].text.find(count), std::string::npos) << boxes[1].text;  // beside the counters
+    std::ostringstream out2, err2;
+    cli::CliContext ctx2{app, out2, err2};
+    EXPECT_EQ(cli::reportTreeScan(ctx2, some, counters), cli::kExitIncomplete);
+    EXPECT_EQ(out2.str().substr(0, pageOf(boxes[1]).size()), pageOf(boxes[1]));
+    EXPECT_EQ(err2.str(), lineOf(boxes[0]));
+  }
+}
+
 TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
   using operations::ExtractionStatus;
   recovery::ExtractionSummary written;

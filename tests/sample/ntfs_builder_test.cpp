@@ -224,8 +224,8 @@ TEST(NtfsBuilder, RecordsDecodeThroughTheSystemsOwnDecoder) {
       {v.small, true, false, "note.txt", v.docs, 24},
       {v.big, true, false, "report.doc", v.docs, 40000},
       {v.dos, true, false, "long file name.txt", v.docs, 13},
-      // "ё" lies outside the basic Cyrillic block, so the single-byte name keeps its low byte.
-      {v.cyrillic, true, false, "\xCE\xF2\xF7Q\xF2 \xE7\xE0 \xE3\xEE\xE4.txt", v.docs, 12},
+      // "ё" is 0xB8 in code page 1251.
+      {v.cyrillic, true, false, "\xCE\xF2\xF7\xB8\xF2 \xE7\xE0 \xE3\xEE\xE4.txt", v.docs, 12},
       {v.deletedFile, false, false, "deleted.txt", v.docs, 9000},
       {v.deletedFolder, false, true, "Old stuff", 5, 0},
       {v.lostParentChild, false, false, "orphan.txt", v.gone, 6000},

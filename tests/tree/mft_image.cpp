@@ -74,19 +74,23 @@ std::vector<std::uint8_t> encodeRecord(const RecordSpec& s) {
     at += 0x38;
   }
 
-  // $FILE_NAME (Win32 namespace)
-  if (!s.nameElsewhere) {
-    const std::size_t valueLength = 0x42 + 2 * s.name.size();
+  // $FILE_NAME (Win32 namespace), then the further names
+  const auto fileName = [&](std::uint32_t parent, const std::u16string& name, std::uint8_t nameSpace) {
+    const std::size_t valueLength = 0x42 + 2 * name.size();
     const std::size_t fnLength = align8(0x18 + valueLength);
     put32(r, at, 0x30);
     put32(r, at + 4, static_cast<std::uint32_t>(fnLength));
     put32(r, at + 0x10, static_cast<std::uint32_t>(valueLength));
     put16(r, at + 0x14, 0x18);
-    put64(r, at + 0x18, s.parent | (std::uint64_t{1} << 48));
-    put8(r, at + 0x18 + 0x40, static_cast<std::uint8_t>(s.name.size()));
-    put8(r, at + 0x18 + 0x41, 1);
-    for (std::size_t i = 0; i < s.name.size(); ++i) put16(r, at + 0x18 + 0x42 + 2 * i, static_cast<std::uint8_t>(s.name[i]));
+    put64(r, at + 0x18, parent | (std::uint64_t{1} << 48));
+    put8(r, at + 0x18 + 0x40, static_cast<std::uint8_t>(name.size()));
+    put8(r, at + 0x18 + 0x41, nameSpace);
+    for (std::size_t i = 0; i < name.size(); ++i) put16(r, at + 0x18 + 0x42 + 2 * i, name[i]);
     at += fnLength;
+  };
+  if (!s.nameElsewhere) {
+    fileName(s.parent, s.wideName.empty() ? std::u16string(s.name.begin(), s.name.end()) : s.wideName, 1);
+    for (const ExtraName& extra : s.extraNames) fileName(extra.parent, extra.name, extra.nameSpace);
   }
 
   if (!s.folder && !extension) {

@@ -10,10 +10,19 @@
 
 namespace vartena::ntfs::test {
 
+// A further $FILE_NAME of a record: a hard link (Win32 or POSIX namespace) or a DOS alias (2).
+struct ExtraName {
+  std::uint32_t parent = 5;
+  std::u16string name;
+  std::uint8_t nameSpace = 0;
+};
+
 struct RecordSpec {
   std::uint32_t number = 0;
   std::uint32_t parent = 5;
-  std::string name;  // ASCII
+  std::string name;        // ASCII
+  std::u16string wideName;  // when not empty, the name instead of `name`
+  std::vector<ExtraName> extraNames;  // after the first $FILE_NAME, in order
   bool folder = false;
   bool deleted = false;
   std::uint64_t size = 0;          // real size of $DATA

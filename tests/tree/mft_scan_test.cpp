@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
+#include "ntfs/tree_messages.h"
 #include "tree/listing.h"
 #include "tree/result_file.h"
 #include "scan_fixture.h"
@@ -303,6 +306,204 @@ TEST_F(MftScanTest, ListingFileHasOneLinePerRecordWithDiskLba) {
   ASSERT_EQ(report.status, ScanStatus::Done);
   const auto size = std::filesystem::file_size(m_folder.file(tree::kListingFileName));
   EXPECT_EQ(size, 137u + 9u * 170u);  // ten records, the lost folder has no line
+}
+
+
+// ---- Full names and hard links ----------------------------------------------------------------
+
+RecordSpec wideFile(std::uint32_t n, std::uint32_t parent, std::u16string name, std::uint64_t size) {
+  RecordSpec s = file(n, parent, "", size);
+  s.wideName = std::move(name);
+  return s;
+}
+
+// The entries of a result with their full names from the names file beside it.
+struct Entry {
+  tree::TreeRecord record;
+  std::string fullName;
+};
+std::map<std::string, Entry> byFullName(const tree::ResultFile& result) {
+  std::map<std::string, Entry> out;
+  EXPECT_EQ(result.names.size(), result.records.size());
+  for (std::size_t i = 0; i < result.records.size() && i < result.names.size(); ++i)
+    out.emplace(std::string(result.names.at(i)), Entry{tree::TreeRecord(result.records[i]), std::string(result.names.at(i))});
+  return out;
+}
+
+TEST_F(MftScanTest, FullNamesGoBesideTheResultAndTheSingleByteNamesKeepEveryCharacter) {
+  SmallVolume v;
+  v.addSystem();
+  v.add(folder(16, 5, "Docs"));
+  RecordSpec cyrillic = folder(17, 16, "");
+  cyrillic.wideName = u"Отчёты ЁёІіЇїЄєҐґ";
+  v.add(cyrillic);
+  v.add(wideFile(18, 17, u"中文文件名.txt", 10));
+  v.add(wideFile(19, 17, u"mixed Ж中😀.doc", 20));
+  v.add(wideFile(20, 16, std::u16string(70, u'я') + u".doc", 30));  // more than the record's 62 bytes
+  v.add(wideFile(21, 16, u"line\nbreak\\back.doc", 40));             // escaped in the names file
+  testing::MemoryDiskProvider disks;
+  disks.add(0, v.image);
+  const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+
+  const tree::ResultFile result = readBack();
+  const auto entries = byFullName(result);
+  struct Want {
+    std::string full;
+    std::string cp1251;  // the record's 62-byte field
+    std::uint32_t parent;
+  };
+  for (const Want& w : {Want{"Отчёты ЁёІіЇїЄєҐґ", "\xCE\xF2\xF7\xB8\xF2\xFB \xA8\xB8\xB2\xB3\xAF\xBF\xAA\xBA\xA5\xB4", 16},
+                        Want{"中文文件名.txt", "?????.txt", 17}, Want{"mixed Ж中😀.doc", "mixed \xC6??.doc", 17},
+                        Want{"line\nbreak\\back.doc", "line\nbreak\\back.doc", 16}}) {
+    SCOPED_TRACE(w.full);
+    const auto it = entries.find(w.full);
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->second.record.name(), w.cp1251);
+    EXPECT_EQ(it->second.record.parentNumber(), w.parent);
+  }
+  std::string ya;
+  for (int k = 0; k < 70; ++k) ya += "я";
+  ASSERT_TRUE(entries.count(ya + ".doc"));
+  EXPECT_EQ(entries.at(ya + ".doc").record.name(), std::string(62, '\xFF'));
+  // The names file's escapes, as a text editor shows them.
+  std::ifstream namesFile(m_folder.file(tree::kNamesFileName), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(namesFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nline\\nbreak\\\\back.doc\n"), std::string::npos);
+}
+
+TEST_F(MftScanTest, EveryHardLinkIsAnEntryOfItsOwnFolder) {
+  SmallVolume v;
+  v.addSystem();
+  v.add(folder(16, 5, "A"));
+  v.add(folder(17, 5, "B"));
+  v.add(folder(18, 5, "C"));
+  // ntfs-3g: POSIX names in two folders.
+  RecordSpec posix = file(20, 16, "first.doc", 100);
+  posix.extraNames = {{17, u"second.doc", 0}};
+  v.add(posix);
+  // Windows: a long name, its DOS alias, a link in a third folder.
+  RecordSpec windows = file(21, 17, "Long report.doc", 200);
+  windows.extraNames = {{17, u"LONGRE~1.DOC", 2}, {18, u"copy of report.doc", 1}};
+  v.add(windows);
+  testing::MemoryDiskProvider disks;
+  disks.add(0, v.image);
+  const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+  const auto entries = byFullName(readBack());
+  struct Want {
+    const char* name;
+    std::uint32_t parent;
+    std::uint32_t record;
+    std::uint64_t size;
+  };
+  for (const Want& w : {Want{"first.doc", 16, 20, 100}, Want{"second.doc", 17, 20, 100},
+                        Want{"Long report.doc", 17, 21, 200}, Want{"copy of report.doc", 18, 21, 200}}) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(entries.count(w.name));
+    const tree::TreeRecord& r = entries.at(w.name).record;
+    EXPECT_EQ(r.parentNumber(), w.parent);
+    EXPECT_EQ(r.recordNumber(), w.record);
+    EXPECT_EQ(r.size(), w.size);
+    EXPECT_EQ(r.recordLba(), SmallVolume::lbaOf(w.record));
+    EXPECT_EQ(r.extension(), "DOC");
+  }
+  EXPECT_FALSE(entries.count("LONGRE~1.DOC"));  // an alias is no link of its own
+  EXPECT_EQ(entries.count("C"), 1u);             // the folder of the third link is kept
+  // Each file is counted once.
+  EXPECT_EQ(m_counters.existingSelected.load(), 2u);
+  EXPECT_EQ(m_counters.existingSelectedBytes.load(), 300u);
+}
+
+// ---- Records that cannot be read --------------------------------------------------------------
+
+TEST_F(MftScanTest, LostRecordsAreCountedShownAndKeptBesideTheResult) {
+  SmallVolume v;
+  addUsualTree(v);
+  testing::FaultyDiskProvider disks(0, v.image);
+  for (std::uint32_t n : {19u, 20u, 21u, 23u}) disks.plan().unreadable.insert(SmallVolume::lbaOf(n));
+  const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+  EXPECT_EQ(report.unreadableRecords, 4u);
+  EXPECT_EQ(m_counters.unreadableRecords.load(), 4u);
+  EXPECT_EQ(readBack().notes.unreadableRecords, 4u);
+  EXPECT_EQ(recordsLostText(texts::UiLanguage::English, 4),
+            "MFT records that could not be read: 4\r\n(unreadable sectors, or places past the end of the disk).\r\n"
+            "The files and folders they described are not in the directory tree.");
+}
+
+TEST_F(MftScanTest, NoFileBecauseEveryUserRecordIsUnreadableIsNotNoFileSelected) {
+  SmallVolume v;
+  addUsualTree(v);
+  testing::FaultyDiskProvider disks(0, v.image);
+  for (std::uint32_t n = 16; n < SmallVolume::kRecords; ++n) disks.plan().unreadable.insert(SmallVolume::lbaOf(n));
+  const ScanReport report = scanLogicalDisk(disks, v.params(), test::allFilesFilter(), m_counters, output());
+  EXPECT_EQ(report.status, ScanStatus::RecordsUnreadable);
+  EXPECT_EQ(report.unreadableRecords, 16u);
+  EXPECT_FALSE(std::filesystem::exists(m_folder.file(tree::kResultFileName)));
+}
+
+// A record 0 that claims more records than the disk can hold (its runs reach far past the end):
+// the scan reads only what lies on the volume and the disk, counts the rest as lost, and does
+// not read for minutes.
+TEST_F(MftScanTest, RunsPastTheVolumeAndTheDiskAreClippedNotRead) {
+  constexpr std::uint64_t kClaimed = 0xFFFFFFFFull;  // records: 4 TiB of MFT
+  constexpr std::uint64_t kDiskSectors = 1024 * 1024 / 512;
+  struct Case {
+    const char* what;
+    std::uint64_t volumeSectors;  // 0: unknown
+    std::uint64_t realSize;
+    std::uint64_t secondRun;      // clusters from LCN 40
+    ScanStatus status;
+    std::uint64_t read;           // records read
+    std::uint64_t total;          // records the scan accounts for
+  };
+  const std::uint64_t secondStart = SmallVolume::kStart + SmallVolume::kSecondLcn * SmallVolume::kSpc;  // LBA 384
+  const Case cases[] = {
+      {"bounded by the disk", 0, kClaimed * 1024, 1ull << 32, ScanStatus::Done, 16 + (kDiskSectors - secondStart) / 2,
+       kClaimed},
+      {"bounded by the volume", 1000, kClaimed * 1024, 1ull << 32, ScanStatus::Done,
+       16 + (SmallVolume::kStart + 1000 - secondStart) / 2, kClaimed},
+      {"bounded by the runs", 0, 1ull << 52, 4, ScanStatus::Done, 32, 32},
+      {"numbers beyond 32 bits", 0, (1ull << 33) * 1024, 1ull << 32, ScanStatus::MftTooLarge, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallVolume v;
+    addUsualTree(v);
+    RecordSpec mft = test::makeSpec(0, 5, "$MFT");
+    mft.size = c.realSize;
+    mft.allocated = c.realSize;
+    mft.runs = {{4, SmallVolume::kFirstLcn}, {c.secondRun, SmallVolume::kSecondLcn}};
+    v.add(mft);
+    testing::FaultyDiskProvider disks(0, v.image);
+    NtfsVolumeParams params = v.params();
+    params.volumeSectors = c.volumeSectors;
+    tree::ScanCounters counters;
+    const ScanReport report = scanLogicalDisk(disks, params, test::allFilesFilter(), counters, output());
+    ASSERT_EQ(report.status, c.status) << report.detail;
+    if (c.status != ScanStatus::Done) continue;
+    EXPECT_EQ(counters.recordsTotal.load(), c.total);
+    EXPECT_EQ(counters.recordsProcessed.load(), c.total);
+    EXPECT_EQ(report.unreadableRecords, c.total - c.read);
+    EXPECT_LT(disks.plan().reads, 64);  // a few transfers, not billions of records
+    EXPECT_TRUE(byName(readBack().records).count("a.txt"));
+  }
+}
+
+TEST_F(MftScanTest, FragmentTablePastTheDiskIsNotRead) {
+  SmallVolume v;
+  addUsualTree(v);
+  testing::FaultyDiskProvider disks(0, v.image);
+  // The second fragment says it goes on far past the end of the 1 MiB disk.
+  std::vector<MftFragment> fragments = SmallVolume::fragments();
+  fragments[1].lastRecord = 0xFFFFFFF0u;
+  const ScanReport report =
+      scanMftFragments(disks, v.params(), fragments, 0xFFFFFFF0u, test::allFilesFilter(), m_counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+  const std::uint64_t inside = 16 + (2048 - SmallVolume::lbaOf(16)) / 2;
+  EXPECT_EQ(report.unreadableRecords, std::uint64_t{0xFFFFFFF0u} + 1 - inside);
+  EXPECT_LT(disks.plan().reads, 64);
 }
 
 }  // namespace

@@ -22,14 +22,13 @@
 #include "widgets/message_box.h"
 #include "widgets/wait_windows.h"
 #include "texts/browser_texts.h"
-#include "texts/cp1251.h"
 
 namespace vartena::browser::ui {
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 
-QString fromCp1251(std::string_view text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString defaultChooser(QWidget* parent, const QString& caption, const QString& prompt) {
   QFileDialog dialog(parent, caption);
@@ -296,7 +295,7 @@ void BrowserWindow::fillTree() {
     const tree::TreeNode& node = nodes[n];
     QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(m_tree)
                                             : new QTreeWidgetItem();
-    item->setText(0, fromCp1251(node.label));
+    item->setText(0, fromUtf8(node.label));
     item->setIcon(0, icon);
     item->setData(0, kIndexRole, node.parent < 0 ? qlonglong{-1} : static_cast<qlonglong>(node.tableIndex));
     m_itemOfNode[n] = item;
@@ -324,7 +323,7 @@ void BrowserWindow::fillList() {
   for (std::size_t r = 0; r < m_rows.size(); ++r) {
     const ListRow& row = m_rows[r];
     for (int c = 0; c < listColumnCount(m_table.form()); ++c) {
-      auto* item = new QTableWidgetItem(fromCp1251(row.columns[static_cast<std::size_t>(c)]));
+      auto* item = new QTableWidgetItem(fromUtf8(row.columns[static_cast<std::size_t>(c)]));
       item->setTextAlignment(alignmentOf(columns[static_cast<std::size_t>(c)].align));
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (c == 0) {

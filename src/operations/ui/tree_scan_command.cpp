@@ -93,6 +93,8 @@ void TreeScanCommand::finish() {
     showTreeScanOutcome(m_outcome, m_scan, lang);
     return;
   }
+  // Records the scan could not read are named at its end, before the tree is shown.
+  if (m_outcome.unreadableRecords != 0) widgets::showMessage(recordsLostMessage(m_outcome, lang));
   const int followUp =
       m_outcome.fileSystem == disk::FsKind::Fat32 ? widgets::cmd::kOpenFatTree : widgets::cmd::kOpenNtfsTree;
   if (m_shell.commands().contains(followUp)) {
