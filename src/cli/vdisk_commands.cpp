@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/filter_options.h"
+#include "cli/job_reports.h"
 #include "cli/job_runner.h"
 #include "disk/disk_catalogue.h"
 #include "disk/number_text.h"
@@ -186,11 +187,13 @@ int runVdisk(CliContext& ctx, const std::vector<std::string>& args) {
   if (outcome.done()) {
     runWithProgress(ctx, [&] { outcome = job.run(); }, [&] { return scanProgressLine(counters, lang); });
   }
-  const operations::JobMessage message = operations::virtualDiskMessage(outcome, counters, lang);
-  if (!outcome.done()) return refuse(ctx, message);
-  printMessage(ctx.out, message);
-  ctx.out << "records written: " << outcome.tree.recordsWritten << "\tlost folders: " << outcome.tree.lostFolders << "\n";
-  return kExitOk;
+  if (!outcome.ready) return refuse(ctx, operations::virtualDiskMessage(outcome, counters, lang));
+  // The tree as the tree scan reports it; MFT records the fragment table could not hold make it
+  // incomplete, as records that could not be read do.
+  const int status = reportTreeScan(ctx, outcome.tree, counters);
+  if (status != kExitOk || outcome.recordsLeftOut == 0) return status;
+  ctx.err << "vartena-cli: " << texts::kVirtualDiskRecordsCutLead.in(lang) << outcome.recordsLeftOut << "\n";
+  return kExitIncomplete;
 }
 
 int runUnformat(CliContext& ctx, const std::vector<std::string>& args) {

@@ -285,6 +285,7 @@ void RecordProcessor::processOnce(std::span<std::uint8_t> record, disk::Lba lba,
   if (!m_info.inUse) return;
   if (!seen.insert(m_info.recordNumber, disk::le16(record, 0x10), m_info.times[static_cast<int>(FileTime::Creation)]))
     return;
+  m_nameBytes = record;
   accept(lba);
 }
 
@@ -890,6 +891,7 @@ struct RecordSearch::Impl {
   filters::FilterSettings filter;
   RecordProcessor processor;
   std::vector<tree::TreeRecordBytes> records;
+  tree::RecordNames names;  // one per kept record, stretch after stretch
   SplitNotes splitNotes;
   FoundRecords seen;
   RecordCounts lastMft;
@@ -905,7 +907,11 @@ void RecordSearch::process(std::span<std::uint8_t> record, disk::Lba lba) {
 }
 
 void RecordSearch::addCountsTo(tree::ScanCounters& counters) {
-  addCounts(counters, m_impl->processor.takeCounts(), m_impl->lastMft);
+  Impl& m = *m_impl;
+  // The names of the records kept since the last call are a stretch of their own.
+  m.names.append(m.processor.keptNames());
+  m.processor.target(m.records, &m.splitNotes);
+  addCounts(counters, m.processor.takeCounts(), m.lastMft);
 }
 
 std::size_t RecordSearch::keptRecords() const { return m_impl->records.size(); }
@@ -921,7 +927,8 @@ ScanReport RecordSearch::finish(disk::SectorDevice* device, tree::ScanCounters& 
       m.processor.processSplitRecords(*device, split);
     }
     addCountsTo(counters);
-    return finishNtfsScan(m.records, m.volume, m.filter, counters, output);
+    m.names.adopt(m.processor.takeNames());
+    return finishNtfsScan(m.records, m.volume, m.filter, counters, output, m.processor.namesLost() ? nullptr : &m.names);
   } catch (const std::bad_alloc&) {
     return refuse(ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
   }

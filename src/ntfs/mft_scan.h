@@ -98,7 +98,8 @@ class RecordSearch {
   // A possible FILE record at lba: 1024 bytes, decoded in place (the update-sequence fixup is
   // applied to them).
   void process(std::span<std::uint8_t> record, disk::Lba lba);
-  // Adds to counters what the records processed since the last call counted.
+  // Adds to counters what the records processed since the last call counted (and takes their
+  // full names into the result's names).
   void addCountsTo(tree::ScanCounters& counters);
   // Tree records kept so far.
   std::size_t keptRecords() const;

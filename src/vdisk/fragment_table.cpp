@@ -24,22 +24,29 @@ FragmentTableStatus buildFragmentTable(disk::SectorDevice& device, VirtualDiskPa
   const std::uint64_t count = record0.allocatedSize / ntfs::kFileRecordSize;
   if (count == 0) return FragmentTableStatus::EmptyMft;
 
-  std::vector<ntfs::MftFragment> fragments =
-      ntfs::buildMftFragments(record0, params.volumeStart, params.sectorsPerCluster, count);
+  // Every run, where the disk (and the volume, where its size is known) holds it.
+  ntfs::MftBounds bounds;
+  bounds.volumeStart = params.volumeStart;
+  bounds.sectorsPerCluster = params.sectorsPerCluster;
+  bounds.maxRecords = count;
+  const disk::VolumeGeometry volume = volumeOf(params);
+  bounds.endLba = params.geometry.totalSectors != 0 ? volume.endLba() : ~disk::Lba{0};
+  ntfs::MftLayout layout = ntfs::layMftFragments(record0, bounds);
   // The table ends at the first fragment at LBA 0 (no MFT lies in a disk's first sector).
-  for (std::size_t i = 0; i < fragments.size(); ++i) {
-    if (fragments[i].lba == 0) {
-      fragments.resize(i);
+  for (std::size_t i = 0; i < layout.fragments.size(); ++i) {
+    if (layout.fragments[i].lba == 0) {
+      layout.fragments.resize(i);
       break;
     }
   }
-  if (fragments.empty()) return FragmentTableStatus::EmptyMft;
-  std::uint64_t held = 0;
-  for (const ntfs::MftFragment& f : fragments) held = std::max<std::uint64_t>(held, std::uint64_t{f.lastRecord} + 1);
+  if (layout.fragments.empty()) return FragmentTableStatus::EmptyMft;
   params.mftStart = *mftStart;
   params.mftRecordCount = count;
-  params.recordsLeftOut = held < count ? count - held : 0;
-  params.fragments = std::move(fragments);
+  // Records the runs do not reach (a table cut at 32-bit record numbers included) or that lie past
+  // the disk's end: the user is told how many were not looked at.
+  params.recordsLeftOut = layout.records < count ? count - layout.records : 0;
+  params.recordsLeftOut += layout.clipped;
+  params.fragments = std::move(layout.fragments);
   return FragmentTableStatus::Built;
 }
 

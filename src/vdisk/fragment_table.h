@@ -1,8 +1,8 @@
 // RUN RECONSTRUCTION: the MFT's record count and fragment table of a virtual disk, from the $MFT
 // record at MFT cluster x sectors per cluster + volume start. The table is the scans' own
-// (ntfs::buildMftFragments): every run of the $MFT in order, 64-bit LBAs. What it cannot hold is
-// counted in recordsLeftOut, so that the user is told. The chain dialog builds on the same
-// parameters and table.
+// (ntfs::layMftFragments): every run of the $MFT in order, 64-bit LBAs, cut where the disk (or
+// the volume's known size) ends. What it cannot hold is counted in recordsLeftOut, so that the
+// user is told. The chain dialog builds on the same parameters and table.
 #pragma once
 
 #include "disk/sector_device.h"

@@ -53,7 +53,7 @@ struct VirtualDiskParams {
   // Set by RUN RECONSTRUCTION.
   std::uint64_t mftRecordCount = 0;     // allocated size of $MFT's data / 1024
   std::vector<ntfs::MftFragment> fragments;  // every run of the $MFT, in order
-  std::uint64_t recordsLeftOut = 0;     // records of the MFT that the fragment table could not hold
+  std::uint64_t recordsLeftOut = 0;     // records of the MFT the fragment table could not hold
   // The input LBAs the dialogs show again.
   disk::Lba bootLba = 0;
   disk::Lba mftLba = 0;

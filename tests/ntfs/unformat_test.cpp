@@ -90,7 +90,7 @@ class UnformatTest : public ::testing::Test {
     tree::EntryPaths paths(table);
     for (std::size_t i = 1; i < table.size(); ++i) {
       if (table.isSystemFile(i) || table.isRoot(i)) continue;
-      const std::string name(table.name(i));
+      const std::string name = table.fullName(i);
       (table.isFolder(i) ? run.folders : run.files).insert(name);
       if (!table.isFolder(i)) run.paths[name] = paths.pathOf(i);
     }

@@ -372,7 +372,7 @@ TEST(FragmentTable, AnMftInMoreThanAHundredRunsIsNotCutShortSilently) {
   storeBoot(computeFromBoot(*d.device, kStart, disk.size() / 512), params);
   ASSERT_EQ(buildFragmentTable(*d.device, params), FragmentTableStatus::Built);
   EXPECT_EQ(params.mftRecordCount, 480u);
-  ASSERT_GT(params.fragments.size(), 75u);
+  EXPECT_EQ(params.fragments.size(), 120u);
   // Every run the table holds is in place; whatever it cannot hold is counted, so that the user is
   // told how many records were not looked at.
   std::uint64_t held = 0;
@@ -382,6 +382,21 @@ TEST(FragmentTable, AnMftInMoreThanAHundredRunsIsNotCutShortSilently) {
   }
   EXPECT_EQ(held + params.recordsLeftOut, 480u);
   EXPECT_EQ(params.recordsLeftOut, (runs.size() - params.fragments.size()) * 4);
+}
+
+TEST(FragmentTable, RecordsPastTheDisksEndAreCountedAsLeftOut) {
+  const Volume v = makeVolume(3);
+  const auto [lcn, clusters] = v.mftRuns.back();
+  // The disk ends two clusters into the MFT's last run: 8 of its records lie on it.
+  std::vector<std::uint8_t> disk(v.disk.begin(), v.disk.begin() + static_cast<long>((kStart + (lcn + 2) * kSpc) * 512));
+  Disk d(disk);
+  VirtualDiskParams params;
+  storeMft(computeFromMft(*d.device, kMftLba, disk.size() / 512), params);
+  params.geometry.totalSectors = disk.size() / 512;
+  ASSERT_TRUE(params.consistent);
+  ASSERT_EQ(buildFragmentTable(*d.device, params), FragmentTableStatus::Built);
+  EXPECT_EQ(params.recordsLeftOut, (clusters - 2) * 4);
+  EXPECT_EQ(params.fragments.back().lastRecord - params.fragments.back().firstRecord + 1, 8u);
 }
 
 TEST(FragmentTable, ARecordCountOfZeroOrNoConsistentComputationBuildsNothing) {

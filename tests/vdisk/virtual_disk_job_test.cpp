@@ -72,7 +72,7 @@ TEST(VirtualDiskJob, RefusesParametersThatAreNotReadyAndScansTheFragmentTable) {
   tree::TreeTable table(read.value());
   std::set<std::string> found;
   for (std::size_t i = 1; i < table.size(); ++i)
-    if (!table.isFolder(i) && !table.isSystemFile(i)) found.insert(std::string(table.name(i)));
+    if (!table.isFolder(i) && !table.isSystemFile(i)) found.insert(table.fullName(i));
   EXPECT_EQ(found, names);
 
   // The table's records left out are said in the end message.

@@ -36,7 +36,7 @@ class VdiskFlowTest : public VdiskUiFixture {
     if (!read.ok()) return names;
     tree::TreeTable table(read.value());
     for (std::size_t i = 1; i < table.size(); ++i)
-      if (!table.isFolder(i) && !table.isSystemFile(i)) names.insert(std::string(table.name(i)));
+      if (!table.isFolder(i) && !table.isSystemFile(i)) names.insert(table.fullName(i));
     return names;
   }
   ::testing::AssertionResult recoveryItemsGrey() const {
@@ -178,7 +178,7 @@ TEST_F(VdiskFlowTest, StopWithFilesFoundKeepsABrowsablePartialResult) {
     QFile file(QString::fromStdString(written));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << written;
     const QByteArray bytes = file.readAll();
-    const std::vector<std::uint8_t>& original = formatted.oldContent.at(std::string(table.name(i)));
+    const std::vector<std::uint8_t>& original = formatted.oldContent.at(table.fullName(i));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), original) << path;
     ++compared;
   }
