@@ -828,6 +828,7 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     disk::SectorDevice& device = *opened;
+    const disk::Lba diskEnd = device.sizeBytes() / disk::kSectorSize;
     std::uint64_t total = 0;
     for (const ChainRange& r : ranges) total += r.sectorCount;
     counters.recordsTotal.store(total, std::memory_order_relaxed);
@@ -850,10 +851,18 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       while (done < range.sectorCount) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
         const disk::Lba at = range.startLba + done;
-        std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
-        const bool ok = readWholly(device, at, chunk);
+        // Nothing past the disk's end is read: the last record start gets zeros after it, and a
+        // range that reaches past the end loses only the sectors beyond it.
+        const std::uint64_t readable = at >= diskEnd ? 0 : std::min<std::uint64_t>(n + 1, diskEnd - at);
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(readable * disk::kSectorSize), buffer.end(), 0);
+        std::span<std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(readable) * disk::kSectorSize);
+        const bool ok = readable != 0 && readWholly(device, at, chunk);
         std::uint64_t lost = 0;
         for (std::size_t k = 0; k < n; ++k) {
+          if (at + k >= diskEnd) {
+            ++lost;
+            continue;
+          }
           if (ok) {
             std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
           } else if (!readWholly(device, at + k, scratch)) {

@@ -124,7 +124,7 @@ TreeScanOutcome TreeScanJob::prepare() {
   }
   const FsKind kind = m_volume.fsKind;
   const bool virtualMft = m_request.virtualMft.has_value();
-  if ((kind != FsKind::Ntfs && kind != FsKind::Fat32) || (virtualMft && kind != FsKind::Ntfs)) {
+  if ((kind != FsKind::Ntfs && kind != FsKind::Fat32) || ((virtualMft || m_request.chains) && kind != FsKind::Ntfs)) {
     const char letter = m_request.letter >= 'a' && m_request.letter <= 'z'
                             ? static_cast<char>(m_request.letter - 'a' + 'A')
                             : m_request.letter;
@@ -166,6 +166,11 @@ TreeScanOutcome TreeScanJob::run() {
     const fat::Fat32ScanReport report = m_fat->run();
     m_fat.reset();  // the FAT in memory goes with the walk
     return outcomeOfReport(report);
+  }
+  if (m_request.chains) {
+    const ntfs::ScanReport report = ntfs::scanChainRanges(m_disks, ntfsParams(m_volume), *m_request.chains,
+                                                          m_request.filter, m_counters, m_request.output);
+    return outcomeOfReport(report, FsKind::Ntfs);
   }
   if (m_request.virtualMft) {
     const auto highest = static_cast<std::uint32_t>(m_request.virtualMft->records - 1);

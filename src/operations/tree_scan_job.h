@@ -38,6 +38,7 @@ struct TreeScanRequest {
   char letter = 0;                             // a drive letter of the partition tables (either case)...
   std::optional<disk::VolumeGeometry> volume;  // ...or the volume itself (then the letter is not looked up)
   std::optional<VirtualMft> virtualMft;        // with an NTFS volume: its MFT read through these fragments
+  std::optional<ntfs::ChainRanges> chains;     // or: every sector of these ranges tried as a record
   filters::FilterSettings filter;              // what the scan keeps
   tree::ScanOutput output;                     // the program folder and the listing's language
   bool listing = false;                        // also write the listing file

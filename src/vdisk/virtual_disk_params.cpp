@@ -9,6 +9,7 @@ void chooseDisk(VirtualDiskParams& params, disk::DiskNumber n, const disk::DiskR
   params.geometry = record.geometry;
   params.serial = record.serial;
   clearComputed(params);
+  params.chains = {};
 }
 
 disk::Lba clampToDisk(disk::Lba input, std::uint64_t sectors) {

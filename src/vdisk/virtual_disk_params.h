@@ -14,6 +14,7 @@
 #include "disk/disk_types.h"
 #include "disk/volume_geometry.h"
 #include "ntfs/mft_fragments.h"
+#include "vdisk/chain_table.h"
 
 namespace vartena::vdisk {
 
@@ -58,6 +59,8 @@ struct VirtualDiskParams {
   disk::Lba bootLba = 0;
   disk::Lba mftLba = 0;
   disk::Lba recordLba = 0;
+  // V_DISK's chains of the MFT on the same disk.
+  ChainTable chains;
 };
 
 // Records a chosen disk: its number, geometry and serial. The computed values are cleared.

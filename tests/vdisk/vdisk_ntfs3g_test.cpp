@@ -101,6 +101,7 @@ struct Image {
   std::uint64_t mftLba = 0;
   std::uint64_t copyLba = 0;     // the boot sector's copy in the volume's last sector
   std::uint64_t recordLba = 0;   // the FILE record of Docs/report.doc
+  std::uint64_t mirrorLba = 0;   // the MFT's mirror
   Tree expected;
   std::string manifest;
 };
@@ -122,6 +123,7 @@ std::optional<Image> makeImage(const std::string& dir, std::uint64_t clusterByte
   image.spc = fsstatValue(fsstat, "Cluster Size: ") / 512;
   image.mftLba = kStart + fsstatValue(fsstat, "First Cluster of MFT: ") * image.spc;
   image.copyLba = kStart + fsstatValue(fsstat, "Total Sector Range: 0 - ") + 1;
+  image.mirrorLba = kStart + fsstatValue(fsstat, "First Cluster of MFT Mirror: ") * image.spc;
   const std::string fls = fileText(dir + "/fls.txt");
   for (const std::string& line : linesOf(fls)) {
     const std::vector<std::string> f = split(line, '\t');
@@ -217,6 +219,51 @@ TEST(VdiskNtfs3g, ClustersOf512BytesTo64KiBAreRebuiltFromEachStructure) {
       const Tree tree = vdiskTree(*image, c.mode, c.lba, out);
       EXPECT_EQ(tree, image->expected) << "got:\n" << tree << "expected:\n" << image->expected;
       EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    }
+    std::filesystem::remove_all(image->dir);
+  }
+}
+
+// chains over the image with everything kept, the rows imported; then the result as list prints it.
+Tree chainsTree(const Image& image, const std::string& import, std::uint64_t lba, std::string& out) {
+  std::string err;
+  const int status = cli({"--disk", image.disk, "--folder", image.dir, "chains", "0", import, std::to_string(lba),
+                          "--all", "--deleted", "--keep-system"},
+                         out, err);
+  EXPECT_EQ(status, 0) << out << err;
+  std::string listed;
+  EXPECT_EQ(cli({"--disk", image.disk, "--folder", image.dir, "list", "--paths"}, listed, err), 0) << err;
+  return treeOfList(listed);
+}
+
+TEST(VdiskNtfs3g, ChainsImportedFromEachStructureRebuildTheIntactTree) {
+  const std::uint64_t sizes[] = {512, 4096, 65536};
+  vartena::testing::TempDir dir;
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE("mkntfs -c " + std::to_string(size));
+    std::string reason;
+    const std::optional<Image> image = makeImage(dir.file("c" + std::to_string(size)), size, reason);
+    if (!image) {
+      if (!::testing::Test::HasFailure()) GTEST_SKIP() << "no NTFS image: " << reason;
+      return;
+    }
+    // The MFT's first fragment starts at the MFT (fsstat's first cluster of the MFT).
+    const std::string firstRow = "  1  " + std::to_string(image->mftLba) + ":";
+    struct Case {
+      const char* import;
+      std::uint64_t lba;
+    } cases[] = {{"--import-boot", kStart},        {"--import-boot", image->copyLba},
+                 {"--import-mft", image->mftLba},  {"--import-mft", image->mirrorLba},
+                 {"--import-record", image->recordLba}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.import) + " " + std::to_string(c.lba));
+      std::string out;
+      const Tree tree = chainsTree(*image, c.import, c.lba, out);
+      EXPECT_EQ(tree, image->expected) << "got:\n" << tree << "expected:\n" << image->expected;
+      EXPECT_NE(out.find("The beginning of the virtual disk : " + std::to_string(kStart) + "\n"), std::string::npos)
+          << out;
+      EXPECT_NE(out.find("Cluster size in sectors: " + std::to_string(size / 512) + "\n"), std::string::npos) << out;
+      EXPECT_NE(out.find(firstRow), std::string::npos) << out;
     }
     std::filesystem::remove_all(image->dir);
   }
