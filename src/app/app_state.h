@@ -48,6 +48,9 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The browser's title after a scan of no drive letter that names its own (MFT chains); null
+  // for the others.
+  const texts::TextPair* scanTitle = nullptr;
   // The virtual disk the dialogs V_BOOT, V_MFT and V_FR computed last, kept for the run (the
   // sector viewer's virtual-disk views count in it too).
   vdisk::VirtualDiskParams virtualDisk;

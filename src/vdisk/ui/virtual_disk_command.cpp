@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filters/ui/filtr_dialog.h"
+#include "vdisk/ui/chain_command.h"
 #include "viewer/viewed_volume.h"
 #include "state/termination.h"
 #include "widgets/command_ids.h"
@@ -61,6 +62,14 @@ VirtualDiskDialogRunner setVirtualDiskDialogRunner(VirtualDiskDialogRunner runne
 
 FiltvRunner setFiltvRunner(FiltvRunner runner) { return std::exchange(filterRunner(), std::move(runner)); }
 
+void runFiltv(filters::ui::FilterDialog& dialog) {
+  if (filterRunner()) {
+    filterRunner()(dialog);
+  } else {
+    dialog.exec();
+  }
+}
+
 VirtualDiskCommand::VirtualDiskCommand(widgets::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
   setObjectName(QStringLiteral("vartenaVirtualDiskCommand"));
 }
@@ -89,11 +98,7 @@ void VirtualDiskCommand::reconstruct() {
   if (m_busy || widgets::ProgressWindow::anyOpen()) return;
   app::AppState& app = m_shell.app();
   filters::ui::FilterDialog filter(app.filter, app.language, m_shell.mainWindow());
-  if (filterRunner()) {
-    filterRunner()(filter);
-  } else {
-    filter.exec();
-  }
+  runFiltv(filter);
   if (app.filter.dialogCancelled != 0 || filter.result() != QDialog::Accepted) return;
 
   operations::VirtualDiskRequest request;
@@ -154,6 +159,7 @@ void registerVirtualDiskCommands(widgets::ShellServices& shell) {
   shell.commands().add(widgets::cmd::kVirtualFromMft, [command] { command->openDialog(DialogKind::Mft); });
   shell.commands().add(widgets::cmd::kVirtualFromRecord, [command] { command->openDialog(DialogKind::Record); });
   shell.commands().add(widgets::cmd::kVirtualDiskTree, [command] { command->reconstruct(); });
+  registerChainCommand(shell);
 }
 
 }  // namespace vartena::vdisk::ui

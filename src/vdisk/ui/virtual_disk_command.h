@@ -34,6 +34,8 @@ using VirtualDiskDialogRunner = std::function<void(VirtualDiskDialog& dialog)>;
 using FiltvRunner = std::function<void(filters::ui::FilterDialog& dialog)>;
 VirtualDiskDialogRunner setVirtualDiskDialogRunner(VirtualDiskDialogRunner runner);
 FiltvRunner setFiltvRunner(FiltvRunner runner);
+// FILTV run as the runner says (shared by 2207 and 2107).
+void runFiltv(filters::ui::FilterDialog& dialog);
 
 class VirtualDiskCommand final : public QObject {
  public:
