@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "disk/le_bytes.h"
+#include "fixtures/faulty_disk.h"
 #include "fixtures/memory_disk.h"
 #include "ntfs/record_builder.h"
 #include "sample/ntfs_builder.h"
 #include "vdisk/boot_computation.h"
+#include "vdisk/chain_import.h"
 #include "vdisk/fragment_table.h"
 #include "vdisk/mft_computation.h"
 #include "vdisk/record_computation.h"
@@ -431,6 +433,120 @@ TEST(VolumeMath, NothingWrapsAndNothingIsDividedByZero) {
   EXPECT_EQ(clampToDisk(7, 0), 0u);
   for (std::uint64_t spc : {1u, 2u, 4u, 8u, 16u, 32u, 64u, 128u}) EXPECT_TRUE(validSectorsPerCluster(spc)) << spc;
   for (std::uint64_t spc : {0u, 3u, 12u, 256u}) EXPECT_FALSE(validSectorsPerCluster(spc)) << spc;
+}
+
+// The rows an MFT's runs give, by hand: start = LCN x spc + volume start, end = start + clusters x spc.
+std::vector<ChainRow> rowsOf(const Volume& v) {
+  std::vector<ChainRow> rows;
+  for (const auto& [lcn, clusters] : v.mftRuns) rows.push_back({true, kStart + lcn * kSpc, kStart + (lcn + clusters) * kSpc});
+  return rows;
+}
+
+TEST(ChainImport, EachStructureGivesTheStartTheClusterAndEveryFragment) {
+  const Volume v = makeVolume(11);
+  ASSERT_EQ(v.mftRuns.size(), 11u);
+  Disk d(v.disk);
+  struct Case {
+    ChainImportKind kind;
+    disk::Lba lba;
+  } cases[] = {{ChainImportKind::BootSector, kStart},
+               {ChainImportKind::BootSector, kStart + kVolumeSectors - 1},  // the copy in the last sector
+               {ChainImportKind::MftStart, kMftLba},
+               {ChainImportKind::FileRecord, kMftLba + 2 * 5}};  // the root folder's record, in the first fragment
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lba);
+    const ChainImport imported = importChains(*d.device, c.kind, c.lba, kDiskSectors);
+    ASSERT_EQ(imported.status, ChainImportStatus::Imported);
+    EXPECT_EQ(imported.virtualStart, kStart);
+    EXPECT_EQ(imported.sectorsPerCluster, kSpc);
+    EXPECT_EQ(imported.fragments, rowsOf(v));
+    // Eight rows; the three fragments beyond them are counted, not dropped silently.
+    ChainTable table;
+    storeImport(imported, table);
+    for (std::size_t i = 0; i < kChainRows; ++i) EXPECT_EQ(table.rows[i], rowsOf(v)[i]);
+    EXPECT_EQ(table.fragmentsLeftOut, 3u);
+    EXPECT_EQ(checkTable(table, kDiskSectors).check, ChainTableCheck::Ready);
+  }
+}
+
+TEST(ChainImport, BootSectorsAreJudgedByTheirOwnFields) {
+  const Volume v = makeVolume();
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    std::uint64_t value;
+    int width;
+    ChainImportStatus expected;
+    bool mirrorToo = false;  // the mirror's cluster set to the same value
+  } cases[] = {
+      {"no geometry, as mkntfs writes on an image", 0x18, 0, 4, ChainImportStatus::Imported},
+      {"4096 bytes per sector", 0x0B, 4096, 2, ChainImportStatus::NotBootSector},
+      {"3 sectors per cluster", 0x0D, 3, 1, ChainImportStatus::NotBootSector},
+      {"records of 2048 bytes", 0x40, 0xF5, 1, ChainImportStatus::NotBootSector},
+      {"an MFT past the volume", 0x30, kVolumeSectors, 8, ChainImportStatus::NotBootSector},
+      {"no mirror", 0x38, 0, 8, ChainImportStatus::NotBootSector},
+      {"an MFT cluster that holds no $MFT: the mirror's copy serves", 0x30, kMftLcn + 40, 8, ChainImportStatus::Imported},
+      {"neither holds one", 0x30, kMftLcn + 40, 8, ChainImportStatus::NoChain, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = v.disk;
+    std::span<std::uint8_t> boot(bytes.data() + kStart * 512, 512);
+    for (int i = 0; i < c.width; ++i) boot[c.offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
+    if (c.mirrorToo) disk::put64(boot, 0x38, c.value);
+    Disk d(bytes);
+    EXPECT_EQ(importChains(*d.device, ChainImportKind::BootSector, kStart, kDiskSectors).status, c.expected);
+  }
+}
+
+TEST(ChainImport, LbaZeroAndUnreadableSectorsAreSaidSo) {
+  const Volume v = makeVolume();
+  Disk d(v.disk);
+  EXPECT_EQ(importChains(*d.device, ChainImportKind::BootSector, 0, kDiskSectors).status, ChainImportStatus::NotBootSector);
+  EXPECT_EQ(importChains(*d.device, ChainImportKind::MftStart, 0, kDiskSectors).status, ChainImportStatus::NotMft);
+  EXPECT_EQ(importChains(*d.device, ChainImportKind::FileRecord, 0, kDiskSectors).status,
+            ChainImportStatus::NotFileRecord);
+  // The $MFT record and its mirror's copy cannot be read: every import that needs them says so.
+  testing::FaultyDiskProvider faulty(0, v.disk);
+  faulty.plan().unreadable.insert(kMftLba);
+  faulty.plan().unreadable.insert(kStart + disk::le64(v.disk, kStart * 512 + 0x38) * kSpc);
+  auto device = faulty.open(0, disk::OpenMode::Read);
+  ASSERT_TRUE(device.ok());
+  for (const auto& [kind, lba] : {std::pair{ChainImportKind::BootSector, kStart}, std::pair{ChainImportKind::MftStart, kMftLba},
+                                  std::pair{ChainImportKind::FileRecord, kMftLba + 2 * v.bigFile}}) {
+    SCOPED_TRACE(lba);
+    EXPECT_EQ(importChains(*device.value(), kind, lba, kDiskSectors).status, ChainImportStatus::Unreadable);
+  }
+}
+
+TEST(ChainTableCheck, RowsAndClusterSizes) {
+  struct Case {
+    ChainRow row;
+    RowCheck expected;
+  } cases[] = {{{true, kStart, kStart + 10}, RowCheck::Valid},
+               {{true, kStart - 1, kStart + 10}, RowCheck::BeforeStart},
+               {{true, kStart + 10, kStart + 10}, RowCheck::Empty},
+               {{true, kStart, kDiskSectors}, RowCheck::Valid},
+               {{true, kStart, kDiskSectors + 1}, RowCheck::PastDisk},
+               {{true, 0x100000000ULL, 0x100000400ULL}, RowCheck::PastDisk}};
+  for (const Case& c : cases) EXPECT_EQ(checkRow(c.row, kStart, kDiskSectors), c.expected) << c.row.start;
+  // 64-bit rows on a disk past 2^32 sectors.
+  EXPECT_EQ(checkRow({true, 0x100000000ULL, 0x100000400ULL}, kStart, 0x200000000ULL), RowCheck::Valid);
+  ChainTable table;
+  table.virtualStart = kStart;
+  table.rows[3] = {true, 0x100000000ULL, 0x100000400ULL};
+  for (const std::uint32_t spc : {0u, 3u, 256u}) {
+    table.sectorsPerCluster = spc;
+    EXPECT_EQ(checkTable(table, 0x200000000ULL).check, ChainTableCheck::BadCluster) << spc;
+  }
+  table.sectorsPerCluster = 128;
+  EXPECT_EQ(checkTable(table, 0x200000000ULL).check, ChainTableCheck::Ready);
+  const ntfs::ChainRanges ranges = rangesOf(table);
+  EXPECT_EQ(ranges[3].startLba, 0x100000000ULL);
+  EXPECT_EQ(ranges[3].sectorCount, 0x400u);
+  EXPECT_EQ(ranges[0].sectorCount, 0u);
+  table.rows[3].set = false;
+  EXPECT_EQ(checkTable(table, 0x200000000ULL).check, ChainTableCheck::NoRows);
 }
 
 }  // namespace
