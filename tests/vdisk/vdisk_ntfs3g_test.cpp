@@ -265,6 +265,30 @@ TEST(VdiskNtfs3g, ChainsImportedFromEachStructureRebuildTheIntactTree) {
       EXPECT_NE(out.find("Cluster size in sectors: " + std::to_string(size / 512) + "\n"), std::string::npos) << out;
       EXPECT_NE(out.find(firstRow), std::string::npos) << out;
     }
+    // The chains the diagnostic scan reports, typed in as rows (a chain ends at its last record's
+    // LBA; the row ends after that record), rebuild the same tree.
+    const std::string reports = image->dir + "/reports";
+    std::filesystem::create_directories(reports);
+    std::string out, err;
+    ASSERT_EQ(cli({"--disk", image->disk, "--folder", image->dir, "diagnose", "0", "--ntfs", "--min-chain", "1", "--out",
+                   reports},
+                  out, err),
+              0)
+        << out << err;
+    std::vector<std::string> typed = {"--disk", image->disk, "--folder", image->dir, "chains", "0", "--start",
+                                      std::to_string(kStart), "--spc", std::to_string(size / 512)};
+    for (const std::string& line : linesOf(fileText(reports + "/VartenaDiskAnalyzerSTRING.txt"))) {
+      const std::vector<std::string> f = split(line, '|');
+      if (f.size() != 6 || f[1].find_first_of("0123456789") == std::string::npos) continue;
+      typed.push_back("--range");
+      typed.push_back(std::to_string(std::stoull(f[1])) + ":" + std::to_string(std::stoull(f[2]) + 2));
+    }
+    ASSERT_GT(typed.size(), 11u);
+    for (const char* option : {"--all", "--deleted", "--keep-system"}) typed.push_back(option);
+    ASSERT_EQ(cli(typed, out, err), 0) << out << err;
+    std::string listed;
+    ASSERT_EQ(cli({"--disk", image->disk, "--folder", image->dir, "list", "--paths"}, listed, err), 0) << err;
+    EXPECT_EQ(treeOfList(listed), image->expected);
     std::filesystem::remove_all(image->dir);
   }
 }
