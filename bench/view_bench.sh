@@ -19,7 +19,7 @@ command -v bc >/dev/null || { echo "bc is needed"; exit 77; }
 if [ ! -x "$build/src/cli/vartena-cli" ]; then
   cmake -S "$here/.." -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARTENA_WERROR=OFF >/dev/null
 fi
-cmake --build "$build" --target vartena-cli >"$build/view_bench_build.log" 2>&1 || { cat "$build/view_bench_build.log"; exit 1; }
+cmake --build "$build" -j 4 --target vartena-cli >"$build/view_bench_build.log" 2>&1 || { cat "$build/view_bench_build.log"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 image=$work/view_bench.img

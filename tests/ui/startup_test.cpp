@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <map>
 
+#include "fixtures/temp_dir.h"
 #include "shell/shell_options.h"
 #include "shell/startup.h"
 
@@ -116,8 +117,9 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
 }
 
 TEST(StartupRights, FlavourFollowsPkexecOnThePath) {
-  std::string dir = ::testing::TempDir() + "vartena_path_test";
-  std::string bin = dir + "/pkexec";
+  const vartena::testing::TempDir temp;
+  const std::string dir = temp.path();
+  const std::string bin = temp.file("pkexec");
   ASSERT_EQ(std::system(("mkdir -p " + dir + " && printf '#!/bin/sh\\n' > " + bin + " && chmod +x " + bin).c_str()), 0);
   EXPECT_EQ(shell::rightsFlavour(("/nonexistent:" + dir).c_str()), shell::RightsFlavour::Desktop);
   EXPECT_EQ(shell::rightsFlavour("/nonexistent"), shell::RightsFlavour::Plain);
