@@ -1,20 +1,12 @@
 // The browser over a scanned volume whose names code page 1251 cannot hold: the folder tree and
 // the list show each name whole, as the volume holds it. Grabbed to PNG for the eye.
 #include <QImage>
-#include <QTableWidget>
-#include <QTreeWidget>
-#include <iostream>
+#include <QTreeView>
 
 #include "browser_fixture.h"
 
 namespace vartena::browser_ui_test {
 namespace {
-
-QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
-  for (int i = 0; i < parent->childCount(); ++i)
-    if (parent->child(i)->text(0) == name) return parent->child(i);
-  return nullptr;
-}
 
 TEST(BrowserFullNames, TreeAndListShowNamesWhole) {
   sample::NtfsBuilder b({});
@@ -51,26 +43,26 @@ TEST(BrowserFullNames, TreeAndListShowNamesWhole) {
     browser::ui::BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
     w.show();
     ASSERT_TRUE(waitIdle(w));
-    QTreeWidgetItem* top = w.treeWidget()->topLevelItem(0);
-    QTreeWidgetItem* root = childNamed(top, QStringLiteral("ROOT FOLDER"));
-    ASSERT_NE(root, nullptr);
-    QTreeWidgetItem* reports = childNamed(root, QStringLiteral("Отчёты ЁёІіЇїЄєҐґ"));
-    ASSERT_NE(reports, nullptr);
-    ASSERT_NE(childNamed(reports, QStringLiteral("中文目录")), nullptr);
-    w.treeWidget()->setCurrentItem(reports);
+    const QModelIndex root = treeChild(treeTop(w), lang == texts::UiLanguage::Russian ? QStringLiteral("КОРНЕВАЯ ПАПКА")
+                                                                                      : QStringLiteral("ROOT FOLDER"));
+    ASSERT_TRUE(root.isValid());
+    const QModelIndex reports = treeChild(root, QStringLiteral("Отчёты ЁёІіЇїЄєҐґ"));
+    ASSERT_TRUE(reports.isValid());
+    ASSERT_TRUE(treeChild(reports, QStringLiteral("中文目录")).isValid());
+    w.treeView()->setCurrentIndex(reports);
     ASSERT_TRUE(waitIdle(w));
     QStringList names;
-    for (int row = 0; row < w.listWidget()->rowCount(); ++row) names << w.listWidget()->item(row, 0)->text();
+    for (int row = 0; row < rowCount(w); ++row) names << cell(w, row, 0);
     for (const char* name : {"中文目录", "Ελληνικά.doc", "mixed Ж中😀.jpg", longName.c_str()})
       EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << "\n" << names.join('\n').toStdString();
+    // The name column widens to the longest full name, not to its cut single-byte form.
+    for (int row = 0; row < rowCount(w); ++row)
+      EXPECT_TRUE(cellShowsWhole(w, row, 0)) << cell(w, row, 0).toStdString();
 
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const std::string out = folder.file(lang == texts::UiLanguage::Russian ? "names_ru.png" : "names_en.png");
-    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-    if (const char* keep = std::getenv("VARTENA_KEEP_PICTURES")) {
-      picture.save(QString::fromStdString(std::string(keep) + "/" + fs::path(out).filename().string()));
-    }
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::Russian ? QStringLiteral("names_ru") : QStringLiteral("names")));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "fixtures/temp_dir.h"
@@ -117,11 +119,14 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
 }
 
 TEST(StartupRights, FlavourFollowsPkexecOnThePath) {
-  const vartena::testing::TempDir temp;
-  const std::string dir = temp.path();
-  const std::string bin = temp.file("pkexec");
-  ASSERT_EQ(std::system(("mkdir -p " + dir + " && printf '#!/bin/sh\\n' > " + bin + " && chmod +x " + bin).c_str()), 0);
-  EXPECT_EQ(shell::rightsFlavour(("/nonexistent:" + dir).c_str()), shell::RightsFlavour::Desktop);
+  const testing::TempDir dir;
+  const std::string bin = dir.file("pkexec");
+  {
+    std::ofstream script(bin);
+    script << "#!/bin/sh\n";
+  }
+  std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
+  EXPECT_EQ(shell::rightsFlavour(("/nonexistent:" + dir.path()).c_str()), shell::RightsFlavour::Desktop);
   EXPECT_EQ(shell::rightsFlavour("/nonexistent"), shell::RightsFlavour::Plain);
   EXPECT_EQ(shell::rightsFlavour(nullptr), shell::RightsFlavour::Plain);
 }
