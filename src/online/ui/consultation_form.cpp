@@ -21,15 +21,6 @@ namespace {
 
 QString text(const texts::TextPair& pair, texts::UiLanguage lang) { return QString::fromUtf8(pair.in(lang)); }
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Information: break;
-  }
-  return widgets::MessageIcon::Information;
-}
-
 // The job's confirmation, asked on the form's (the GUI) thread while the worker waits.
 class FormQuestions final : public operations::JobQuestions {
  public:
@@ -124,8 +115,7 @@ void ConsultationForm::send() {
   worker.join();
 
   if (const std::optional<operations::JobMessage> m = operations::consultationMessage(m_outcome, request, lang)) {
-    widgets::MessageRequest shown{iconOf(m->kind), m->title, m->text, false};
-    widgets::showMessage(shown);
+    widgets::showMessage(*m);
   }
   if (m_outcome.status == operations::ConsultationStatus::FieldRefused) {
     switch (m_outcome.field) {

@@ -18,15 +18,6 @@ UnformatFilterRunner& filterRunner() {
   return runner;
 }
 
-widgets::MessageIcon iconOf(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::Information: return widgets::MessageIcon::Information;
-    case MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case MessageKind::Error: return widgets::MessageIcon::Error;
-  }
-  return widgets::MessageIcon::Error;
-}
-
 }  // namespace
 
 UnformatFilterRunner setUnformatFilterRunner(UnformatFilterRunner runner) {
@@ -103,7 +94,7 @@ void UnformatCommand::finish() {
 
 void UnformatCommand::showOutcome() {
   const JobMessage m = unformatMessage(m_outcome, m_counters, m_shell.app().language);
-  widgets::showMessage(widgets::MessageRequest{iconOf(m.kind), m.title, m.text, false});
+  widgets::showMessage(m);
   if (endsRun(m_outcome.status)) state::endProcess();
 }
 

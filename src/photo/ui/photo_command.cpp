@@ -34,16 +34,7 @@ RangeDialogRunner& rangeRunner() {
   return runner;
 }
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-  }
-  return widgets::MessageIcon::Error;
-}
-
-void show(const operations::JobMessage& m) { widgets::showMessage({iconOf(m.kind), m.title, m.text, false}); }
+void show(const operations::JobMessage& m) { widgets::showMessage(m); }
 
 // The question about an earlier result, with its creation time, disk (from 1) and count.
 std::string earlierQuestion(const EarlierResult& earlier, texts::UiLanguage lang) {

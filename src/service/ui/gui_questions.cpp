@@ -10,15 +10,6 @@
 namespace vartena::service::ui {
 namespace {
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Information: break;
-  }
-  return widgets::MessageIcon::Information;
-}
-
 // Runs show on the GUI thread and returns its answer; a worker thread waits for it.
 bool onGuiThread(QObject* context, const std::function<bool()>& show) {
   if (context == nullptr) context = qApp;
@@ -32,7 +23,7 @@ bool onGuiThread(QObject* context, const std::function<bool()>& show) {
 }  // namespace
 
 void showJobMessage(const operations::JobMessage& message) {
-  widgets::showMessage(widgets::MessageRequest{iconOf(message.kind), message.title, message.text});
+  widgets::showMessage(message);
 }
 
 bool GuiQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
@@ -53,10 +44,7 @@ bool GuiQuestions::confirm(const texts::MessagePair& question, const std::string
 }
 
 bool GuiQuestions::ask(const operations::JobQuestion& question) {
-  widgets::MessageRequest request;
-  request.icon = iconOf(question.message.kind);
-  request.title = question.message.title;
-  request.text = question.message.text;
+  widgets::MessageRequest request = widgets::messageRequestOf(question.message);
   request.yesNo = !question.okCancel;
   request.okCancel = question.okCancel;
   request.defaultNo = question.defaultNo;

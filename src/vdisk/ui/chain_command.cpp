@@ -21,15 +21,6 @@ ChainDialogRunner& dialogRunner() {
   return runner;
 }
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-  }
-  return widgets::MessageIcon::Error;
-}
-
 }  // namespace
 
 ChainDialogRunner setChainDialogRunner(ChainDialogRunner runner) {
@@ -101,7 +92,7 @@ void ChainCommand::finish() {
 
 void ChainCommand::showOutcome() {
   const operations::JobMessage m = operations::chainScanMessage(m_outcome, m_scan, m_shell.app().language);
-  widgets::showMessage(widgets::MessageRequest{iconOf(m.kind), m.title, m.text, false});
+  widgets::showMessage(m);
   if (operations::endsRun(m_outcome)) {
     state::endProcess();
     return;

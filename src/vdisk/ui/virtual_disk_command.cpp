@@ -26,15 +26,6 @@ FiltvRunner& filterRunner() {
   return runner;
 }
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-  }
-  return widgets::MessageIcon::Error;
-}
-
 // The virtual disk as the sector viewer counts in it.
 viewer::ViewedVolume viewedVolumeOf(const VirtualDiskParams& params) {
   const disk::VolumeGeometry g = volumeOf(params);
@@ -143,7 +134,7 @@ void VirtualDiskCommand::finish() {
 
 void VirtualDiskCommand::showOutcome() {
   const operations::JobMessage m = operations::virtualDiskMessage(m_outcome, m_scan, m_shell.app().language);
-  widgets::showMessage(widgets::MessageRequest{iconOf(m.kind), m.title, m.text, false});
+  widgets::showMessage(m);
   if (operations::endsRun(m_outcome)) {
     state::endProcess();
     return;

@@ -25,15 +25,6 @@ namespace cmd = widgets::cmd;
 
 constexpr const char* kObjectName = "vartenaViewerCommands";
 
-widgets::MessageIcon iconOf(operations::MessageKind kind) {
-  switch (kind) {
-    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
-    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
-    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
-  }
-  return widgets::MessageIcon::Error;
-}
-
 }  // namespace
 
 ViewerCommands::ViewerCommands(widgets::ShellServices& shell)
@@ -57,11 +48,7 @@ void ViewerCommands::ensureLoaded(SectorReader& reader) {
 bool ViewerCommands::report(ViewStatus status) {
   if (status == ViewStatus::Shown) return true;
   const operations::JobMessage m = viewMessage(status, m_shell.app().language);
-  widgets::MessageRequest request;
-  request.icon = iconOf(m.kind);
-  request.title = m.title;
-  request.text = m.text;
-  widgets::showMessage(request);
+  widgets::showMessage(m);
   return false;
 }
 
