@@ -21,7 +21,8 @@ if [ ! -s "$image.done" ]; then
   mnt=$(mktemp -d)
   ntfs-3g "$image" "$mnt" || { echo "ntfs-3g cannot mount here"; exit 77; }
   # 100 folders of 100 files; sizes from 1 KB to about 200 KB, 1 GB in all.
-  head -c 256M /dev/urandom > "$work/pool"
+  python3 -c 'import random, sys; r = random.Random(11); [sys.stdout.buffer.write(r.randbytes(1 << 20)) for _ in range(256)]' \
+    > "$work/pool"  # seeded, the same on every run
   python3 - "$mnt" "$work/pool" "$files" <<'PY'
 import os, random, sys
 mnt, pool, files = sys.argv[1], sys.argv[2], int(sys.argv[3])

@@ -28,7 +28,8 @@ src=$work/source.img
 dst=$work/target.img
 out=$work/dump.bin
 
-head -c 1G /dev/urandom > "$src"
+python3 -c 'import random, sys; r = random.Random(5); [sys.stdout.buffer.write(r.randbytes(1 << 20)) for _ in range(1024)]' \
+  > "$src"  # seeded, the same on every run
 # The target is allocated in full and carries the write mark, so that no tool pays for blocks.
 dd if=/dev/zero of="$dst" bs=1M count=1024 status=none
 printf 'WRITING ENABLED ' | dd of="$dst" bs=1 seek=$((62 * 512)) conv=notrunc status=none

@@ -11,5 +11,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-dev \
   libcurl4-openssl-dev zlib1g-dev p7zip-full \
-  sleuthkit ntfs-3g dosfstools mtools fdisk gdisk gddrescue fuse3 libfuse3-dev \
+  sleuthkit ntfs-3g attr dosfstools mtools fdisk gdisk gddrescue fuse3 libfuse3-dev \
   xvfb xauth xdotool imagemagick libimage-exiftool-perl >/dev/null

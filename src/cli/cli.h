@@ -12,7 +12,8 @@ namespace vartena::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;  // refused input, with a one-line message on stderr
 constexpr int kExitUsage = 2;
-constexpr int kExitIncomplete = 3;  // done, but with losses named on stderr (MFT records not read)
+constexpr int kExitIncomplete = 3;  // done with losses named on stderr: MFT records not read (tree); files incomplete, damaged, encrypted or guessed (extract)
+constexpr int kExitStopped = 130;   // extract: stopped by SIGINT (as a shell reports an interrupted command)
 
 struct CliContext {
   app::AppState& app;

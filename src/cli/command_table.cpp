@@ -27,6 +27,12 @@ const std::vector<CommandEntry>& commandTable() {
                           "                                               copy a sector range onto a marked disk"},
       {"zero", runZero, "zero N [--first LBA] [--count S] [--yes]     zero disk N (or a range); zero N --resume [--yes]"},
       {"dump", runDump, "dump N --first LBA --count S FILE [--yes]    write a sector range of disk N to FILE"},
+      {"hide", runHide, "hide N                                       hide disk N from the system (sectors 0-3 kept at 58-61)"},
+      {"restore", runRestore, "restore N                                    make hidden disk N visible again"},
+      {"search", runSearch, "search N (--mask FILE | --context FILE | --text TEXT) [--section K] [--offset O]\n"
+                            "         [--length L] [--anywhere] [--first LBA] [--end LBA] [--max-matches K]\n"
+                            "                                               find a string in the sectors of disk N"},
+      {"clean", runClean, "clean LETTER [--free-space] [--yes]          clean logical disk LETTER of the traces of deleted files"},
       {"diagnose", runDiagnose,
        "diagnose (N | LETTER) [--first LBA] [--last LBA] [--ntfs] [--fat] [--min-chain K] [filter options] --out DIR\n"
        "                                               the diagnostic scan and its reports"},

@@ -35,6 +35,12 @@ int runClone(CliContext& ctx, const std::vector<std::string>& args);
 int runZero(CliContext& ctx, const std::vector<std::string>& args);
 int runDump(CliContext& ctx, const std::vector<std::string>& args);
 
+// maintenance_commands.cpp
+int runHide(CliContext& ctx, const std::vector<std::string>& args);
+int runRestore(CliContext& ctx, const std::vector<std::string>& args);
+int runSearch(CliContext& ctx, const std::vector<std::string>& args);
+int runClean(CliContext& ctx, const std::vector<std::string>& args);
+
 // sample_commands.cpp
 int runDemoImage(CliContext& ctx, const std::vector<std::string>& args);
 

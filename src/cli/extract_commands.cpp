@@ -1,5 +1,10 @@
 // extract --out DIR [--all | --path GLOB ...]: the chosen files of the last result written with
-// their folders, by the extraction job the browser uses.
+// their folders, by the extraction job the browser uses. SIGINT (Ctrl-C) stops it the way the
+// progress window's stop does: the file being written is set aside as NAME.partial, the summary
+// tells what was written.
+#include <signal.h>
+
+#include <atomic>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -16,12 +21,36 @@ namespace {
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / 1'000'000) + " MB"; }
 
-void printProblems(std::ostream& out, const char* heading, const std::vector<recovery::ExtractionProblem>& problems) {
+void printProblems(std::ostream& out, const char* heading, const std::vector<recovery::ExtractionProblem>& problems,
+                   texts::UiLanguage lang) {
   out << heading << problems.size() << "\n";
-  for (const auto& p : problems) out << "  " << p.path << ": " << p.reason << "\n";
+  for (const auto& p : problems) out << "  " << p.path << ": " << operations::problemText(p, lang) << "\n";
+}
+
+// The stop flag SIGINT sets while an extraction runs (a lock-free atomic: safe in a handler).
+std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::atomic<bool>*>::is_always_lock_free);
+
+extern "C" void stopOnInterrupt(int) {
+  if (std::atomic<bool>* flag = g_stopFlag.load()) flag->store(true);
 }
 
 }  // namespace
+
+InterruptStops::InterruptStops(std::atomic<bool>& stop) {
+  g_stopFlag.store(&stop);
+  struct sigaction action {};
+  action.sa_handler = stopOnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // A second Ctrl-C ends the program at once, as usual.
+  action.sa_flags = SA_RESETHAND;
+  m_installed = ::sigaction(SIGINT, &action, &m_previous) == 0;
+}
+
+InterruptStops::~InterruptStops() {
+  if (m_installed) ::sigaction(SIGINT, &m_previous, nullptr);
+  g_stopFlag.store(nullptr);
+}
 
 int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   operations::ExtractionRequest request;
@@ -57,6 +86,7 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args) {
   operations::ExtractionJob job(table, *ctx.app.disks, ctx.app.partitions, std::move(request), progress, questions);
   operations::ExtractionOutcome outcome = job.prepare();
   if (outcome.status == operations::ExtractionStatus::Ready) {
+    const InterruptStops interrupt(progress.stopRequested);
     runWithProgress(ctx, [&] { outcome = job.run(); }, [&] {
       return "extracting: " + megabytes(progress.bytesWritten.load(std::memory_order_relaxed)) + " of " +
              megabytes(progress.totalBytes.load(std::memory_order_relaxed));
@@ -72,21 +102,31 @@ int reportExtraction(CliContext& ctx, const operations::ExtractionOutcome& outco
     case ExtractionStatus::Written:
     case ExtractionStatus::Incomplete:
     case ExtractionStatus::SomeFailed:
+    case ExtractionStatus::Stopped:
     case ExtractionStatus::DiskLost:
-      if (outcome.single && outcome.status != ExtractionStatus::Written) return refuse(ctx, message);
+      if (outcome.single && outcome.status == ExtractionStatus::SomeFailed) return refuse(ctx, message);
       break;
     default:
       return refuse(ctx, message);
   }
   printMessage(ctx.out, message);
   const recovery::ExtractionSummary& s = outcome.summary;
-  ctx.out << "files written: " << s.written.size() << "\n";
+  const texts::UiLanguage lang = ctx.app.language;
+  ctx.out << "files written: " << s.filesWritten << "\n";
   ctx.out << "bytes written: " << s.bytesWritten << "\n";
-  printProblems(ctx.out, "incomplete:    ", s.incomplete);
-  printProblems(ctx.out, "guessed:       ", s.guessed);
-  printProblems(ctx.out, "failures:      ", s.failed);
-  if (outcome.status == ExtractionStatus::DiskLost || outcome.status == ExtractionStatus::SomeFailed) return kExitRefused;
-  return kExitOk;
+  ctx.out << "renamed:       " << s.renamed << "\n";
+  printProblems(ctx.out, "incomplete:    ", s.incomplete, lang);
+  printProblems(ctx.out, "damaged:       ", s.damaged, lang);
+  printProblems(ctx.out, "encrypted:     ", s.encrypted, lang);
+  printProblems(ctx.out, "guessed:       ", s.guessed, lang);
+  printProblems(ctx.out, "failures:      ", s.failed, lang);
+  if (s.stopped) ctx.out << "stopped; cut:  " << (s.partialKept ? (s.partialPath.empty() ? "(removed)" : s.partialPath) : "-") << "\n";
+  switch (outcome.status) {
+    case ExtractionStatus::Written: return kExitOk;
+    case ExtractionStatus::Incomplete: return kExitIncomplete;
+    case ExtractionStatus::Stopped: return kExitStopped;
+    default: return kExitRefused;
+  }
 }
 
 }  // namespace vartena::cli

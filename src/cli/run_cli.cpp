@@ -13,6 +13,9 @@ void printUsage(std::ostream& err) {
          "commands:\n";
   for (const CommandEntry& entry : commandTable()) err << "  " << entry.usage << "\n";
   err << filterOptionsHelp();
+  err << "exit status: 0 done; 1 refused (one line on stderr), or extract: a file not written or the disk lost;\n"
+         "  2 usage error; 3 extract: every file written, but some incomplete, damaged, encrypted or guessed\n"
+         "  (named in the summary); 130 extract: stopped by Ctrl-C (the file being written kept as NAME.partial)\n";
 }
 
 }  // namespace

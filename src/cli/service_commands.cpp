@@ -1,12 +1,11 @@
 // The disk service commands: mark N (on|off), clone, zero and dump. Each builds the request of
 // its job from the options and prints the job's outcome; the jobs decide every refusal. Nothing is
 // written to a disk without --yes, which is the answer to the questions the GUI would ask.
-#include <charconv>
-#include <functional>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/job_runner.h"
+#include "cli/service_support.h"
 #include "disk/disk_catalogue.h"
 #include "operations/clone_job.h"
 #include "operations/dump_job.h"
@@ -18,25 +17,6 @@
 namespace vartena::cli {
 namespace {
 
-// The answers of the service commands: --yes to every question; a lost disk as the CLI waits for it.
-class ServiceQuestions final : public operations::JobQuestions {
- public:
-  ServiceQuestions(CliContext& ctx, bool yes) : m_lost(ctx), m_yes(yes) {}
-  bool retryLostDisk(disk::DiskNumber d, disk::Lba lba, int code) override { return m_lost.retryLostDisk(d, lba, code); }
-  bool confirm(const texts::MessagePair& question, const std::string&) override { return answer(question.title.en); }
-  bool ask(const operations::JobQuestion& question) override { return answer(question.message.title); }
-  const std::string& declined() const { return m_declined; }
-
- private:
-  bool answer(const std::string& title) {
-    if (!m_yes && m_declined.empty()) m_declined = title;
-    return m_yes;
-  }
-  CliQuestions m_lost;
-  bool m_yes;
-  std::string m_declined;
-};
-
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::uint64_t> first, last, count, target;
@@ -45,11 +25,6 @@ struct Options {
   bool resume = false;
   bool bad = false;
 };
-
-bool parseNumber(const std::string& text, std::uint64_t& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
-}
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
@@ -75,49 +50,6 @@ Options parseOptions(const std::vector<std::string>& args) {
     else o.positional.push_back(a);
   }
   return o;
-}
-
-bool diskNumber(const std::string& text, disk::DiskNumber& n) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
-  n = text[0] - '0';
-  return true;
-}
-
-service::MachineView machineOf(const CliContext& ctx) {
-  service::MachineView m;
-  m.programFolder = ctx.app.programFolder;
-  return m;
-}
-
-std::optional<service::ConfirmedDisk> confirmed(CliContext& ctx, disk::DiskNumber n) {
-  const disk::DiskRecord r = disk::identifyDisk(*ctx.app.disks, n);
-  if (!r.present) {
-    const std::string path = ctx.app.disks->pathOf(n);
-    ctx.err << "vartena-cli: disk " << n << (path.empty() ? " is not given" : " (" + path + ") cannot be opened") << "\n";
-    return std::nullopt;
-  }
-  return service::confirmedDisk(n, r);
-}
-
-// A job's message: in full on stdout when it succeeded, as one line on stderr when it did not.
-int report(CliContext& ctx, const operations::JobMessage& message, bool ok) {
-  if (!ok) return refuse(ctx, message);
-  printMessage(ctx.out, message);
-  return kExitOk;
-}
-
-int needYes(CliContext& ctx, const std::string& what) {
-  ctx.err << "vartena-cli: " << what << " was not answered; nothing was written (answer with --yes)\n";
-  return kExitRefused;
-}
-
-// The progress line of a copy or a zeroing.
-std::function<std::string()> progressLine(const state::OperationCounters& op, const char* verb) {
-  return [&op, verb] {
-    return std::string(verb) + ": LBA " + std::to_string(op.position.load(std::memory_order_relaxed)) + ", " +
-           std::to_string(op.done.load(std::memory_order_relaxed)) + " of " +
-           std::to_string(op.total.load(std::memory_order_relaxed)) + " sectors";
-  };
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "disk/mount_info.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,48 @@ std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, c
       if (!wanted.empty() && device == wanted) return MountedDevice{device, unescapeMountField(mountPoint)};
   }
   return std::nullopt;
+}
+
+std::optional<MountedDevice> firstMountOfFile(const std::string& mountInfoPath, std::uint64_t fileSystem,
+                                              std::uint64_t inode) {
+  std::ifstream in(mountInfoPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    // mount-id parent-id major:minor root mount-point options [optional fields] - type source ...
+    const std::size_t separator = line.find(" - ");
+    if (separator == std::string::npos) continue;
+    std::istringstream head(line.substr(0, separator));
+    std::string id, parent, device, root, mountPoint;
+    if (!(head >> id >> parent >> device >> root >> mountPoint)) continue;
+    std::istringstream tail(line.substr(separator + 3));
+    std::string type, source;
+    if (!(tail >> type >> source)) continue;
+    source = unescapeMountField(source);
+    if (source.empty() || source[0] != '/') continue;
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (static_cast<std::uint64_t>(st.st_dev) == fileSystem && static_cast<std::uint64_t>(st.st_ino) == inode)
+      return MountedDevice{device, unescapeMountField(mountPoint)};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor) {
+  std::vector<std::string> sources;
+  if (majorMinor.empty()) return sources;
+  std::ifstream in(mountInfoPath);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device;
+    if (!(fields >> id >> parent >> device) || device != majorMinor) continue;
+    // The optional fields end at " - "; the file system type and the source follow.
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::istringstream tail(line.substr(dash + 3));
+    std::string type, source;
+    if (tail >> type >> source) sources.push_back(unescapeMountField(source));
+  }
+  return sources;
 }
 
 }  // namespace vartena::disk

@@ -2,6 +2,7 @@
 // (/sys/block and /proc/self/mountinfo on a live system, a temporary folder in tests).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ std::optional<DeviceNode> findPartitionNode(const std::string& sysBlockDir, cons
 // ("\040" for a space) undone; empty when the device is not mounted.
 std::string mountPointOf(const std::string& mountInfoPath, const std::string& majorMinor);
 
+// The mount sources (the field after the file system type: a device node, an image file, or a
+// name such as "tmpfs") of every mount of the device majorMinor, escapes undone.
+std::vector<std::string> mountSourcesOf(const std::string& mountInfoPath, const std::string& majorMinor);
+
 // The first line of a mountinfo table whose device is one of majorMinors: that device and its
 // mount point (escapes undone). Nothing when none of them is mounted.
 struct MountedDevice {
@@ -31,5 +36,11 @@ struct MountedDevice {
   std::string mountPoint;
 };
 std::optional<MountedDevice> firstMountOfAny(const std::string& mountInfoPath, const std::vector<std::string>& majorMinors);
+
+// The first line of a mountinfo table whose mount source is the regular file with this st_dev and
+// st_ino: an image file that a FUSE file system (ntfs-3g, for one) has mounted itself, with no
+// block device between it and the mount. Nothing when there is none.
+std::optional<MountedDevice> firstMountOfFile(const std::string& mountInfoPath, std::uint64_t fileSystem,
+                                              std::uint64_t inode);
 
 }  // namespace vartena::disk

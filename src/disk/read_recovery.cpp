@@ -117,8 +117,10 @@ bool RecoveringReader::waitForDisk(Lba lba, ErrorOperation operation, int system
       m_channel.close();  // another disk answers under this number: never read from it
       code = ENODEV;
     }
+    // What the user is shown is why the disk cannot be reopened now, not the read that failed first.
+    m_reopenError = code;
     logError(lba, operation, code);
-    if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, systemCode)) return false;
+    if (!m_hooks.lostReadiness || !m_hooks.lostReadiness(m_disk, lba, code)) return false;
   }
 }
 

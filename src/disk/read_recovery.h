@@ -78,8 +78,11 @@ class RecoveringReader {
   // number of sectors that could not be read, or nullopt when the disk was given up.
   std::optional<std::uint32_t> readWithRecovery(Lba start, std::uint32_t count, MutableByteSpan buffer);
 
-  // Closes and reopens the disk; while reopening fails, logs, asks lostReadiness and retries.
+  // Closes and reopens the disk; while reopening fails, logs, asks lostReadiness (with the
+  // reopen's error code) and retries.
   bool waitForDisk(Lba lba, ErrorOperation operation, int systemCode);
+  // The system error code of the last reopen that failed (0 when none failed).
+  int lastReopenError() const { return m_reopenError; }
 
   std::uint64_t failures() const { return m_failures.load(std::memory_order_relaxed); }
   void resetFailures() { m_failures.store(0, std::memory_order_relaxed); }
@@ -96,6 +99,7 @@ class RecoveringReader {
   OpenMode m_mode;
   std::atomic<std::uint64_t> m_failures{0};
   bool m_logFailed = false;
+  int m_reopenError = 0;
 };
 
 // Where a physical LBA lies: the logical disk (drive letter), its file system, the logical

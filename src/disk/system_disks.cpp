@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -67,7 +69,62 @@ void collectWholeDisks(const std::string& deviceDir, int depth, std::set<std::st
   out.insert(baseName(deviceDir));
 }
 
+std::string firstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+std::uint64_t numberIn(const std::string& path) {
+  const std::string text = firstLineOf(path);
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size() ? value : 0;
+}
+
+// "8:17" as a device number; nullopt for anything else.
+std::optional<DeviceNumber> deviceNumberIn(const std::string& path) {
+  const std::string text = firstLineOf(path);
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  DeviceNumber n;
+  const auto a = std::from_chars(text.data(), text.data() + colon, n.major);
+  const auto b = std::from_chars(text.data() + colon + 1, text.data() + text.size(), n.minor);
+  if (a.ec != std::errc{} || b.ec != std::errc{} || a.ptr != text.data() + colon || b.ptr != text.data() + text.size())
+    return std::nullopt;
+  return n;
+}
+
 }  // namespace
+
+BlockLayout blockLayoutOf(DeviceNumber device, const std::string& sysRoot) {
+  BlockLayout layout;
+  const std::string dir =
+      resolved(sysRoot + "/dev/block/" + std::to_string(device.major) + ":" + std::to_string(device.minor));
+  if (dir.empty()) return layout;
+  layout.known = true;
+  layout.name = baseName(dir);
+  if (exists(dir + "/partition")) {
+    const std::string parentDir = parentOf(dir);
+    if (auto parent = deviceNumberIn(parentDir + "/dev")) {
+      layout.partition = true;
+      layout.parent = *parent;
+      layout.startSector = numberIn(dir + "/start");
+      layout.sectors = numberIn(dir + "/size");
+    }
+  }
+  for (const std::string& slave : entriesOf(dir + "/slaves"))
+    if (auto n = deviceNumberIn(resolved(dir + "/slaves/" + slave) + "/dev")) layout.slaves.push_back(*n);
+  if (exists(dir + "/loop/backing_file")) {
+    layout.loop = true;
+    layout.loopBackingFile = firstLineOf(dir + "/loop/backing_file");
+    layout.loopOffset = numberIn(dir + "/loop/offset");
+    layout.loopSizeLimit = numberIn(dir + "/loop/sizelimit");
+  }
+  return layout;
+}
 
 std::vector<std::string> wholeDisksOf(unsigned major, unsigned minor, const std::string& sysRoot) {
   const std::string link = sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);

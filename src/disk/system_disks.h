@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,27 @@ namespace vartena::disk {
 // gives its parent disk; a device-mapper or md device gives the disks under its slaves. Empty
 // when sysfs has no such device.
 std::vector<std::string> wholeDisksOf(unsigned major, unsigned minor, const std::string& sysRoot = "/sys");
+
+// Where the data of one block device lies, as sysfs tells it (sysRoot/dev/block/MAJ:MIN).
+struct DeviceNumber {
+  unsigned major = 0;
+  unsigned minor = 0;
+  bool operator==(const DeviceNumber&) const = default;
+};
+struct BlockLayout {
+  bool known = false;           // sysfs has the device
+  std::string name;             // its kernel name ("sdb1", "loop0", "dm-2")
+  bool partition = false;       // a partition of `parent`, from startSector for sectors (0: unknown)
+  DeviceNumber parent;
+  std::uint64_t startSector = 0;
+  std::uint64_t sectors = 0;
+  std::vector<DeviceNumber> slaves;  // the devices under a dm or md device
+  bool loop = false;                 // a loop device over loopBackingFile, from loopOffset bytes on
+  std::string loopBackingFile;       // as sysfs names it (the path it was set up with)
+  std::uint64_t loopOffset = 0;
+  std::uint64_t loopSizeLimit = 0;   // bytes; 0: to the end of the file
+};
+BlockLayout blockLayoutOf(DeviceNumber device, const std::string& sysRoot = "/sys");
 
 // The whole disks that hold the file system of path (stat() st_dev).
 std::vector<std::string> wholeDisksHolding(const std::string& path, const std::string& sysRoot = "/sys");

@@ -114,7 +114,9 @@ void LongNameRun::take(disk::ByteSpan entry, disk::Lba lba, std::uint16_t offset
       start(lba, offset, checksum, false);
       m_broken = true;
     }
-    if (!m_broken && (ordinal != m_expected || checksum != m_checksum)) m_broken = true;
+    // After the slot of ordinal 1 the name is whole: a further slot cannot belong to it (and the
+    // run has no room for more than 20).
+    if (!m_broken && (m_expected == 0 || ordinal != m_expected || checksum != m_checksum)) m_broken = true;
     if (m_broken) {
       m_count = std::max<std::size_t>(m_count, 1);  // still a run, so that the short entry gets no name
       return;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "disk/volume_geometry.h"
+#include "state/termination.h"
 #include "texts/browser_texts.h"
 #include "tree/entry_path.h"
 
@@ -34,7 +35,7 @@ void listProblems(std::string& text, const texts::TextPair& heading,
   if (problems.empty()) return;
   text += "\n" + std::string(heading.in(lang)) + std::to_string(problems.size());
   for (std::size_t k = 0; k < problems.size() && k < kSummaryNames; ++k)
-    text += "\n    " + problems[k].path + ": " + problems[k].reason;
+    text += "\n    " + problems[k].path + ": " + problemText(problems[k], lang);
   if (problems.size() > kSummaryNames)
     text += "\n" + std::string(texts::kSummaryMore.in(lang)) + std::to_string(problems.size() - kSummaryNames);
 }
@@ -89,24 +90,36 @@ ExtractionOutcome ExtractionJob::chooseFiles() {
   if (!disk::validDiskNumber(m_request.sourceDisk)) return outcome(ExtractionStatus::NoSourceDisk, header.serial);
   m_volume = recovery::ExtractionVolume{};
   m_volume.disk = m_request.sourceDisk;
-  m_volume.diskPath = m_disks.pathOf(m_request.sourceDisk);
-  m_volume.volumeStartLba = header.volumeStart;
+  // The volume's extent from the partition tables; one they do not hold reaches to the disk's end.
+  disk::VolumeGeometry geometry;
+  geometry.startLba = header.volumeStart;
   if (const disk::MountedVolume* v = disk::mountedVolumeAt(m_partitions, m_request.sourceDisk, header.volumeStart))
-    m_volume.volumeDevice = v->deviceNode;
+    geometry = disk::volumeGeometryOf(*v);
+  m_volume.source = recovery::volumeArea(m_disks.pathOf(m_request.sourceDisk), geometry);
   return outcome(ExtractionStatus::Ready);
 }
 
 ExtractionOutcome ExtractionJob::checkOutput(const std::string& folder) {
   m_request.outFolder = folder;
-  if (m_request.makeOutFolder) {
-    // A folder that does not exist yet is made (as mkdir -p would); an existing one is used as it is.
-    std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) std::filesystem::create_directories(folder, ec);
+  const auto refusal = [this](const disk::Outcome& usable) {
+    if (usable.error().status == disk::Status::AccessDenied) return outcome(ExtractionStatus::OutputOnSource);
+    return outcome(ExtractionStatus::OutputUnusable, usable.error().message);
+  };
+  std::error_code ec;
+  if (m_request.makeOutFolder && !std::filesystem::exists(folder, ec)) {
+    // A folder that does not exist yet is made (as mkdir -p would), but only where the nearest
+    // folder that exists is off the source: making it is already a write.
+    std::filesystem::path existing = std::filesystem::absolute(folder, ec).parent_path();
+    while (!existing.empty() && !std::filesystem::exists(existing, ec) && existing != existing.root_path())
+      existing = existing.parent_path();
+    if (const disk::Outcome parent = recovery::checkOutputFolder(existing.string(), m_volume.source);
+        !parent && parent.error().status == disk::Status::AccessDenied)
+      return refusal(parent);
+    std::filesystem::create_directories(folder, ec);
   }
-  const disk::Outcome usable = recovery::checkOutputFolder(folder, m_volume);
+  const disk::Outcome usable = recovery::checkOutputFolder(folder, m_volume.source);
   if (usable) return outcome(ExtractionStatus::Ready);
-  if (usable.error().status == disk::Status::AccessDenied) return outcome(ExtractionStatus::OutputOnSource);
-  return outcome(ExtractionStatus::OutputUnusable, usable.error().message);
+  return refusal(usable);
 }
 
 ExtractionOutcome ExtractionJob::prepare() {
@@ -116,30 +129,79 @@ ExtractionOutcome ExtractionJob::prepare() {
 }
 
 ExtractionOutcome ExtractionJob::run() {
-  const disk::ReadRecoveryHooks hooks = recoveryHooksFor(m_questions);
-  if (m_request.choice == ExtractionChoice::Single) {
-    auto written = recovery::extractSingleFile(m_table, m_request.single, m_disks, m_volume, m_request.outFolder, hooks);
-    m_progress.finished.store(true, std::memory_order_release);
-    if (!written) return outcome(ExtractionStatus::SomeFailed, written.error().message);
-    ExtractionOutcome o = outcome(ExtractionStatus::Written);
-    o.summary.written.push_back(written.value());
-    o.summary.bytesWritten = written.value().bytes;
-    return o;
-  }
+  recovery::ExtractionProgress& progress = m_progress;
+  // A stop gives a lost disk up at once rather than asking about it.
+  disk::ReadRecoveryHooks hooks = recoveryHooksFor(m_questions);
+  hooks.lostReadiness = [&progress, ask = hooks.lostReadiness](disk::DiskNumber disk, disk::Lba lba, int code) {
+    return !progress.stopRequested.load(std::memory_order_relaxed) && ask(disk, lba, code);
+  };
+  // The process may end while a file is being written (the progress window's stop): the file is
+  // set aside first, so that none is left cut under its own name.
+  const state::OpenFileRegistration aside = state::registerOpenFile([&progress] {
+    progress.stopRequested.store(true, std::memory_order_relaxed);
+    progress.output().setAside();
+  });
   ExtractionOutcome o = outcome(ExtractionStatus::Written);
-  o.summary = recovery::extractMarked(m_table, m_disks, m_volume, m_request.outFolder, hooks, m_progress);
-  const recovery::ExtractionSummary& s = o.summary;
-  if (!s.sourceError.empty()) {
-    o.status = ExtractionStatus::DiskUnavailable;
-    o.detail = s.sourceError;
-  } else if (s.diskLost) {
-    o.status = ExtractionStatus::DiskLost;
-  } else if (!s.failed.empty()) {
-    o.status = ExtractionStatus::SomeFailed;
-  } else if (!s.incomplete.empty() || !s.guessed.empty()) {
-    o.status = ExtractionStatus::Incomplete;
+  if (m_request.choice == ExtractionChoice::Single) {
+    o.summary = recovery::extractSingleFile(m_table, m_request.single, m_disks, m_volume, m_request.outFolder, hooks,
+                                            m_progress);
+  } else {
+    o.summary = recovery::extractMarked(m_table, m_disks, m_volume, m_request.outFolder, hooks, m_progress);
   }
+  o.status = statusOf(o.summary);
+  if (o.status == ExtractionStatus::DiskUnavailable) o.detail = o.summary.sourceError;
+  if (o.single && o.status == ExtractionStatus::SomeFailed && !o.summary.failed.empty())
+    o.detail = o.summary.failed.front().path + ": " + problemText(o.summary.failed.front(), texts::UiLanguage::English);
   return o;
+}
+
+ExtractionStatus statusOf(const recovery::ExtractionSummary& s) {
+  if (!s.sourceError.empty()) return ExtractionStatus::DiskUnavailable;
+  if (s.stopped) return ExtractionStatus::Stopped;
+  if (s.diskLost) return ExtractionStatus::DiskLost;
+  if (!s.failed.empty()) return ExtractionStatus::SomeFailed;
+  if (!s.incomplete.empty() || !s.damaged.empty() || !s.encrypted.empty() || !s.guessed.empty())
+    return ExtractionStatus::Incomplete;
+  return ExtractionStatus::Written;
+}
+
+ExtractionOutcome stoppedWhileWriting(const std::string& folder, recovery::ExtractionProgress& progress) {
+  progress.stopRequested.store(true, std::memory_order_relaxed);
+  progress.output().setAside();
+  ExtractionOutcome o;
+  o.status = ExtractionStatus::Stopped;
+  o.folder = folder;
+  o.summary.stopped = true;
+  o.summary.filesWritten = progress.filesWritten.load(std::memory_order_relaxed);
+  o.summary.bytesWritten = progress.bytesWritten.load(std::memory_order_relaxed);
+  o.summary.partialKept = progress.output().anySetAside();
+  o.summary.partialPath = progress.output().asidePath();
+  return o;
+}
+
+std::string problemText(const recovery::ExtractionProblem& p, texts::UiLanguage lang) {
+  using recovery::ProblemReason;
+  const auto withDetail = [&](const texts::TextPair& text) {
+    std::string t(text.in(lang));
+    return p.detail.empty() ? t : t + ": " + p.detail;
+  };
+  switch (p.reason) {
+    case ProblemReason::UnreadableSectors: return std::to_string(p.count) + std::string(texts::kReasonUnreadable.in(lang));
+    case ProblemReason::DiskLost: return withDetail(texts::kReasonDiskLost);
+    case ProblemReason::OutsideDisk: return std::string(texts::kReasonOutsideDisk.in(lang));
+    case ProblemReason::MissingExtents: return std::string(texts::kReasonMissingExtents.in(lang));
+    case ProblemReason::ShortData: return std::string(texts::kReasonShortData.in(lang));
+    case ProblemReason::CompressedDamaged:
+      return std::to_string(p.count) + std::string(texts::kReasonCompressedDamaged.in(lang));
+    case ProblemReason::SizeBeyondRuns: return std::string(texts::kReasonSizeBeyondRuns.in(lang)) + std::to_string(p.count);
+    case ProblemReason::Encrypted: return std::string(texts::kReasonEncrypted.in(lang));
+    case ProblemReason::Guessed: return std::string(texts::kReasonGuessed.in(lang));
+    case ProblemReason::NoName: return std::string(texts::kReasonNoName.in(lang));
+    case ProblemReason::CannotCreate:
+    case ProblemReason::CannotWrite: return p.detail;
+    case ProblemReason::InternalError: return withDetail(texts::kReasonInternal);
+  }
+  return p.detail;
 }
 
 std::span<const StatusText<ExtractionStatus>> extractionMessages() { return kMessages; }
@@ -156,24 +218,46 @@ JobMessage extractionMessage(const ExtractionOutcome& outcome, texts::UiLanguage
     case ExtractionStatus::Written:
     case ExtractionStatus::Incomplete:
     case ExtractionStatus::SomeFailed:
+    case ExtractionStatus::Stopped:
     case ExtractionStatus::DiskLost:
       break;
   }
-  if (outcome.single) {
-    if (outcome.status == ExtractionStatus::Written)
-      return JobMessage{MessageKind::Information, texts::kSingleExtracted.title.in(lang), texts::kSingleExtracted.text.in(lang)};
-    return JobMessage{MessageKind::Error, texts::kSingleFailedTitle.in(lang), outcome.detail};
-  }
   const recovery::ExtractionSummary& s = outcome.summary;
-  std::string text = std::string(texts::kExtractDone.text.in(lang)) + "\n\n" + folderLines(outcome.folder);
-  text += "\n\n" + std::string(texts::kSummaryWritten.in(lang)) + std::to_string(s.written.size());
+  if (outcome.single && outcome.status == ExtractionStatus::SomeFailed)
+    return JobMessage{MessageKind::Error, texts::kSingleFailedTitle.in(lang), outcome.detail};
+  std::string text;
+  std::string title;
+  if (outcome.single) {
+    // The single file names where it went: the folder, and its name there.
+    title = texts::kSingleExtracted.title.in(lang);
+    text = std::string(texts::kSingleExtracted.text.in(lang)) + "\n\n" + folderLines(s.single.path);
+    if (s.renamed) text += "\n" + std::string(texts::kSummaryRenamed.in(lang)) + std::to_string(s.renamed);
+  } else {
+    title = outcome.status == ExtractionStatus::Stopped ? texts::kExtractStoppedTitle.in(lang)
+                                                         : texts::kExtractDone.title.in(lang);
+    text = std::string(texts::kExtractDone.text.in(lang)) + "\n\n" + folderLines(outcome.folder);
+    text += "\n\n" + std::string(texts::kSummaryWritten.in(lang)) + std::to_string(s.filesWritten);
+    if (s.renamed) text += "\n" + std::string(texts::kSummaryRenamed.in(lang)) + std::to_string(s.renamed);
+  }
   listProblems(text, texts::kSummaryIncomplete, s.incomplete, lang);
+  listProblems(text, texts::kSummaryDamaged, s.damaged, lang);
+  listProblems(text, texts::kSummaryEncrypted, s.encrypted, lang);
   listProblems(text, texts::kSummaryGuessed, s.guessed, lang);
   listProblems(text, texts::kSummaryFailed, s.failed, lang);
-  if (s.diskLost) text += "\n" + std::string(texts::kSummaryDiskLost.in(lang));
+  if (s.stopped) {
+    text += "\n" + std::string(texts::kSummaryStopped.in(lang));
+    if (s.partialKept && !s.partialPath.empty())
+      text += "\n" + std::string(texts::kSummaryPartialKept.in(lang)) + s.partialPath;
+    else if (s.partialKept)
+      text += "\n" + std::string(texts::kSummaryPartialRemoved.in(lang));
+  }
+  if (s.diskLost) {
+    text += "\n" + std::string(texts::kSummaryDiskLost.in(lang));
+    if (!s.diskLostError.empty()) text += "\n    " + s.diskLostError;
+  }
   const MessageKind kind =
       outcome.status == ExtractionStatus::Written ? MessageKind::Information : MessageKind::Warning;
-  return JobMessage{kind, texts::kExtractDone.title.in(lang), text};
+  return JobMessage{kind, title, text};
 }
 
 std::string folderLines(const std::string& utf8Folder) {

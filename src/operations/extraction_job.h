@@ -37,8 +37,9 @@ struct ExtractionRequest {
 enum class ExtractionStatus {
   Ready,            // prepared: run() may follow
   Written,          // every chosen file written whole
-  Incomplete,       // written, but some with zeros for unreadable sectors, short, or guessed
+  Incomplete,       // written, but some incomplete, damaged, encrypted or guessed
   SomeFailed,       // some files could not be created or written
+  Stopped,          // stopped by the user: the file being written was set aside, the rest not written
   DiskLost,         // the source disk stopped answering and was given up
   NothingChosen,    // no file marked, matching or with data
   NoSourceDisk,     // no disk carries the result's serial number
@@ -69,7 +70,9 @@ class ExtractionJob {
   [[nodiscard]] ExtractionOutcome checkOutput(const std::string& folder);
   // Both, with the request's folder.
   [[nodiscard]] ExtractionOutcome prepare();
-  // The files written (on a worker); the progress counters are marked finished at the end.
+  // The files written (on a worker); the progress counters are marked finished at the end. A
+  // stop asked for through the progress (stopRequested) ends it at the next piece of data, and
+  // so does the termination function, which first sets the file being written aside.
   ExtractionOutcome run();
 
  private:
@@ -84,11 +87,22 @@ class ExtractionJob {
   recovery::ExtractionVolume m_volume;
 };
 
+// The outcome of a stop whose worker has not come to its end yet (it is stuck on a disk that does
+// not answer): the file being written set aside now, the files written so far counted.
+ExtractionOutcome stoppedWhileWriting(const std::string& folder, recovery::ExtractionProgress& progress);
+
+// The status an extraction's summary comes to.
+ExtractionStatus statusOf(const recovery::ExtractionSummary& summary);
+
+// Why a file is named in the summary, in lang.
+std::string problemText(const recovery::ExtractionProblem& problem, texts::UiLanguage lang);
+
 // The status -> message table of the statuses that end an extraction before it starts.
 std::span<const StatusText<ExtractionStatus>> extractionMessages();
 
 // The message of an outcome in lang: the refusals from the table; the end of a written
-// extraction: the folder, the files written and the ones that came out incomplete or not at all.
+// extraction: the folder, the files written (and how many under a new name), the ones that came
+// out incomplete, damaged, encrypted, guessed or not at all, and a stop's file set aside.
 JobMessage extractionMessage(const ExtractionOutcome& outcome, texts::UiLanguage lang);
 
 // A folder as the end message shows it: lines of 56 characters, at most six.

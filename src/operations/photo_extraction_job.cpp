@@ -4,7 +4,7 @@
 #include "disktexts/read_texts.h"
 #include "disk/number_text.h"
 #include "photo/earlier_result.h"
-#include "photo/folder_guard.h"
+#include "recovery/output_guard.h"
 #include "photo/photo_result_file.h"
 #include "texts/photo_texts.h"
 
@@ -60,7 +60,7 @@ PhotoExtractionOutcome runPhotoExtraction(disk::DiskProvider& disks, const Photo
   if (!disk::validDiskNumber(source) || !photo::isSourceDisk(disks, source, result.value()))
     source = photo::findSourceDisk(disks, result.value());
   if (source < 0) return refused(Status::SourceMissing, request.folder);
-  if (disk::Outcome guard = photo::checkFolderOffSource(request.folder, disks.pathOf(source)); !guard) {
+  if (disk::Outcome guard = recovery::checkOutputFolder(request.folder, recovery::wholeDiskArea(disks.pathOf(source))); !guard) {
     return refused(guard.error().status == disk::Status::AccessDenied ? Status::FolderOnSource : Status::FolderUnusable,
                    request.folder, guard.error().message);
   }

@@ -8,7 +8,7 @@
 #include "disk/disk_catalogue.h"
 #include "disk/disk_channel.h"
 #include "disktexts/read_texts.h"
-#include "photo/folder_guard.h"
+#include "recovery/output_guard.h"
 #include "photo/photo_result_file.h"
 #include "texts/photo_texts.h"
 
@@ -69,7 +69,7 @@ PhotoScanOutcome runPhotoScan(disk::DiskProvider& disks, const PhotoScanRequest&
   const std::uint64_t diskSectors = channel.sizeBytes() / disk::kSectorSize;
   if (settings.startLba > settings.endLba || settings.endLba > diskSectors || settings.endLba > photo::kMaxRecordLba)
     return refused(Status::RegionRefused);
-  if (disk::Outcome guard = photo::checkFolderOffSource(request.folder, disks.pathOf(request.disk)); !guard) {
+  if (disk::Outcome guard = recovery::checkOutputFolder(request.folder, recovery::wholeDiskArea(disks.pathOf(request.disk))); !guard) {
     return refused(guard.error().status == disk::Status::AccessDenied ? Status::FolderOnSource : Status::FolderUnusable,
                    guard.error().message);
   }

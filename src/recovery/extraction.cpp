@@ -1,7 +1,10 @@
 #include "recovery/extraction.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +15,157 @@
 #include "recovery/source_disk.h"
 
 namespace vartena::recovery {
+namespace {
+
+// A summary names files by paths of at most this many bytes: a path thousands of folders deep
+// keeps its beginning and its end.
+constexpr std::size_t kProblemPathBytes = 4096;
+constexpr std::size_t kProblemPathHead = 1024;
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string shortened(const std::string& path) {
+  if (path.size() <= kProblemPathBytes) return path;
+  std::size_t head = kProblemPathHead;
+  while (head > 0 && continuationByte(path[head])) --head;
+  std::size_t tail = path.size() - (kProblemPathBytes - kProblemPathHead - 8);
+  while (tail < path.size() && continuationByte(path[tail])) ++tail;
+  return path.substr(0, head) + "/…/" + path.substr(tail);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+std::string joined(const std::vector<std::string>& segments, const std::string& name) {
+  std::string path;
+  for (const std::string& s : segments) {
+    path += s;
+    path += '/';
+    if (path.size() > 2 * kProblemPathBytes) break;  // enough to be shortened
+  }
+  return path + name;
+}
+
+void note(std::vector<ExtractionProblem>& list, const std::string& path, ProblemReason reason, std::uint64_t count = 0,
+          std::string detail = {}) {
+  list.push_back({shortened(path), reason, count, std::move(detail)});
+}
+
+std::string systemText(const disk::Error& e) { return e.systemCode ? std::strerror(e.systemCode) : e.message; }
+
+// Writes the entries of one extraction and keeps its summary.
+class EntryWriter {
+ public:
+  EntryWriter(FileSource& source, SourceDisk& disk, OutputTree& tree, ExtractionProgress& progress,
+              ExtractionSummary& summary)
+      : m_source(source), m_disk(disk), m_tree(tree), m_progress(progress), m_summary(summary) {}
+
+  // Writes entry i as `name` into folder (relative path folderPath); false when a stop cut it.
+  bool write(std::size_t i, const OutputFolder& folder, const std::string& folderPath, const std::string& name,
+             bool single) {
+    std::string usedName;
+    auto created = m_tree.createFile(folder, name, usedName);
+    const std::string relative = joinPath(folderPath, usedName);
+    if (!created) {
+      note(m_summary.failed, joinPath(folderPath, name), ProblemReason::CannotCreate, 0, systemText(created.error()));
+      return true;
+    }
+    if (usedName != name) ++m_summary.renamed;
+    CurrentOutput& current = m_progress.output();
+    current.begin(folder.fd, folderPath, usedName);
+    OutputFile file(created.value(), &m_progress.bytesWritten, &m_progress.stopRequested);
+    const DataResult data = m_source.writeData(i, file);
+    file.close();
+    if (file.stopped()) current.setAside();
+    const bool setAside = current.end();
+    m_summary.bytesWritten += file.length();
+    if (setAside) {
+      // Cut by a stop: kept as NAME.partial (or removed), never under its own name.
+      m_summary.stopped = true;
+      m_summary.partialKept = true;
+      m_summary.partialPath = current.asidePath();
+      return false;
+    }
+    if (file.error()) {
+      note(m_summary.failed, relative, ProblemReason::CannotWrite, 0, std::strerror(file.error()));
+      return true;
+    }
+    ++m_summary.filesWritten;
+    m_progress.filesWritten.fetch_add(1, std::memory_order_relaxed);
+    if (single) m_summary.single = {joinPath(m_tree.root(), relative), file.length()};
+    if (data.diskLost) {
+      note(m_summary.incomplete, relative, ProblemReason::DiskLost, 0, m_disk.lostError());
+    } else if (data.unreadableSectors) {
+      note(m_summary.incomplete, relative, ProblemReason::UnreadableSectors, data.unreadableSectors);
+    } else if (data.outsideDisk) {
+      note(m_summary.incomplete, relative, ProblemReason::OutsideDisk);
+    } else if (data.missingExtents) {
+      note(m_summary.incomplete, relative, ProblemReason::MissingExtents);
+    } else if (data.damagedUnits) {
+      note(m_summary.incomplete, relative, ProblemReason::CompressedDamaged, data.damagedUnits);
+    } else if (data.shortData) {
+      note(m_summary.incomplete, relative, ProblemReason::ShortData);
+    }
+    if (data.claimedSize) note(m_summary.damaged, relative, ProblemReason::SizeBeyondRuns, data.claimedSize);
+    if (data.encrypted) note(m_summary.encrypted, relative, ProblemReason::Encrypted);
+    if (data.guessed) note(m_summary.guessed, relative, ProblemReason::Guessed);
+    return true;
+  }
+
+ private:
+  FileSource& m_source;
+  SourceDisk& m_disk;
+  OutputTree& m_tree;
+  ExtractionProgress& m_progress;
+  ExtractionSummary& m_summary;
+};
+
+}  // namespace
+
+void CurrentOutput::begin(int folderFd, std::string folder, std::string name) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_folderFd = folderFd;
+  m_folder = std::move(folder);
+  m_name = std::move(name);
+  m_active = true;
+  m_setAside = false;
+}
+
+bool CurrentOutput::end() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_active = false;
+  return m_setAside;
+}
+
+void CurrentOutput::setAside() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_active) return;
+  m_active = false;
+  m_setAside = true;
+  const std::string partial = m_name + ".partial";
+  for (std::uint64_t n = 1; n <= 1000; ++n) {
+    const std::string target = n == 1 ? partial : numberedName(partial, n);
+    // RENAME_NOREPLACE: a file already called so is never replaced.
+    if (::renameat2(m_folderFd, m_name.c_str(), m_folderFd, target.c_str(), RENAME_NOREPLACE) == 0) {
+      m_asidePath = joinPath(m_folder, target);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  ::unlinkat(m_folderFd, m_name.c_str(), 0);
+  m_asidePath.clear();
+}
+
+std::string CurrentOutput::asidePath() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_asidePath;
+}
+
+bool CurrentOutput::anySetAside() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_setAside;
+}
 
 void ExtractionProgress::setCurrent(std::string folder, std::string file) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -29,52 +183,6 @@ bool skippedForExtraction(const tree::TreeTable& table, std::size_t i) {
   // The volume's own files by their full names ("$MFT-notes.txt" is a user's).
   return table.name(i).rfind("$I", 0) == 0 || table.isSystemFile(i);
 }
-
-namespace {
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-  return folder.empty() ? name : folder + "/" + name;
-}
-
-// Writes one entry into folder fd; records the outcome in summary.
-void writeEntry(FileSource& source, std::size_t i, OutputTree& out, int folderFd, const std::string& folderPath,
-                const std::string& name, std::atomic<std::uint64_t>* progress, ExtractionSummary& summary,
-                ExtractedFile* single) {
-  std::string usedName;
-  auto created = out.createFile(folderFd, name, usedName);
-  const std::string relative = joinPath(folderPath, usedName);
-  if (!created) {
-    summary.failed.push_back({joinPath(folderPath, name), created.error().message});
-    return;
-  }
-  OutputFile file(created.value(), progress);
-  const DataResult data = source.writeData(i, file);
-  file.close();
-  summary.bytesWritten += file.length();
-  if (file.error()) {
-    summary.failed.push_back({relative, std::strerror(file.error())});
-    return;
-  }
-  summary.written.push_back({relative, file.length()});
-  if (single) *single = {joinPath(out.root(), relative), file.length()};
-  if (data.diskLost) {
-    summary.incomplete.push_back({relative, "the source disk stopped answering"});
-  } else if (data.unreadableSectors) {
-    summary.incomplete.push_back({relative, std::to_string(data.unreadableSectors) + " unreadable sectors written as zeros"});
-  } else if (data.outsideDisk) {
-    summary.incomplete.push_back({relative, "its data runs lie past the end of the disk"});
-  } else if (data.missingExtents) {
-    summary.incomplete.push_back({relative, "some of its data extents are missing or damaged"});
-  } else if (data.shortData) {
-    summary.incomplete.push_back({relative, "its data ends before its size"});
-  }
-  if (data.guessed) {
-    summary.guessed.push_back({relative, "deleted; its clusters are now allocated to other files, so the data written "
-                                         "may not be its own"});
-  }
-}
-
-}  // namespace
 
 ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disks, const ExtractionVolume& volume,
                                 const std::string& outFolder, const disk::ReadRecoveryHooks& hooks,
@@ -95,85 +203,90 @@ ExtractionSummary extractMarked(tree::TreeTable& table, disk::DiskProvider& disk
     return summary;
   }
   OutputTree out(outFolder);
+  OutputFolders folders(out);
+  EntryWriter writer(*source, disk, out, progress, summary);
   const std::size_t records = table.size();
   std::vector<std::string> folder;
   std::string name;
-  // The folder of the previous file stays open: files of one folder mostly follow each other.
-  std::vector<std::string> openSegments;
-  std::string openPath;
-  int openFd = -1;
   for (std::size_t i = 1; i < records && !disk.lost(); ++i) {
+    if (progress.stopRequested.load(std::memory_order_relaxed)) {
+      summary.stopped = true;
+      break;
+    }
     progress.recordsDone.fetch_add(1, std::memory_order_relaxed);
     if (!table.marked(i)) continue;
     // Every visited mark is cleared, also of the entries that are not written.
     table.setMarked(i, false);
     if (skippedForExtraction(table, i)) continue;
+    bool goOn = true;
     const auto extractOne = [&] {
       if (!source->resolve(i, folder, name)) {
-        summary.failed.push_back({table.fullName(i), "no usable name"});
+        note(summary.failed, table.fullName(i), ProblemReason::NoName);
         return;
       }
-      if (openFd < 0 || folder != openSegments) {
-        if (openFd >= 0) ::close(openFd);
-        openFd = -1;
-        auto dir = out.openFolder(folder, openPath);
-        if (!dir) {
-          summary.failed.push_back({joinPath(openPath, name), dir.error().message});
-          return;
-        }
-        openFd = dir.value();
-        openSegments = folder;
-        // Every segment is already safe; this is the last line of defence.
-        if (!liesInside(outFolder, joinPath(outFolder, openPath))) {
-          ::close(openFd);
-          openFd = -1;
-          summary.failed.push_back({joinPath(openPath, name), "would lie outside the chosen folder"});
-          return;
-        }
+      auto dir = folders.open(folder);
+      if (!dir) {
+        note(summary.failed, joined(folder, name), ProblemReason::CannotCreate, 0, dir.error().message);
+        return;
       }
-      progress.setCurrent(openPath, name);
-      writeEntry(*source, i, out, openFd, openPath, name, &progress.bytesWritten, summary, nullptr);
+      progress.setCurrent(folders.usedPath(), name);
+      goOn = writer.write(i, dir.value(), folders.usedPath(), name, false);
     };
     // A fault in one file's data or names costs that file only, never the worker thread.
     try {
       extractOne();
     } catch (const std::exception& e) {
-      summary.failed.push_back({table.fullName(i), std::string("internal error: ") + e.what()});
+      note(summary.failed, table.fullName(i), ProblemReason::InternalError, 0, e.what());
     } catch (...) {
-      summary.failed.push_back({table.fullName(i), "internal error"});
+      note(summary.failed, table.fullName(i), ProblemReason::InternalError);
     }
+    if (!goOn) break;
   }
-  if (openFd >= 0) ::close(openFd);
   summary.diskLost = disk.lost();
+  if (summary.diskLost) summary.diskLostError = disk.lostError();
   progress.finished.store(true, std::memory_order_release);
   return summary;
 }
 
-disk::Result<ExtractedFile> extractSingleFile(tree::TreeTable& table, std::size_t index, disk::DiskProvider& disks,
-                                              const ExtractionVolume& volume, const std::string& folder,
-                                              const disk::ReadRecoveryHooks& hooks) {
-  if (index == 0 || index >= table.size() || table.isFolder(index) || table.sizeBytes(index) == 0)
-    return disk::makeError(disk::Status::OutOfRange, "not a file with data");
-  if (table.form() != tree::TreeForm::Ntfs)
-    return disk::makeError(disk::Status::Unsupported, "single files are taken from NTFS trees only");
+ExtractionSummary extractSingleFile(tree::TreeTable& table, std::size_t index, disk::DiskProvider& disks,
+                                    const ExtractionVolume& volume, const std::string& folder,
+                                    const disk::ReadRecoveryHooks& hooks, ExtractionProgress& progress) {
+  ExtractionSummary summary;
+  const auto done = [&] {
+    progress.finished.store(true, std::memory_order_release);
+    return summary;
+  };
+  if (index == 0 || index >= table.size() || table.isFolder(index) || table.sizeBytes(index) == 0) {
+    note(summary.failed, index < table.size() ? table.fullName(index) : std::string(), ProblemReason::NoName);
+    return done();
+  }
+  progress.totalBytes.store(table.sizeBytes(index), std::memory_order_relaxed);
   SourceDisk disk(disks, volume.disk, hooks);
   std::unique_ptr<FileSource> source = makeFileSource(table, disk);
-  if (disk::Outcome opened = disk.open(); !opened) return opened.error();
-  if (disk::Outcome opened = source->open(); !opened) return opened.error();
+  disk::Outcome opened = disk.open();
+  if (opened) opened = source->open();
+  if (!opened) {
+    summary.sourceError = opened.error().message;
+    return done();
+  }
   std::vector<std::string> ignoredFolder;
   std::string name;
-  if (!source->resolve(index, ignoredFolder, name)) return disk::makeError(disk::Status::BadFormat, "no usable name");
+  if (!source->resolve(index, ignoredFolder, name)) {
+    note(summary.failed, table.fullName(index), ProblemReason::NoName);
+    return done();
+  }
   OutputTree out(folder);
-  std::string folderPath;
-  auto dir = out.openFolder({}, folderPath);
-  if (!dir) return dir.error();
-  ExtractionSummary summary;
-  ExtractedFile file;
-  writeEntry(*source, index, out, dir.value(), "", name, nullptr, summary, &file);
-  ::close(dir.value());
-  if (!summary.failed.empty())
-    return disk::makeError(disk::Status::IoError, summary.failed.front().path + ": " + summary.failed.front().reason);
-  return file;
+  auto dir = out.openRoot();
+  if (!dir) {
+    note(summary.failed, name, ProblemReason::CannotCreate, 0, systemText(dir.error()));
+    return done();
+  }
+  EntryWriter writer(*source, disk, out, progress, summary);
+  writer.write(index, dir.value(), "", name, true);
+  ::close(dir.value().fd);
+  summary.diskLost = disk.lost();
+  if (summary.diskLost) summary.diskLostError = disk.lostError();
+  return done();
 }
 
 }  // namespace vartena::recovery

@@ -48,7 +48,8 @@ std::uint32_t fatCopiesOf(const tree::ResultHeader& h) {
 
 }  // namespace
 
-FatFileSource::FatFileSource(tree::TreeTable& table, SourceDisk& disk) : m_table(table), m_disk(disk) {}
+FatFileSource::FatFileSource(tree::TreeTable& table, SourceDisk& disk)
+    : m_table(table), m_disk(disk), m_folders([this](std::size_t f) { return describeFolder(f); }) {}
 
 disk::Outcome FatFileSource::open() {
   const tree::ResultHeader& h = m_table.header();
@@ -68,7 +69,9 @@ disk::Outcome FatFileSource::open() {
 }
 
 bool FatFileSource::resolve(std::size_t i, std::vector<std::string>& folder, std::string& name) {
-  folder = fatFolderPath(m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i)), m_table.parentKey(i));
+  std::size_t parent = m_table.findFolder(m_table.parentKey(i), m_table.volumeByte(i));
+  if (!parent) parent = m_table.appendLostFolder(m_table.parentKey(i), ' ');
+  m_folders.pathOf(parent, folder);
   name = safeName(fatEntryName(i));
   return true;
 }
@@ -116,37 +119,24 @@ std::uint64_t FatFileSource::nextDirectorySector(std::uint64_t lba) const {
   return (static_cast<std::uint64_t>(next) - 2) * spc + m_fatDataLba;
 }
 
-// The names of the ancestor folders, the volume root as "Razd0" (as on NTFS), a lost folder at
-// the top.
-std::vector<std::string> FatFileSource::fatFolderPath(std::size_t folder, std::uint32_t parentCluster) {
-  std::vector<std::size_t> chain;
-  std::vector<std::string> base;
-  std::unordered_map<std::size_t, bool> seen;
-  std::size_t f = folder;
-  if (!f) f = m_table.appendLostFolder(parentCluster, ' ');
-  for (;;) {
-    if (auto it = m_folderPaths.find(f); it != m_folderPaths.end()) {
-      base = it->second;
-      break;
-    }
-    if (m_table.isRoot(f)) {
-      base = {"Razd0"};
-      break;
-    }
-    if (seen[f]) break;
-    seen[f] = true;
-    chain.push_back(f);
-    if (tree::isLostFolderName(m_table.name(f))) break;
-    const std::uint32_t up = m_table.parentKey(f);
-    std::size_t parent = m_table.findFolder(up, ' ');
-    if (!parent) parent = m_table.appendLostFolder(up, ' ');
-    f = parent;
+// How a folder enters the path: the volume root as "Razd0" (as on NTFS), a lost folder by its
+// name at the top, every other folder by its name below the folder of its parent cluster.
+FolderStep FatFileSource::describeFolder(std::size_t f) {
+  FolderStep step;
+  if (m_table.isRoot(f)) {
+    step.top = true;
+    step.segments = {"Razd0"};
+    return step;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    base.push_back(safeName(fatEntryName(*it)));
-    m_folderPaths[*it] = base;
+  step.segments = {safeName(fatEntryName(f))};
+  if (tree::isLostFolderName(m_table.name(f))) {
+    step.top = true;
+    return step;
   }
-  return base;
+  const std::uint32_t up = m_table.parentKey(f);
+  step.parent = m_table.findFolder(up, ' ');
+  if (!step.parent) step.parent = m_table.appendLostFolder(up, ' ');
+  return step;
 }
 
 DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "fat/fat_entry_name.h"
 #include "fat/fat_table.h"
 #include "recovery/file_source.h"
+#include "recovery/folder_paths.h"
 
 namespace vartena::recovery {
 
@@ -28,7 +28,7 @@ class FatFileSource final : public FileSource {
  private:
   std::string fatEntryName(std::size_t i);
   std::uint64_t nextDirectorySector(std::uint64_t lba) const;
-  std::vector<std::string> fatFolderPath(std::size_t folder, std::uint32_t parentCluster);
+  FolderStep describeFolder(std::size_t folder);
   DataResult writeDeletedData(std::uint32_t first, std::uint64_t size, OutputFile& out);
 
   tree::TreeTable& m_table;
@@ -36,7 +36,7 @@ class FatFileSource final : public FileSource {
   fat::FatTable m_fat;
   std::uint64_t m_fatDataLba = 0;
   fat::EntryName m_name;
-  std::unordered_map<std::size_t, std::vector<std::string>> m_folderPaths;
+  FolderPaths m_folders;
 };
 
 }  // namespace vartena::recovery

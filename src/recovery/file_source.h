@@ -24,6 +24,11 @@ struct DataResult {
   bool missingExtents = false;  // extents named by the attribute list were missing or damaged
   bool diskLost = false;        // the source disk stopped answering and the user gave up
   bool guessed = false;         // a deleted FAT file read from clusters that are allocated now
+  // The size the record claims when it is more than the file's runs and the volume hold: the
+  // file is written to what they hold.
+  std::uint64_t claimedSize = 0;
+  std::uint64_t damagedUnits = 0;  // compression units that did not decode, written as zeros
+  bool encrypted = false;          // written as it lies on the disk
 };
 
 class FileSource {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/boot_sector.h"
+#include "ntfs/lznt1.h"
 #include "recovery/recycle_bin.h"
 #include "recovery/safe_path.h"
 #include "texts/cp1251.h"
@@ -13,6 +14,13 @@ namespace vartena::recovery {
 namespace {
 
 using disk::kSectorSize;
+
+// $DATA attribute flags and the encrypted file attribute.
+constexpr std::uint16_t kAttributeCompressionMask = 0x00FF;
+constexpr std::uint16_t kAttributeEncrypted = 0x4000;
+constexpr std::uint32_t kFileEncrypted = 0x4000;
+// NTFS compresses in units of 16 clusters (a compression unit exponent of 4), the only size it writes.
+constexpr std::uint64_t kCompressionUnitClusters = 16;
 
 timespec toTimespec(const tree::UnixTime& t) {
   timespec ts{};
@@ -26,7 +34,10 @@ bool isRecycled(std::string_view name) { return name.size() >= 2 && name[0] == '
 }  // namespace
 
 NtfsFileSource::NtfsFileSource(tree::TreeTable& table, SourceDisk& disk)
-    : m_table(table), m_disk(disk), m_record(std::make_unique<ntfs::FileRecordInfo>()) {}
+    : m_table(table),
+      m_disk(disk),
+      m_record(std::make_unique<ntfs::FileRecordInfo>()),
+      m_folders([this](std::size_t f) { return describeFolder(f); }) {}
 
 disk::Outcome NtfsFileSource::open() {
   for (std::size_t i = 1; i < m_table.size(); ++i) {
@@ -136,47 +147,35 @@ std::size_t NtfsFileSource::parentFolderOf(std::size_t i) {
   return parent;
 }
 
-std::vector<std::string> NtfsFileSource::folderPath(std::size_t folder) {
-  // Walk up to the root, a lost folder, a recycled folder or a folder already resolved.
-  std::vector<std::size_t> chain;
-  std::vector<std::string> base;
-  std::unordered_map<std::size_t, bool> seen;
-  std::size_t f = folder;
-  for (;;) {
-    if (auto it = m_folderPaths.find(f); it != m_folderPaths.end()) {
-      base = it->second;
-      break;
-    }
-    if (seen[f]) break;  // a damaged chain that loops
-    seen[f] = true;
-    std::string_view n = m_table.name(f);
-    if (m_table.isRoot(f)) {
-      base = {std::string("Razd") + static_cast<char>(m_table.volumeByte(f) | 0x30)};
-      m_folderPaths[f] = base;
-      break;
-    }
-    if (tree::isLostFolderName(n)) {
-      base = {safeName(texts::cp1251ToUtf8(n))};
-      m_folderPaths[f] = base;
-      break;
-    }
-    const bool recycleBin = n.size() >= 10 && n.substr(0, 2) == "$R" && n.substr(4, 2) == "yc" && n.substr(8, 2) == ".B";
-    if (!recycleBin && isRecycled(n)) {
-      if (auto original = companionPath(n)) {
-        base = safeSegments(*original);
-        m_folderPaths[f] = base;
-        break;
-      }
-    }
-    chain.push_back(f);
-    f = parentFolderOf(f);
+// How a folder enters the path: the root as "RazdN" (N from its volume byte), a lost folder by
+// its name, a folder deleted into the recycle bin by the path its "$I" companion keeps (the bin
+// folder itself by its name), every other folder by its full name below its parent.
+FolderStep NtfsFileSource::describeFolder(std::size_t f) {
+  FolderStep step;
+  const std::string tableName(m_table.name(f));
+  if (m_table.isRoot(f)) {
+    step.top = true;
+    step.segments = {std::string("Razd") + static_cast<char>(m_table.volumeByte(f) | 0x30)};
+    return step;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    // With the names file no folder record needs reading for its name.
-    base.push_back(safeName(m_table.hasFullNames() ? m_table.fullName(*it) : entryName(*it)));
-    m_folderPaths[*it] = base;
+  if (tree::isLostFolderName(tableName)) {
+    step.top = true;
+    step.segments = {safeName(texts::cp1251ToUtf8(tableName))};
+    return step;
   }
-  return base;
+  const std::string_view n = tableName;
+  const bool recycleBin = n.size() >= 10 && n.substr(0, 2) == "$R" && n.substr(4, 2) == "yc" && n.substr(8, 2) == ".B";
+  if (!recycleBin && isRecycled(n)) {
+    if (auto original = companionPath(n)) {
+      step.top = true;
+      step.segments = safeSegments(*original);
+      return step;
+    }
+  }
+  step.parent = parentFolderOf(f);
+  // With the names file no folder record needs reading for its name.
+  step.segments = {safeName(m_table.hasFullNames() ? m_table.fullName(f) : entryName(f))};
+  return step;
 }
 
 bool NtfsFileSource::resolve(std::size_t i, std::vector<std::string>& folder, std::string& name) {
@@ -194,9 +193,55 @@ bool NtfsFileSource::resolve(std::size_t i, std::vector<std::string>& folder, st
       }
     }
   }
-  folder = folderPath(parentFolderOf(i));
+  m_folders.pathOf(parentFolderOf(i), folder);
   // The entry's own record is read last: writeData() then finds it in place.
   name = safeName(entryName(i));
+  return true;
+}
+
+std::uint64_t NtfsFileSource::volumeClusters() {
+  if (m_volumeClusters) return m_volumeClusters;
+  const tree::ResultHeader& h = m_table.header();
+  const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+  const std::uint64_t diskSectors = m_disk.sectors();
+  std::uint64_t sectors = diskSectors > h.volumeStart ? diskSectors - h.volumeStart : 0;
+  // The boot sector's count (the backup boot sector after it) where it is smaller than the disk.
+  std::array<std::uint8_t, kSectorSize> sector{};
+  if (m_disk.readSector(h.volumeStart, sector)) {
+    const disk::BootSectorInfo boot = disk::decodeBootSector(sector, disk::SignatureCheck::Ignored);
+    if (boot.kind == disk::BootKind::Ntfs && boot.totalSectors > 0 && boot.totalSectors < sectors)
+      sectors = boot.totalSectors + 1;
+  }
+  m_volumeClusters = std::max<std::uint64_t>(1, sectors / spc);
+  return m_volumeClusters;
+}
+
+bool NtfsFileSource::runOnDisk(std::uint64_t lcn, std::uint64_t sectors) const {
+  const tree::ResultHeader& h = m_table.header();
+  const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+  const std::uint64_t diskSectors = m_disk.sectors();
+  // Compared before multiplying: damaged numbers cannot wrap.
+  if (lcn >= diskSectors / spc || sectors > diskSectors) return false;
+  return lcn * spc + h.volumeStart <= diskSectors - sectors;
+}
+
+bool NtfsFileSource::readClusterRange(std::uint64_t lcn, std::uint64_t clusters, std::uint8_t* into,
+                                      DataResult& result) {
+  const tree::ResultHeader& h = m_table.header();
+  const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
+  std::uint64_t lba = lcn * spc + h.volumeStart;
+  for (std::uint64_t rest = clusters * spc * kSectorSize; rest > 0;) {
+    const std::uint64_t bytes = std::min<std::uint64_t>(rest, m_disk.piece().size());
+    const auto sectors = static_cast<std::uint32_t>(bytes / kSectorSize);
+    if (!m_disk.readPiece(lba, sectors, result.unreadableSectors)) {
+      result.diskLost = true;
+      return false;
+    }
+    std::copy_n(m_disk.piece().begin(), bytes, into);
+    into += bytes;
+    rest -= bytes;
+    lba += sectors;
+  }
   return true;
 }
 
@@ -209,6 +254,8 @@ DataResult NtfsFileSource::writeData(std::size_t i, OutputFile& out) {
   }
   const ntfs::FileRecordInfo& r = *m_record;
   out.setTimes(toTimespec(tree::fileTimeToUnix(r.times[3])), toTimespec(tree::fileTimeToUnix(r.times[1])));
+  // EFS data cannot be read without the user's key: it is written as it lies on the disk.
+  result.encrypted = (r.dataFlags & kAttributeEncrypted) != 0 || (r.fileAttributes & kFileEncrypted) != 0;
   std::uint64_t size = r.realSize;
   if (!r.dataNonResident) {
     const std::size_t offset = std::min<std::size_t>(r.residentOffset, m_recordBytes.size());
@@ -217,9 +264,6 @@ DataResult NtfsFileSource::writeData(std::size_t i, OutputFile& out) {
     result.shortData = n < size;
     return result;
   }
-  const tree::ResultHeader& h = m_table.header();
-  const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
-  const std::uint64_t clusterSize = spc * kSectorSize;
   m_extentRuns.clear();
   if (r.hasAttributeList) {
     // The runs of a heavily fragmented file continue in the extension records.
@@ -238,13 +282,37 @@ DataResult NtfsFileSource::writeData(std::size_t i, OutputFile& out) {
       vcn += r.runs[k].length;
     }
   }
+  // A file holds at most what its runs name, and no more clusters than its volume has: a size
+  // beyond that is damage, and the file is written to what its runs hold.
+  std::uint64_t runsEnd = 0;
+  for (const ntfs::ExtentRun& run : m_extentRuns)
+    runsEnd = std::max(runsEnd, run.length > ~std::uint64_t{0} - run.vcn ? ~std::uint64_t{0} : run.vcn + run.length);
+  const std::uint64_t clusterSize = clusterBytes();
+  const std::uint64_t holdClusters = std::min(runsEnd, volumeClusters());
+  const std::uint64_t holds = holdClusters > ~std::uint64_t{0} / clusterSize ? ~std::uint64_t{0} : holdClusters * clusterSize;
+  if (size > holds) {
+    result.claimedSize = size;
+    size = holds;
+  }
+  const bool compressed = (r.dataFlags & kAttributeCompressionMask) != 0 && !result.encrypted;
+  if (compressed) {
+    writeCompressed(size, out, result);
+  } else {
+    writeRuns(size, out, result);
+  }
+  result.shortData = !out.stopped() && out.length() < size;
+  return result;
+}
+
+void NtfsFileSource::writeRuns(std::uint64_t size, OutputFile& out, DataResult& result) {
+  const std::uint64_t clusterSize = clusterBytes();
   for (const ntfs::ExtentRun& run : m_extentRuns) {
     const std::uint64_t written = out.length();
     if (written >= size || run.vcn >= (size + clusterSize - 1) / clusterSize) break;
     const std::uint64_t at = run.vcn * clusterSize;
     if (at > written) {
       // Clusters no extent names: a hole, and the file is reported incomplete.
-      if (!out.skip(at - written)) return result;
+      if (!out.skip(at - written)) return;
       result.missingExtents = true;
     }
     // Compared before multiplying: a damaged run length cannot wrap the byte count.
@@ -252,31 +320,79 @@ DataResult NtfsFileSource::writeData(std::size_t i, OutputFile& out) {
     const std::uint64_t take = run.length > left / clusterSize ? left : run.length * clusterSize;
     if (run.lcn == ntfs::kSparseLcn) {
       // A hole: left to the file system (the file is sized when it is closed).
-      if (!out.skip(take)) return result;
+      if (!out.skip(take)) return;
       continue;
     }
     // A damaged record can name clusters past the disk; they are not written as zeros.
-    const std::uint64_t diskSectors = m_disk.sectors();
-    if (run.lcn >= diskSectors / spc || run.length > diskSectors / spc ||
-        run.lcn * spc + h.volumeStart + (take + kSectorSize - 1) / kSectorSize > diskSectors) {
+    if (!runOnDisk(run.lcn, (take + kSectorSize - 1) / kSectorSize)) {
       result.outsideDisk = true;
-      return result;
+      return;
     }
+    const tree::ResultHeader& h = m_table.header();
+    const std::uint64_t spc = h.sectorsPerCluster ? h.sectorsPerCluster : 1;
     std::uint64_t lba = run.lcn * spc + h.volumeStart;
     for (std::uint64_t rest = take; rest > 0;) {
       const std::uint64_t pieceBytes = std::min<std::uint64_t>(rest, m_disk.piece().size());
       const auto sectors = static_cast<std::uint32_t>((pieceBytes + kSectorSize - 1) / kSectorSize);
       if (!m_disk.readPiece(lba, sectors, result.unreadableSectors)) {
         result.diskLost = true;
-        return result;
+        return;
       }
-      if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(pieceBytes))) return result;
+      if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(pieceBytes))) return;
       rest -= pieceBytes;
       lba += sectors;
     }
   }
-  result.shortData = out.length() < size;
-  return result;
+}
+
+// A compressed file, unit by unit (16 clusters of the file): a unit whose clusters are all
+// allocated is stored as it is, one with no cluster allocated is zeros, and one with fewer holds
+// its data compressed in the clusters it has.
+void NtfsFileSource::writeCompressed(std::uint64_t size, OutputFile& out, DataResult& result) {
+  const std::uint64_t clusterSize = clusterBytes();
+  const std::uint64_t unitBytes = kCompressionUnitClusters * clusterSize;
+  m_unit.resize(unitBytes);
+  m_packed.resize(unitBytes);
+  std::size_t next = 0;  // the first run that may still reach into the unit
+  for (std::uint64_t unitVcn = 0; out.length() < size; unitVcn += kCompressionUnitClusters) {
+    const std::uint64_t unitEnd = unitVcn + kCompressionUnitClusters;
+    std::fill(m_packed.begin(), m_packed.end(), std::uint8_t{0});
+    std::uint64_t allocated = 0;
+    std::uint64_t covered = 0;
+    std::uint64_t packedEnd = 0;  // clusters from the unit's start to the last allocated one
+    while (next < m_extentRuns.size() && m_extentRuns[next].vcn + m_extentRuns[next].length <= unitVcn) ++next;
+    for (std::size_t k = next; k < m_extentRuns.size() && m_extentRuns[k].vcn < unitEnd; ++k) {
+      const ntfs::ExtentRun& run = m_extentRuns[k];
+      const std::uint64_t from = std::max(run.vcn, unitVcn);
+      const std::uint64_t to = std::min(run.length > unitEnd - run.vcn ? unitEnd : run.vcn + run.length, unitEnd);
+      if (to <= from) continue;
+      covered += to - from;
+      if (run.lcn == ntfs::kSparseLcn) continue;
+      const ntfs::ExtentRun part{from, to - from, run.lcn + (from - run.vcn)};
+      if (!runOnDisk(part.lcn, part.length * (clusterSize / kSectorSize))) {
+        result.outsideDisk = true;
+        return;
+      }
+      if (!readClusterRange(part.lcn, part.length, m_packed.data() + (from - unitVcn) * clusterSize, result)) return;
+      allocated += to - from;
+      packedEnd = std::max(packedEnd, to - unitVcn);
+    }
+    const std::uint64_t n = std::min(unitBytes, size - out.length());
+    // Clusters of the unit that no run names: it cannot be told whole.
+    if (covered < kCompressionUnitClusters) result.missingExtents = true;
+    if (allocated == 0) {
+      if (!out.skip(n)) return;
+      continue;
+    }
+    if (allocated == kCompressionUnitClusters) {
+      if (!out.write(m_packed.data(), static_cast<std::size_t>(n))) return;
+      continue;
+    }
+    const ntfs::Lznt1Result decoded =
+        ntfs::decompressLznt1(std::span<const std::uint8_t>(m_packed.data(), packedEnd * clusterSize), m_unit);
+    if (!decoded.ok) ++result.damagedUnits;
+    if (!out.write(m_unit.data(), static_cast<std::size_t>(n))) return;
+  }
 }
 
 }  // namespace vartena::recovery

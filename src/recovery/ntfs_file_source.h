@@ -16,6 +16,7 @@
 #include "ntfs/file_record.h"
 #include "ntfs/mft_fragments.h"
 #include "recovery/file_source.h"
+#include "recovery/folder_paths.h"
 
 namespace vartena::recovery {
 
@@ -41,7 +42,14 @@ class NtfsFileSource final : public FileSource, public ntfs::RecordSource {
   std::string entryName(std::size_t i);
   std::optional<std::string> companionPath(std::string_view recycledName);
   std::size_t parentFolderOf(std::size_t i);
-  std::vector<std::string> folderPath(std::size_t folder);
+  FolderStep describeFolder(std::size_t folder);
+  // The volume's clusters: the disk's from the volume's start, or the boot sector's when fewer.
+  std::uint64_t volumeClusters();
+  // The sectors from cluster lcn on lie on the disk.
+  bool runOnDisk(std::uint64_t lcn, std::uint64_t sectors) const;
+  bool readClusterRange(std::uint64_t lcn, std::uint64_t clusters, std::uint8_t* into, DataResult& result);
+  void writeRuns(std::uint64_t size, OutputFile& out, DataResult& result);
+  void writeCompressed(std::uint64_t size, OutputFile& out, DataResult& result);
 
   tree::TreeTable& m_table;
   SourceDisk& m_disk;
@@ -50,10 +58,13 @@ class NtfsFileSource final : public FileSource, public ntfs::RecordSource {
   std::unique_ptr<ntfs::FileRecordInfo> m_record;
   std::uint64_t m_recordLba = 0;
   std::vector<ntfs::ExtentRun> m_extentRuns;
+  std::uint64_t m_volumeClusters = 0;
+  std::vector<std::uint8_t> m_unit;    // one compression unit, decompressed
+  std::vector<std::uint8_t> m_packed;  // its clusters as they lie on the disk
   bool m_mftLoaded = false;
   std::vector<ntfs::MftFragment> m_mftFragments;
   std::unordered_map<std::string, std::size_t> m_companions;
-  std::unordered_map<std::size_t, std::vector<std::string>> m_folderPaths;
+  FolderPaths m_folders;
 };
 
 }  // namespace vartena::recovery

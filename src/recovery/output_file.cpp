@@ -21,7 +21,13 @@ void OutputFile::count(std::uint64_t n) {
   if (m_progress) m_progress->fetch_add(n, std::memory_order_relaxed);
 }
 
+bool OutputFile::stopping() {
+  if (m_stop && m_stop->load(std::memory_order_relaxed)) m_stopped = true;
+  return m_stopped;
+}
+
 bool OutputFile::write(const std::uint8_t* data, std::size_t n) {
+  if (stopping()) return false;
   while (n > 0) {
     const ssize_t w = ::write(m_fd, data, n);
     if (w < 0) {
@@ -37,6 +43,7 @@ bool OutputFile::write(const std::uint8_t* data, std::size_t n) {
 }
 
 bool OutputFile::skip(std::uint64_t n) {
+  if (stopping()) return false;
   if (n == 0) return true;
   if (::lseek(m_fd, static_cast<off_t>(n), SEEK_CUR) < 0) {
     fail(errno);

@@ -14,8 +14,10 @@ namespace vartena::recovery {
 
 class OutputFile {
  public:
-  // Takes the descriptor of a newly created file; progress may be null.
-  OutputFile(int fd, std::atomic<std::uint64_t>* progress) : m_fd(fd), m_progress(progress) {}
+  // Takes the descriptor of a newly created file; progress and stop may be null. Once *stop is
+  // set, write() and skip() do nothing more and return false (stopped() tells why).
+  OutputFile(int fd, std::atomic<std::uint64_t>* progress, const std::atomic<bool>* stop = nullptr)
+      : m_fd(fd), m_progress(progress), m_stop(stop) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -31,6 +33,8 @@ class OutputFile {
   std::uint64_t length() const { return m_length; }
   // The errno of the first failure, 0 when none.
   int error() const { return m_error; }
+  // A write or skip was refused because the stop was asked for.
+  bool stopped() const { return m_stopped; }
 
   // Sizes the file to length() (a trailing hole), sets its times and closes it; false (error()
   // set) when any of it fails. Called once; the destructor closes a file not closed.
@@ -39,9 +43,12 @@ class OutputFile {
  private:
   void fail(int code);
   void count(std::uint64_t n);
+  bool stopping();
 
   int m_fd;
   std::atomic<std::uint64_t>* m_progress;
+  const std::atomic<bool>* m_stop;
+  bool m_stopped = false;
   std::uint64_t m_length = 0;
   int m_error = 0;
   bool m_timesKnown = false;

@@ -1,7 +1,6 @@
 #include "recovery/safe_path.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace vartena::recovery {
 namespace {
@@ -83,7 +82,7 @@ std::vector<std::string> safeSegments(std::string_view utf8Path) {
   return segments;
 }
 
-std::string numberedName(const std::string& name, int n) {
+std::string numberedName(const std::string& name, std::uint64_t n) {
   std::size_t dot = name.rfind('.');
   if (dot == 0 || dot == std::string::npos) dot = name.size();
   const std::string suffix = " (" + std::to_string(n) + ")";
@@ -92,18 +91,6 @@ std::string numberedName(const std::string& name, int n) {
   const std::size_t room = kMaxNameBytes - suffix.size() - std::min(ext.size(), kMaxNameBytes / 2);
   if (ext.size() > kMaxNameBytes / 2) ext = std::string(cutAtBoundary(ext, kMaxNameBytes / 2));
   return std::string(cutAtBoundary(base, room)) + suffix + ext;
-}
-
-bool liesInside(const std::string& folder, const std::string& path) {
-  std::error_code ec;
-  const auto base = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
-  const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-  if (ec) return false;
-  std::string b = base.lexically_normal().string();
-  const std::string t = target.lexically_normal().string();
-  while (b.size() > 1 && b.back() == '/') b.pop_back();
-  if (t.compare(0, b.size(), b) != 0) return false;
-  return t.size() == b.size() || t[b.size()] == '/' || b == "/";
 }
 
 }  // namespace vartena::recovery

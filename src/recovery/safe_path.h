@@ -3,6 +3,7 @@
 // limits, and nothing existing is ever overwritten.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,6 @@ std::string safeName(std::string_view utf8);
 std::vector<std::string> safeSegments(std::string_view utf8Path);
 
 // "name.ext" -> "name (n).ext" (n >= 2), staying within 255 bytes.
-std::string numberedName(const std::string& name, int n);
-
-// True when path, once made absolute and normalised, lies inside folder (or is folder).
-bool liesInside(const std::string& folder, const std::string& path);
+std::string numberedName(const std::string& name, std::uint64_t n);
 
 }  // namespace vartena::recovery

@@ -1,5 +1,7 @@
 #include "recovery/source_disk.h"
 
+#include <cstring>
+
 namespace vartena::recovery {
 
 SourceDisk::SourceDisk(disk::DiskProvider& disks, disk::DiskNumber disk, const disk::ReadRecoveryHooks& hooks)
@@ -31,6 +33,12 @@ bool SourceDisk::readPiece(disk::Lba lba, std::uint32_t count, std::uint64_t& un
   }
   unreadable += *bad;
   return true;
+}
+
+std::string SourceDisk::lostError() const {
+  if (!m_lost || !m_reader) return {};
+  const int code = m_reader->lastReopenError();
+  return code ? std::string(std::strerror(code)) + " (" + std::to_string(code) + ")" : std::string();
 }
 
 }  // namespace vartena::recovery

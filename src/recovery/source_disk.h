@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "disk/disk_channel.h"
@@ -41,6 +42,8 @@ class SourceDisk {
 
   // The disk stopped answering and the user gave up: nothing more is read.
   bool lost() const { return m_lost; }
+  // Why it could not be reopened, as the system tells it ("" while it is not lost).
+  std::string lostError() const;
 
  private:
   disk::DiskChannel m_channel;

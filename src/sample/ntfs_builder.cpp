@@ -580,7 +580,8 @@ disk::Result<std::uint32_t> NtfsBuilder::place(std::uint32_t record, std::uint32
                               (e.dosName.empty() ? 0 : align8(0x18 + 0x42 + 2 * e.dosName.size()));
     const bool fits = fixed + align8(0x18 + content.size()) <= detail::kRecordSize;
     bool resident = options.form == DataForm::Resident ||
-                    (options.form == DataForm::Auto && options.sparse.empty() && options.fragments <= 1 && fits);
+                    (options.form == DataForm::Auto && options.sparse.empty() && options.fragments <= 1 && fits &&
+                     options.sparseTailClusters == 0);
     if (resident && !fits) return fault("the data does not fit in the record");
     e.resident = resident;
     if (resident) {
@@ -593,6 +594,13 @@ disk::Result<std::uint32_t> NtfsBuilder::place(std::uint32_t record, std::uint32
       e.runs = std::move(runs.value());
       e.allocatedSize = clusters * m_clusterSize;
       if (!options.sparse.empty()) e.dataFlags = 0x8000;
+      if (options.sparseTailClusters) {
+        e.runs.push_back({options.sparseTailClusters, std::nullopt});
+        e.allocatedSize += options.sparseTailClusters * m_clusterSize;
+        e.realSize = e.allocatedSize;
+        e.dataFlags = 0x8000;
+      }
+      e.dataFlags = static_cast<std::uint16_t>(e.dataFlags | options.dataFlags);
       writeRuns(s, m_clusterSize, e.runs, content);
       markRuns(s, e.runs, !options.deleted);
     }
@@ -605,6 +613,7 @@ disk::Result<std::uint32_t> NtfsBuilder::place(std::uint32_t record, std::uint32
       if (r.lcn) std::fill_n(s.inUse.begin() + static_cast<std::ptrdiff_t>(*r.lcn), r.length, 0);
     }
   }
+  if (options.recordedSize) e.realSize = *options.recordedSize;
   s.entries[record] = std::move(e);
   if (record != parent) s.entries[parent].children.push_back(record);
   return record;

@@ -45,6 +45,12 @@ struct FileOptions {
   bool dosNameFirst = false;            // the DOS $FILE_NAME stands before the Win32 one
   std::uint32_t attributes = 0x20;      // $STANDARD_INFORMATION file attributes
   std::optional<std::uint64_t> time;    // FILETIME of all four times; default from the record number
+  // A sparse run of this many clusters after the content's clusters (no bytes of content stand
+  // for it): large sparse files from small content. Implies non-resident.
+  std::uint64_t sparseTailClusters = 0;
+  // The data size the record claims, where it is not the content's (a damaged record).
+  std::optional<std::uint64_t> recordedSize;
+  std::uint16_t dataFlags = 0;          // more $DATA attribute flags (0x0001 compressed, 0x4000 encrypted)
 };
 
 class NtfsBuilder {

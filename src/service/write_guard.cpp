@@ -85,6 +85,12 @@ WriteRefusal machineRefusal(const disk::SectorDevice& device, const MachineView&
       detail = joined(loops);
       return WriteRefusal::LoopBacking;
     }
+    // A file system that mounted the image file itself (ntfs-3g over FUSE) holds no device the
+    // kernel could keep busy: the mount table names the file.
+    if (auto mounted = disk::firstMountOfFile(machine.mountInfo, identity->fileSystem, identity->inode)) {
+      detail = mounted->mountPoint;
+      return WriteRefusal::MountedPartition;
+    }
     return WriteRefusal::None;
   }
   const std::vector<std::string> disks = wholeDisksOfDevice(*identity, machine);

@@ -18,17 +18,18 @@ constexpr char kGptSignature[] = "EFI PART";
 constexpr char kHiddenMark[] = "VarTena ";
 constexpr std::size_t kHiddenTableSector = 58;  // where a hidden disk keeps its former LBA 0
 
-bool covers(std::uint64_t start, std::uint64_t count, std::uint64_t sector) {
-  return count != 0 && sector >= start && sector - start < count;
+// Whether [start, start + count) and [first, first + span) share a sector.
+bool overlaps(std::uint64_t start, std::uint64_t count, std::uint64_t first, std::uint64_t span) {
+  return count != 0 && span != 0 && start < first + span && first < start + count;
 }
 
-bool mbrCovers(ByteSpan sector, std::uint64_t markSector) {
+bool mbrCovers(ByteSpan sector, std::uint64_t first, std::uint64_t span) {
   if (!disk::hasBootSignature(sector)) return false;
   for (int k = 0; k < 4; ++k) {
     const disk::MbrEntry e = disk::mbrEntry(sector, k);
     // The protective entry of a GPT disk covers everything; the GPT itself is looked at instead.
     if (e.type == kUnused || e.type == disk::kGptProtectiveType) continue;
-    if (covers(e.startLba, e.sectorCount, markSector)) return true;
+    if (overlaps(e.startLba, e.sectorCount, first, span)) return true;
   }
   return false;
 }
@@ -36,14 +37,18 @@ bool mbrCovers(ByteSpan sector, std::uint64_t markSector) {
 }  // namespace
 
 MarkSectorUse markSectorUse(ByteSpan head, std::uint32_t bps) {
+  return sectorsUse(head, bps, disk::kWriteMarkSector, 1);  // in the disk's own sectors
+}
+
+MarkSectorUse sectorsUse(ByteSpan head, std::uint32_t bps, std::uint64_t first, std::uint64_t span) {
   if (bps < disk::kSectorSize) bps = disk::kSectorSize;
-  const std::uint64_t markSector = disk::kWriteMarkSector;  // in the disk's own sectors
-  if (head.size() < (markSector + 1) * bps) return MarkSectorUse::Partition;
-  const ByteSpan first = head.first(disk::kSectorSize);
-  if (disk::decodeBootSector(first).kind != disk::BootKind::None) return MarkSectorUse::WholeDiskVolume;
-  if (mbrCovers(first, markSector)) return MarkSectorUse::Partition;
-  if (disk::bytesEqual(first, 0, kHiddenMark, 8) &&
-      mbrCovers(head.subspan(kHiddenTableSector * bps, disk::kSectorSize), markSector))
+  if (span == 0 || head.size() / bps < first + span) return MarkSectorUse::Partition;
+  const std::uint64_t last = first + span - 1;
+  const ByteSpan firstSector = head.first(disk::kSectorSize);
+  if (disk::decodeBootSector(firstSector).kind != disk::BootKind::None) return MarkSectorUse::WholeDiskVolume;
+  if (mbrCovers(firstSector, first, span)) return MarkSectorUse::Partition;
+  if (disk::bytesEqual(firstSector, 0, kHiddenMark, 8) && head.size() >= (kHiddenTableSector + 1) * bps &&
+      mbrCovers(head.subspan(kHiddenTableSector * bps, disk::kSectorSize), first, span))
     return MarkSectorUse::Partition;
 
   const ByteSpan header = head.subspan(bps, disk::kSectorSize);
@@ -53,9 +58,9 @@ MarkSectorUse markSectorUse(ByteSpan head, std::uint32_t bps) {
   const std::uint64_t entries = le32(header, 0x50);
   const std::uint64_t entrySize = le32(header, 0x54);
   const std::uint64_t arraySectors = (entries * entrySize + bps - 1) / bps;
-  if (covers(arrayLba, arraySectors, markSector)) return MarkSectorUse::GptEntryArray;
-  if (firstUsable > markSector) return MarkSectorUse::Free;
-  // Partitions may begin at or before the mark sector: look at every entry that can be read
+  if (overlaps(arrayLba, arraySectors, first, span)) return MarkSectorUse::GptEntryArray;
+  if (firstUsable > last) return MarkSectorUse::Free;
+  // Partitions may begin at or before these sectors: look at every entry that can be read
   // here; an array that does not lie wholly in the head cannot be checked, which refuses.
   if (entrySize < 128 || arrayLba * bps + entries * entrySize > head.size()) return MarkSectorUse::GptPartition;
   for (std::uint64_t i = 0; i < entries; ++i) {
@@ -64,7 +69,7 @@ MarkSectorUse markSectorUse(ByteSpan head, std::uint32_t bps) {
     if (!used) continue;
     const std::uint64_t firstLba = le64(entry, 0x20);
     const std::uint64_t lastLba = le64(entry, 0x28);
-    if (firstLba <= markSector && lastLba >= markSector) return MarkSectorUse::GptPartition;
+    if (firstLba <= last && lastLba >= first) return MarkSectorUse::GptPartition;
   }
   return MarkSectorUse::Free;
 }

@@ -25,6 +25,9 @@ enum class MarkSectorUse {
 // head: the disk's bytes from 0 up to and including the mark sector (63 x bytesPerSector). A
 // shorter span is treated as not free (Partition), since nothing can be known.
 MarkSectorUse markSectorUse(disk::ByteSpan head, std::uint32_t bytesPerSector);
+// The same for the sectors [first, first + count) of the disk (in its own sectors); head must
+// reach past the last of them. The first use found is returned.
+MarkSectorUse sectorsUse(disk::ByteSpan head, std::uint32_t bytesPerSector, std::uint64_t first, std::uint64_t count);
 
 struct MarkSector {
   MarkSectorUse use = MarkSectorUse::Free;

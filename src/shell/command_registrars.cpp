@@ -6,6 +6,7 @@
 #include "diagnostics/ui/diagnostic_command.h"
 #include "operations/ui/tree_scan_command.h"
 #include "photo/ui/photo_command.h"
+#include "service/ui/maintenance_commands.h"
 #include "service/ui/service_commands.h"
 #include "viewer/ui/viewer_commands.h"
 
@@ -13,12 +14,13 @@ namespace vartena::shell {
 
 std::span<const widgets::CommandRegistrar> commandRegistrars() {
   // One line per folder that adds commands.
-  static constexpr std::array<widgets::CommandRegistrar, 6> kRegistrars = {
+  static constexpr std::array<widgets::CommandRegistrar, 7> kRegistrars = {
       &operations::ui::registerTreeScanCommands,
       &browser::ui::registerResultCommands,
       &viewer::ui::registerViewerCommands,
       &photo::ui::registerPhotoCommands,
       &service::ui::registerServiceCommands,
+      &service::ui::registerMaintenanceCommands,
       &diagnostics::ui::registerDiagnosticCommands,
   };
   return kRegistrars;

@@ -75,9 +75,41 @@ inline constexpr TextPair kSummaryIncomplete{"Записано не полнос
 inline constexpr TextPair kSummaryGuessed{
     "Удаленные файлы, чьи кластеры заняты другими файлами (данные могут быть чужими): ",
     "Deleted files whose clusters now belong to other files (the data may not be theirs): "};
+inline constexpr TextPair kSummaryDamaged{
+    "Повреждены (размер больше, чем вмещают их кластеры; записано то, что вмещают): ",
+    "Damaged (their size claims more than their clusters hold; what they hold is written): "};
+inline constexpr TextPair kSummaryEncrypted{"Зашифрованы (записаны как есть, без расшифровки): ",
+                                            "Encrypted (written as they are, not decrypted): "};
 inline constexpr TextPair kSummaryFailed{"Не удалось записать: ", "Could not be written: "};
+inline constexpr TextPair kSummaryRenamed{"Записано под новым именем, так как файл с таким именем уже был: ",
+                                          "Written under a new name because a file of that name existed: "};
 inline constexpr TextPair kSummaryDiskLost{"Исходный диск перестал отвечать, извлечение прервано.",
                                            "The source disk stopped answering; the extraction was cut short."};
+inline constexpr TextPair kSummaryStopped{"Извлечение прервано пользователем; остальные файлы не записаны.",
+                                          "The extraction was stopped by the user; the other files are not written."};
+inline constexpr TextPair kSummaryPartialKept{"Файл, который записывался, не дописан и сохранен как: ",
+                                              "The file being written is cut and kept as: "};
+inline constexpr TextPair kSummaryPartialRemoved{"Файл, который записывался, не дописан и удален.",
+                                                 "The file being written is cut and has been removed."};
+inline constexpr TextPair kExtractStoppedTitle{"Извлечение файлов прервано", "Extraction of files stopped"};
+inline constexpr TextPair kSingleWrittenAs{"Записан файл: ", "Written as: "};
+
+// Why a file is named in the summary.
+inline constexpr TextPair kReasonUnreadable{" нечитаемых секторов записаны нулями", " unreadable sectors written as zeros"};
+inline constexpr TextPair kReasonDiskLost{"исходный диск перестал отвечать", "the source disk stopped answering"};
+inline constexpr TextPair kReasonOutsideDisk{"его данные лежат за концом диска", "its data runs lie past the end of the disk"};
+inline constexpr TextPair kReasonMissingExtents{"части его данных нет или они повреждены",
+                                                "some of its data extents are missing or damaged"};
+inline constexpr TextPair kReasonShortData{"его данные кончаются раньше его размера", "its data ends before its size"};
+inline constexpr TextPair kReasonCompressedDamaged{" сжатых блоков не распаковываются (записаны нулями)",
+                                                   " compressed units do not decode (written as zeros)"};
+inline constexpr TextPair kReasonSizeBeyondRuns{"запись файла заявляет размер, байт: ", "its record claims a size in bytes of "};
+inline constexpr TextPair kReasonEncrypted{"зашифрован (EFS)", "encrypted (EFS)"};
+inline constexpr TextPair kReasonGuessed{"удален; его кластеры теперь заняты другими файлами, данные могут быть чужими",
+                                         "deleted; its clusters are now allocated to other files, so the data written "
+                                         "may not be its own"};
+inline constexpr TextPair kReasonNoName{"нет пригодного имени", "no usable name"};
+inline constexpr TextPair kReasonInternal{"внутренняя ошибка", "internal error"};
 inline constexpr TextPair kSummaryMore{"  ... и еще ", "  ... and more: "};
 inline constexpr MessagePair kSingleExtracted{
     {"Отмеченный файл извлечен.", "The marked file is extracted."},

@@ -1,40 +1,61 @@
 #include "tree/entry_path.h"
 
-#include <vector>
-
 #include "tree/folder_tree.h"
 #include "tree/tree_record.h"
 
 namespace vartena::tree {
 
-std::string EntryPaths::folderPath(std::size_t folder) {
-  std::vector<std::size_t> chain;
+std::uint32_t& EntryPaths::levelOf(std::size_t folder) {
+  if (folder >= m_levelOf.size()) m_levelOf.resize(folder + 1, 0);
+  return m_levelOf[folder];
+}
+
+std::uint32_t& EntryPaths::walkOf(std::size_t folder) {
+  if (folder >= m_walk.size()) m_walk.resize(folder + 1, 0);
+  return m_walk[folder];
+}
+
+const std::string& EntryPaths::folderPath(std::size_t folder) {
+  // Up the parent links to a folder of the last path (whose beginning stays), the root, a lost
+  // folder, a missing parent or a chain that loops.
+  m_chain.clear();
+  ++m_walks;
+  std::size_t keep = 0;  // levels of the last path that stay
+  bool newBase = true;
   std::string base;
-  std::size_t f = folder;
-  std::unordered_map<std::size_t, bool> seen;
-  while (f) {
-    if (auto it = m_folders.find(f); it != m_folders.end()) {
-      base = it->second;
+  for (std::size_t f = folder; f;) {
+    if (const std::uint32_t level = levelOf(f)) {
+      keep = level;
+      newBase = false;
       break;
     }
-    if (m_table.isRoot(f) || seen[f]) break;
-    seen[f] = true;
-    chain.push_back(f);
+    if (m_table.isRoot(f) || walkOf(f) == m_walks) break;
+    walkOf(f) = m_walks;
+    m_chain.push_back(f);
     if (isLostFolderName(m_table.name(f))) break;
-    f = m_table.findFolder(m_table.parentKey(f), m_table.volumeByte(f));
-    if (!f) {
+    const std::size_t parent = m_table.findFolder(m_table.parentKey(f), m_table.volumeByte(f));
+    if (!parent) {
       // A parent the table does not hold: named as its lost folder would be.
-      const auto lost = tree::lostFolderName(m_table.parentKey(chain.back()));
-      base = std::string(lost.data(), lost.size());
+      const auto lost = tree::lostFolderName(m_table.parentKey(f));
+      base.assign(lost.data(), lost.size());
       break;
     }
+    f = parent;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string name = m_table.fullName(*it);
-    base = base.empty() ? name : base + "/" + name;
-    m_folders[*it] = base;
+  for (std::size_t k = keep; k < m_levels.size(); ++k) levelOf(m_levels[k].folder) = 0;
+  m_levels.resize(keep);
+  if (newBase) {
+    m_path = std::move(base);
+  } else {
+    m_path.resize(m_levels.back().end);
   }
-  return base;
+  for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+    if (!m_path.empty()) m_path += '/';
+    m_path += m_table.fullName(*it);
+    m_levels.push_back({*it, m_path.size()});
+    levelOf(*it) = static_cast<std::uint32_t>(m_levels.size());
+  }
+  return m_path;
 }
 
 std::string EntryPaths::pathOf(std::size_t i) {

@@ -57,7 +57,6 @@ std::vector<TreeRecordBytes> missingNtfsRoots(const std::vector<TreeRecordBytes>
 }  // namespace
 
 TreeTable::TreeTable(tree::ResultFile file) : m_header(std::move(file.header)), m_notes(file.notes) {
-  m_records.reserve(file.records.size() + 2);
   m_records.push_back(tree::encodeResultHeader(m_header));
   if (m_header.mode == TreeForm::Ntfs)
     for (auto& root : missingNtfsRoots(file.records)) m_records.push_back(root);

@@ -1,9 +1,12 @@
 // TreeTable: a loaded result in memory — its header and its 128-byte records, with marks — and
 // the uniform view of an entry that the browser and the extraction use for both record forms.
 // Index 0 is the header; entries are 1 to size() - 1 (the "#" column shows these numbers).
+// Records never move once in the table: the views name() and the others return stay valid while
+// lost folders are appended.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,7 +81,7 @@ class TreeTable {
   void indexRecord(std::size_t i);
 
   tree::ResultHeader m_header;
-  std::vector<TreeRecordBytes> m_records;
+  std::deque<TreeRecordBytes> m_records;  // a deque: appending moves no record
   tree::NameTable m_names;      // of the file's records, which start at table index m_namedFrom
   std::size_t m_namedFrom = 1;
   tree::ScanNotes m_notes;

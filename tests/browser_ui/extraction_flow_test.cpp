@@ -2,8 +2,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "browser/ui/result_commands.h"
+#include "operations/extraction_job.h"
 #include "browser/ui/waitr_window.h"
 #include "browser_fixture.h"
 #include "widgets/lost_readiness_dialog.h"
@@ -86,7 +90,7 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
     EXPECT_FALSE(w.restoreButton()->isEnabled());
     for (int r = 0; r < w.listWidget()->rowCount(); ++r)
       EXPECT_EQ(w.listWidget()->item(r, 0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(w.lastSummary().written.size(), 5u);
+    EXPECT_EQ(w.lastSummary().filesWritten, 5u);
     EXPECT_TRUE(w.lastSummary().failed.empty());
   };
   shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
@@ -118,11 +122,19 @@ TEST_F(ResultOpeningTest, RightClickWritesOneFileIntoTheProgramFolder) {
     ASSERT_GE(photo, 0);
     w.rightClickRow(photo);
     w.rightClickRow(rowNamed(w, "docs"));  // a folder row has no size: nothing happens
+    w.rightClickRow(photo);                // again: beside the first, and the message says so
   };
   shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
-  ASSERT_EQ(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].title, "The marked file is extracted.");
+  // The message names where the file went.
+  EXPECT_EQ(messages[0].text, "The file marked with the right button is written \nto the folder where the program was "
+                              "started. \n\n" + operations::folderLines(programFolder.path() + "/photo.jpg"));
+  EXPECT_EQ(messages[1].text, "The file marked with the right button is written \nto the folder where the program was "
+                              "started. \n\n" + operations::folderLines(programFolder.path() + "/photo (2).jpg") +
+                                  "\nWritten under a new name because a file of that name existed: 1");
   EXPECT_EQ(readAll(fs::path(programFolder.path()) / "photo.jpg"), sample.files["Razd0/photo.jpg"]);
+  EXPECT_EQ(readAll(fs::path(programFolder.path()) / "photo (2).jpg"), sample.files["Razd0/photo.jpg"]);
 }
 
 TEST_F(ResultOpeningTest, ReopenWithoutTheSourceDiskAsksAndOpensViewOnlyOnYes) {
@@ -215,6 +227,66 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   EXPECT_FALSE(lbaShown.isEmpty());
   EXPECT_EQ(readAll(fs::path(outFolder.path()) / "Razd0" / "photo.jpg"), sample.files["Razd0/photo.jpg"]);
   EXPECT_TRUE(w.lastSummary().incomplete.empty());
+}
+
+// WAITR's stop while a file is being written: the worker stops at its next piece of data, the
+// file is kept as NAME.partial, the end names it and what was written, and then the run ends.
+TEST_F(UiRecorder, StopSetsTheFileBeingWrittenAsideSaysSoAndEndsTheRun) {
+  SampleDisk sample = buildSampleDisk();
+  TempDir programFolder;
+  TempDir outFolder;
+  testing::MemoryDiskProvider scanDisks;
+  scanDisks.add(0, sample.bytes);
+  scanIntoResult(scanDisks, sample, programFolder.path(), "FAULTY");
+  auto result = tree::readResultFile(tree::programFilePath(programFolder.path(), tree::kResultFileName));
+  ASSERT_TRUE(result.ok());
+  testing::FaultyDiskProvider faulty(0, sample.bytes);
+  browser::ui::BrowserSetup setup;
+  setup.disks = &faulty;
+  setup.sourceDisk = 0;
+  setup.hooks.sleep = [](int) {};
+  BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
+  w.show();
+  ASSERT_TRUE(waitIdle(w));
+  w.listWidget()->item(rowNamed(w, "docs"), 0)->setCheckState(Qt::Checked);  // report.doc and Отчёт.xls
+  ASSERT_TRUE(waitIdle(w));
+
+  // The second piece of report.doc's data (its three runs are read one by one) comes slowly.
+  std::atomic<int> dataReads{0};
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  faulty.plan().onRead = [&](disk::Lba, std::uint64_t sectors) {
+    if (sectors <= 2 || ++dataReads != 2) return;
+    held.store(true);
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+  w.restoreFiles();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 20000));
+  auto waits = w.findChildren<browser::ui::WaitRWindow*>();
+  ASSERT_EQ(waits.size(), 1);
+  std::thread disk([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    release.store(true);
+  });
+  waits.front()->stopButton()->click();
+  disk.join();
+  EXPECT_EQ(terminations.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "Extraction of files stopped");
+  EXPECT_NE(messages[0].text.find("The file being written is cut and kept as: Razd0/docs/report.doc.partial"),
+            std::string::npos)
+      << messages[0].text;
+  EXPECT_NE(messages[0].text.find("Files written: 0"), std::string::npos) << messages[0].text;
+  ASSERT_TRUE(waitIdle(w));
+  EXPECT_EQ(messages.size(), 1u) << "the end is told once";
+  const fs::path docs = fs::path(outFolder.path()) / "Razd0" / "docs";
+  EXPECT_FALSE(fs::exists(docs / "report.doc"));
+  EXPECT_FALSE(fs::exists(docs / fs::u8path("Отчёт.xls"))) << "nothing after the stop";
+  const std::vector<std::uint8_t> cut = readAll(docs / "report.doc.partial");
+  const std::vector<std::uint8_t>& whole = sample.files["Razd0/docs/report.doc"];
+  ASSERT_LT(cut.size(), whole.size());
+  EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
 }
 
 TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {

@@ -32,7 +32,7 @@ TEST(WaitRWindow, ShowsNothingBeforeTheFirstByteThenMegabytesSpeedBarAndTime) {
   EXPECT_EQ(w.barValue(), 20);                          // 10,000 × 100 / 48,828
   EXPECT_EQ(w.folderText(), QStringLiteral("Razd0/docs"));
   EXPECT_EQ(w.fileText(), QStringLiteral("report.doc"));
-  EXPECT_EQ(w.timeText(), QString::fromStdString(state::formatRemainingTime(39 * 1000 / 5000)));
+  EXPECT_EQ(w.timeText(), QStringLiteral("       07"));  // 39 MB left at 5,000 KB a second: 7 s
 
   // The tick that sees the finished flag shows nothing more.
   progress.bytesWritten = 50'000'000;

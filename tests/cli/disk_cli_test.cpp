@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "fixtures/temp_dir.h"
 
 namespace vartena::cli {
 namespace {
@@ -19,15 +20,7 @@ namespace fs = std::filesystem;
 
 class DiskCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vartena-cli-disk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(temp.path().empty()); }
   std::string image(const std::string& name, std::size_t size, bool writeMark = false) {
     std::vector<char> bytes(size, 0);
     const std::string mark = "WRITING ENABLED ";
@@ -42,7 +35,8 @@ class DiskCli : public ::testing::Test {
     args.insert(args.begin(), "vartena-cli");
     return runCli(args, out, err);
   }
-  fs::path dir;
+  vartena::testing::TempDir temp;
+  fs::path dir{temp.path()};
   std::ostringstream out;
   std::ostringstream err;
 };

@@ -2,9 +2,10 @@
 // duplicate names, existing files, times, unreadable sectors, a disk that drops off and comes
 // back, and a full output file system.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,29 +15,17 @@
 #include "tree/tree_table.h"
 #include "cli/cli.h"
 #include "fixtures/faulty_disk.h"
+#include "fixtures/scoped_mount.h"
 #include "fixtures/temp_dir.h"
 #include "tree/result_file.h"
 #include "sample/image_bytes.h"
 #include "sample/ntfs_builder.h"
+#include "volume_fixture.h"
 
 namespace vartena::browser {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-using Scratch = vartena::testing::TempDir;
-
-Bytes pattern(std::size_t n, std::uint8_t seed) {
-  Bytes b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = static_cast<std::uint8_t>(k * 31 + seed + (k >> 9));
-  return b;
-}
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using namespace cli_test;
 
 void put16(Bytes& b, std::size_t at, char16_t u) {
   b[at] = static_cast<std::uint8_t>(u);
@@ -56,52 +45,6 @@ Bytes recycleInfo(int version, const std::u16string& path) {
   }
   for (std::size_t k = 0; k < path.size(); ++k) put16(data, at + 2 * k, path[k]);
   return data;
-}
-
-// A volume image file, its tree made by the command line, and the loaded table.
-struct Volume {
-  Scratch dir;
-  std::string image;
-  Bytes bytes;
-  tree::TreeTable table;
-
-  void build(sample::NtfsBuilder& builder) {
-    auto built = builder.build();
-    ASSERT_TRUE(built.ok()) << built.error().message;
-    bytes = std::move(built).value();
-    image = dir.file("volume.img");
-    ASSERT_TRUE(sample::writeImageFile(image, bytes).ok());
-    std::ostringstream out, err;
-    ASSERT_EQ(cli::runCli({"vartena-cli", "--disk", image, "--folder", dir.path(), "tree", "C", "--all", "--deleted",
-                           "--keep-system"},
-                          out, err),
-              0)
-        << err.str();
-    auto file = tree::readResultFile(dir.file("VartenaDataRecoverySAVE.bin"));
-    ASSERT_TRUE(file.ok());
-    table = tree::TreeTable(std::move(file).value());
-  }
-
-  void markAll() {
-    for (std::size_t i = 1; i < table.size(); ++i) table.setMarked(i, !table.isFolder(i) && table.sizeBytes(i) > 0);
-  }
-
-  recovery::ExtractionSummary extract(disk::DiskProvider& disks, const std::string& out, disk::ReadRecoveryHooks hooks = {}) {
-    if (!hooks.sleep) hooks.sleep = [](int) {};
-    recovery::ExtractionProgress progress;
-    recovery::ExtractionVolume volume;
-    recovery::ExtractionSummary s = recovery::extractMarked(table, disks, volume, out, hooks, progress);
-    EXPECT_TRUE(progress.finished.load());
-    return s;
-  }
-};
-
-// Every regular file below root, relative path -> bytes.
-std::map<std::string, Bytes> filesBelow(const std::string& root) {
-  std::map<std::string, Bytes> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = readFile(e.path().string());
-  return files;
 }
 
 TEST(ExtractRecords, HostileNamesAndRecyclePathsStayInsideTheChosenFolder) {
@@ -193,7 +136,7 @@ TEST(ExtractRecords, HostileNamesAndRecyclePathsStayInsideTheChosenFolder) {
   const std::string out = box + "/out";
   fs::create_directories(out);
   const recovery::ExtractionSummary s = v.extract(disks, out);
-  EXPECT_TRUE(s.failed.empty()) << s.failed.front().path << ": " << s.failed.front().reason;
+  EXPECT_TRUE(s.failed.empty()) << s.failed.front().path << ": " << s.failed.front().detail;
   EXPECT_TRUE(s.incomplete.empty());
   std::vector<std::string> boxEntries;
   for (const auto& e : fs::directory_iterator(box)) boxEntries.push_back(e.path().filename().string());
@@ -250,7 +193,7 @@ TEST(ExtractRecords, DuplicatesAndExistingFilesAreNeverOverwrittenAndTimesAreSet
   v.markAll();
   recovery::ExtractionSummary s = v.extract(disks, out);
   EXPECT_TRUE(s.failed.empty());
-  EXPECT_EQ(s.written.size(), 4u);
+  EXPECT_EQ(s.filesWritten, 4u);
   // Times first: reading the files would move their access times.
   struct stat st {};
   ASSERT_EQ(::stat((out + "/Razd0/Docs/dup (2).txt").c_str(), &st), 0);
@@ -312,7 +255,8 @@ TEST(ExtractRecords, UnreadableSectorIsWrittenAsZerosAndNamedInTheSummary) {
   EXPECT_TRUE(s.failed.empty());
   ASSERT_EQ(s.incomplete.size(), 1u);
   EXPECT_EQ(s.incomplete[0].path, "Razd0/disk.dat");
-  EXPECT_NE(s.incomplete[0].reason.find("1 unreadable sectors"), std::string::npos) << s.incomplete[0].reason;
+  EXPECT_EQ(s.incomplete[0].reason, recovery::ProblemReason::UnreadableSectors);
+  EXPECT_EQ(s.incomplete[0].count, 1u);
   Bytes expected = f.content;
   std::fill(expected.begin() + 100 * 512, expected.begin() + 101 * 512, std::uint8_t{0});
   EXPECT_EQ(readFile(out + "/Razd0/disk.dat"), expected);
@@ -337,8 +281,10 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   disks.plan().vanishOpens = 3;
   std::vector<disk::Lba> asked;
   disk::ReadRecoveryHooks hooks;
-  hooks.lostReadiness = [&](disk::DiskNumber d, disk::Lba lba, int) {
+  hooks.lostReadiness = [&](disk::DiskNumber d, disk::Lba lba, int code) {
     EXPECT_EQ(d, 0);
+    // Why the disk cannot be opened again (no device), not the read that failed first (EIO).
+    EXPECT_EQ(code, ENODEV);
     asked.push_back(lba);
     return true;  // the user reconnected the drive and pressed CONTINUE
   };
@@ -363,6 +309,7 @@ TEST(ExtractRecords, DiskThatVanishesAndReturnsContinuesAtTheSameSector) {
   fs::create_directories(out2);
   const recovery::ExtractionSummary lost = f.v.extract(gone, out2, hooks);
   EXPECT_TRUE(lost.diskLost);
+  EXPECT_EQ(lost.diskLostError, std::string(std::strerror(ENODEV)) + " (19)");
   ASSERT_EQ(lost.incomplete.size(), 1u);
   EXPECT_EQ(lost.incomplete[0].path, "Razd0/disk.dat");
 }
@@ -373,16 +320,15 @@ TEST(ExtractRecords, FullOutputFileSystemIsCountedAsAFailure) {
   if (::testing::Test::HasFatalFailure()) return;
   const std::string out = f.v.dir.file("small");
   fs::create_directories(out);
-  if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  const auto mount = testing::ScopedMount::tmpfs(out, "size=16k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(mount.error());
   testing::FaultyDiskProvider disks(0, f.v.bytes);
   f.v.markAll();
   const recovery::ExtractionSummary s = f.v.extract(disks, out);
-  ::umount(out.c_str());
   ASSERT_EQ(s.failed.size(), 1u);
   EXPECT_EQ(s.failed[0].path, "Razd0/disk.dat");
-  EXPECT_NE(s.failed[0].reason.find("No space"), std::string::npos) << s.failed[0].reason;
-  EXPECT_TRUE(s.written.empty());
+  EXPECT_NE(s.failed[0].detail.find("No space"), std::string::npos) << s.failed[0].detail;
+  EXPECT_EQ(s.filesWritten, 0u);
 }
 
 }  // namespace

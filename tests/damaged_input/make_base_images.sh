@@ -18,6 +18,7 @@ make_ntfs3g() {
   mnt=$(mktemp -d) || return
   truncate -s 24M "$img" && mkntfs -q -F -f -c 1024 "$img" >/dev/null 2>&1 || { echo "mkntfs failed"; rm -f "$img"; rmdir "$mnt"; return; }
   if ! ntfs-3g "$img" "$mnt" 2>/dev/null; then echo "ntfs-3g cannot mount here"; rm -f "$img"; rmdir "$mnt"; return; fi
+  trap 'fusermount -u "$mnt" 2>/dev/null; rmdir "$mnt" 2>/dev/null' EXIT  # unmounted on every way out
   mkdir -p "$mnt/Документы/Отчёты" "$mnt/中文" "$mnt/deep/a/b/c"
   seeded "report" 70000 > "$mnt/Документы/Отчёты/Отчёт ё.txt"
   seeded "cjk" 3000 > "$mnt/中文/文件名.txt"
@@ -31,6 +32,7 @@ make_ntfs3g() {
   sync
   fusermount -u "$mnt"
   rmdir "$mnt"
+  trap - EXIT
 }
 
 make_fat() {

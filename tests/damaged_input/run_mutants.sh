@@ -9,7 +9,7 @@ set -u
 cli=$1
 mutate=$2
 work=$3
-count=${4:-40}
+count=${4:-100}
 limit=${MUTANT_TIME_LIMIT:-60}
 
 # A sanitizer report ends the run with its own status; 2 GiB of resident memory is the ceiling.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fixtures/faulty_disk.h"
+#include "fixtures/temp_dir.h"
 
 namespace vartena::disk {
 namespace {
@@ -34,13 +35,7 @@ std::string readFile(const std::filesystem::path& p) {
 
 class ReadRecoveryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("vartena-recovery-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { ASSERT_FALSE(temp.path().empty()); }
   ReadRecoveryHooks quietHooks() {
     ReadRecoveryHooks hooks;
     hooks.sleep = [this](int ms) { sleptMs += ms; };
@@ -50,7 +45,8 @@ class ReadRecoveryTest : public ::testing::Test {
     };
     return hooks;
   }
-  std::filesystem::path dir;
+  testing::TempDir temp;
+  std::filesystem::path dir{temp.path()};
   int sleptMs = 0;
   std::vector<Lba> dialogLbas;
 };
@@ -77,7 +73,7 @@ TEST_F(ReadRecoveryTest, BlockWithOneUnreadableSectorKeepsTheOthers) {
   const std::string text = readFile(dir / "errors.txt");
   ASSERT_EQ(text.size(), 110u);
   EXPECT_EQ(text.substr(0, 55), kHeader);
-  EXPECT_EQ(text.substr(55), formatErrorLogLine(105, ErrorOperation::ReadSector, EIO));
+  EXPECT_EQ(text.substr(55), "        105|      0-001-43  |Read   sector|      5   \r\n");
   EXPECT_GE(sleptMs, 2000);
 }
 
@@ -155,6 +151,84 @@ TEST_F(ReadRecoveryTest, ReadWithRecoveryCountsUnreadableSectors) {
   EXPECT_EQ(buffer[3 * kSectorSize], static_cast<std::uint8_t>(11 * 7 + 1));
 }
 
+// The disk drops off while the sectors of a failed transfer are read one by one, and the user
+// gives up at the question: the read ends there, with that one question, through either reader.
+TEST_F(ReadRecoveryTest, GivingUpDuringTheSectorBySectorReadEndsItAtOnce) {
+  struct Case {
+    const char* what;
+    int readsBeforeTheDiskGoes;  // up to the read of sector 10, which finds the disk gone
+    bool block;
+  };
+  for (const Case& c : {Case{"readWithRecovery of 8 sectors at 8", 4, false},
+                        Case{"readBlockWithRecovery at 0", 11, true}}) {
+    SCOPED_TRACE(c.what);
+    FaultyDiskProvider provider(0, patternedDisk(400));
+    provider.plan().unreadable = {10};
+    provider.plan().vanishAfterReads = c.readsBeforeTheDiskGoes;
+    provider.plan().vanishOpens = 1000;
+    DiskChannel channel(provider);
+    ASSERT_TRUE(channel.open(0).ok());
+    ReadRecoveryHooks hooks = quietHooks();
+    std::vector<Lba> asked;
+    hooks.lostReadiness = [&](DiskNumber, Lba lba, int) {
+      asked.push_back(lba);
+      return false;
+    };
+    RecoveringReader reader(channel, nullptr, hooks);
+    std::vector<std::uint8_t> block(kBlockSectors * kSectorSize);
+    if (c.block) {
+      EXPECT_EQ(reader.readBlockWithRecovery(0, 399, block), 0u);
+    } else {
+      EXPECT_FALSE(reader.readWithRecovery(8, 8, block).has_value());
+    }
+    EXPECT_EQ(asked, std::vector<Lba>{10});
+  }
+}
+
+// A range whose end lies past the device's last sector (299), with a bad sector before it: the
+// bad sector is the one failure, logged once; the sectors past the end read as zeros without a
+// question or a log line.
+TEST_F(ReadRecoveryTest, RangePastTheDeviceEndWithABadSectorInIt) {
+  const std::string badLine = "        298|      0-004-47  |Read   sector|      5   \r\n";
+  auto expectSectors = [](const std::vector<std::uint8_t>& buffer, Lba first, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Lba lba = first + i;
+      const std::uint8_t want = lba == 298 || lba >= 300 ? 0 : static_cast<std::uint8_t>(lba * 7 + 1);
+      ASSERT_EQ(buffer[i * kSectorSize], want) << "LBA " << lba;
+      ASSERT_EQ(buffer[i * kSectorSize + 511], want) << "LBA " << lba;
+    }
+  };
+  {
+    FaultyDiskProvider provider(0, patternedDisk(300));
+    provider.plan().unreadable = {298};
+    DiskChannel channel(provider);
+    ASSERT_TRUE(channel.open(0).ok());
+    ErrorLog log((dir / "range.txt").string(), ErrorLog::Mode::CreateNew, kHeader);
+    RecoveringReader reader(channel, &log, quietHooks());
+    std::vector<std::uint8_t> buffer(8 * kSectorSize, 0xEE);
+    const auto bad = reader.readWithRecovery(296, 8, buffer);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(*bad, 1u);
+    EXPECT_EQ(reader.failures(), 1u);
+    expectSectors(buffer, 296, 8);
+    EXPECT_EQ(readFile(dir / "range.txt"), kHeader + badLine);
+  }
+  {
+    FaultyDiskProvider provider(0, patternedDisk(300));
+    provider.plan().unreadable = {298};
+    DiskChannel channel(provider);
+    ASSERT_TRUE(channel.open(0).ok());
+    ErrorLog log((dir / "block.txt").string(), ErrorLog::Mode::CreateNew, kHeader);
+    RecoveringReader reader(channel, &log, quietHooks());
+    std::vector<std::uint8_t> block(kBlockSectors * kSectorSize, 0xEE);
+    EXPECT_EQ(reader.readBlockWithRecovery(256, 320, block), 65u);
+    EXPECT_EQ(reader.failures(), 1u);
+    expectSectors(block, 256, 65);
+    EXPECT_EQ(readFile(dir / "block.txt"), kHeader + badLine);
+  }
+  EXPECT_TRUE(dialogLbas.empty());
+}
+
 TEST_F(ReadRecoveryTest, AppendedLogGetsItsHeaderOnlyWhenItIsEmpty) {
   const std::string path = (dir / "cloning.txt").string();
   {
@@ -165,11 +239,12 @@ TEST_F(ReadRecoveryTest, AppendedLogGetsItsHeaderOnlyWhenItIsEmpty) {
     ErrorLog second(path, ErrorLog::Mode::Append, "HEAD\r\n");
     ASSERT_TRUE(second.logReadError(8, ErrorOperation::ReopenSector, 6));
   }
-  EXPECT_EQ(readFile(path), "HEAD\r\n" + formatErrorLogLine(7, ErrorOperation::ReadSector, 5) +
-                                formatErrorLogLine(8, ErrorOperation::ReopenSector, 6));
+  EXPECT_EQ(readFile(path), "HEAD\r\n"
+                            "          7|      0-000-08  |Read   sector|      5   \r\n"
+                            "          8|      0-000-09  |ReOpen sector|      6   \r\n");
   ErrorLog fresh(path, ErrorLog::Mode::CreateNew, "HEAD\r\n");
   ASSERT_TRUE(fresh.logReadError(9, ErrorOperation::ReopenBlock, 7));
-  EXPECT_EQ(readFile(path), "HEAD\r\n" + formatErrorLogLine(9, ErrorOperation::ReopenBlock, 7));
+  EXPECT_EQ(readFile(path), "HEAD\r\n          9|      0-000-10  |ReOpen  block|      7   \r\n");
 }
 
 TEST(ErrorLogLine, ColumnsAndChsFor255By63) {

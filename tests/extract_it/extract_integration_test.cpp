@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "recovery/safe_path.h"
 #include "cli/cli.h"
 #include "cli_support.h"
+#include "fixtures/scoped_mount.h"
 #include "fixtures/temp_dir.h"
 
 namespace vartena::browser {
@@ -42,19 +42,10 @@ std::vector<std::vector<std::string>> manifestLines(const std::string& text) {
   return lines;
 }
 
-// The path a file of the volume gets below the chosen folder: each segment made safe.
-std::string safePath(const std::string& prefix, const std::string& path) {
-  std::string out = prefix;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t slash = path.find('/', start);
-    const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    out += (out.empty() ? "" : "/") + recovery::safeName(segment);
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
-}
+// Where a file of the volume lands below the partition's folder: its own path, but for the name
+// with a backslash and a control character, which gets "_" in their places.
+const std::string kHostileName = "Docs/back\\slash\x01" "ctl.txt";
+std::string expectedPath(const std::string& path) { return path == kHostileName ? "Docs/back_slash_ctl.txt" : path; }
 
 using Scratch = vartena::testing::TempDir;
 
@@ -74,12 +65,13 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
   const auto lines = manifestLines(capture("cat " + quoted(manifest)).out);
   ASSERT_GE(lines.size(), 15u);
   std::size_t deleted = 0;
+  std::size_t hostile = 0;
   for (const auto& f : lines) {
     ASSERT_EQ(f.size(), 5u);
     const std::string& state = f[0];
     const std::string& record = f[1];
     const std::string& sha = f[2];
-    const std::string written = safePath(target + "/Razd0", f[4]);
+    const std::string written = target + "/Razd0/" + expectedPath(f[4]);
     struct stat st {};
     ASSERT_EQ(::stat(written.c_str(), &st), 0) << "missing " << written;
     EXPECT_EQ(std::to_string(st.st_mtim.tv_sec), f[3]) << written;
@@ -88,19 +80,20 @@ TEST(ExtractNtfs3g, EveryFileIsByteIdenticalToTheOriginalAndToIcat) {
       EXPECT_EQ(sha256Of("icat " + quoted(image) + " " + record), sha) << "icat of record " << record;
     }
     if (state == "deleted") ++deleted;
+    if (f[4] == kHostileName) ++hostile;
   }
   EXPECT_EQ(deleted, 4u);
+  EXPECT_EQ(hostile, 1u);
   if (!haveIcat) std::printf("icat not installed: compared with the originals only\n");
 
   // The output folder may not lie on the volume being recovered, not even through a FUSE mount
   // of the image itself.
   const std::string mnt = dir.file("mnt");
   fs::create_directories(mnt);
-  if (capture("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " 2>&1").status != 0) return;
+  const auto mount = vartena::testing::ScopedMount::fuse("ntfs-3g " + quoted(image) + " " + quoted(mnt) + " >/dev/null 2>&1", mnt);
+  if (!mount.mounted()) return;
   std::string out, err;
-  const int refused = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err);
-  capture("fusermount -u " + quoted(mnt));
-  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", mnt + "/Docs", "--all"}, out, err), 1);
   EXPECT_NE(err.find("INCORRECTLY SPECIFIED DISK FOR RECORDING DATA!: You select a folder, which is located on the logical disk"),
             std::string::npos)
       << err;

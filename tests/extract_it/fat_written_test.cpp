@@ -12,7 +12,6 @@
 
 #include "cli_support.h"
 #include "fixtures/temp_dir.h"
-#include "texts/cp1251.h"
 
 namespace vartena::browser {
 namespace {
@@ -36,19 +35,12 @@ std::vector<std::vector<std::string>> tabLines(const std::string& text) {
   return lines;
 }
 
-// Whether the tree record's single-byte name field holds this path's names whole: every
-// character in code page 1251 and no name longer than the field's 62 bytes. The others are
-// checked on extraction only, which reads the full names from the volume.
-bool recordHoldsWhole(const std::string& path) {
-  if (texts::cp1251ToUtf8(texts::utf8ToCp1251(path)) != path) return false;
-  std::size_t start = 0;
-  for (std::size_t slash = 0; slash != std::string::npos; start = slash + 1) {
-    slash = path.find('/', start);
-    const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (texts::utf8ToCp1251(name).size() > 62) return false;
-  }
-  return true;
-}
+// The paths whose names the tree record's single-byte name field cannot hold whole: a name of a
+// hundred characters (the field has 62 bytes) and one in letters code page 1251 does not have.
+// They are checked on extraction only, which reads the full names from the volume.
+const std::set<std::string> kNotHeldWhole = {
+    "A name of one hundred characters, much longer than the sixty-two a tree record holds, ending here.bin",
+    "中文 ελληνικά.txt"};
 
 class FatAsWritten : public ::testing::TestWithParam<int> {};
 
@@ -76,14 +68,14 @@ TEST_P(FatAsWritten, ListedAndExtractedUnderTheirNames) {
   std::size_t whole = 0;
   for (const auto& f : files) {
     ASSERT_EQ(f.size(), 3u);
-    if (!recordHoldsWhole(f[2])) continue;
+    if (kNotHeldWhole.count(f[2]) != 0) continue;
     ++whole;
     const auto it = listed.find(f[2]);
     ASSERT_NE(it, listed.end()) << "not listed: " << f[2];
     EXPECT_EQ(it->second, f[0] == "live" ? "existing" : "deleted") << f[2];
   }
   EXPECT_EQ(listed.size(), files.size());
-  EXPECT_GE(whole, files.size() - 2);
+  EXPECT_EQ(whole, files.size() - kNotHeldWhole.size());
 
   // Every file fls lists (a name it cannot show, with "^" for the characters of code page 866
   // short names, is left to the files as written) is listed in the same state.
@@ -91,7 +83,7 @@ TEST_P(FatAsWritten, ListedAndExtractedUnderTheirNames) {
     std::set<std::string> seen;
     for (const auto& f : tabLines(capture("fls -r -p " + quoted(image)).out)) {
       if (f.size() != 2 || !f[0].starts_with("r/r") || f[1].find('^') != std::string::npos) continue;
-      if (f[1].find("(Volume Label Entry)") != std::string::npos || !recordHoldsWhole(f[1])) continue;
+      if (f[1].find("(Volume Label Entry)") != std::string::npos || kNotHeldWhole.count(f[1]) != 0) continue;
       const bool deleted = f[0].find('*') != std::string::npos;
       const auto it = listed.find(f[1]);
       ASSERT_NE(it, listed.end()) << "fls lists " << f[1];
@@ -105,7 +97,10 @@ TEST_P(FatAsWritten, ListedAndExtractedUnderTheirNames) {
 
   const std::string target = dir.file("out");
   std::filesystem::create_directories(target);
-  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err), 0) << out << err;
+  // 3: the reused file is written as a guess.
+  ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--all"}, out, err),
+            cli::kExitIncomplete)
+      << out << err;
   EXPECT_NE(out.find("incomplete:    0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("failures:      0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("guessed:       1\n  Razd0/reuse/reused file.bin: "), std::string::npos) << out;

@@ -120,8 +120,17 @@ TEST(ExtractNtfs3g, FilesWithTheirNamesInExtensionRecordsAreListedAndWrittenWhol
     SCOPED_TRACE(f.path);
     EXPECT_NE(listed.find(f.state + "\tfile\t" + f.size + "\t" + f.path + "\n"), std::string::npos) << listed;
 
-    ASSERT_EQ(cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--path", f.path}, out, err), 0)
-        << out << err;
+    // A deleted file whose later extents went with its freed extension records claims more than
+    // its runs hold: it is written to what they hold, named as damaged (exit status 3).
+    const int status = cli({"--disk", image, "--folder", dir.path(), "extract", "--out", target, "--path", f.path}, out, err);
+    if (f.state == "existing") {
+      ASSERT_EQ(status, cli::kExitOk) << out << err;
+    } else {
+      ASSERT_TRUE(status == cli::kExitOk || status == cli::kExitIncomplete) << out << err;
+      if (status == cli::kExitIncomplete) {
+        EXPECT_NE(out.find("damaged:       1\n  Razd0/" + f.path), std::string::npos) << out;
+      }
+    }
     EXPECT_NE(out.find("failures:      0"), std::string::npos) << out;
     const std::string written = target + "/Razd0/" + f.path;
     ASSERT_TRUE(fs::exists(written)) << written;

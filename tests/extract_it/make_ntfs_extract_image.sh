@@ -10,7 +10,8 @@ set -u
 image=$1
 manifest=$(realpath -m "$2")
 . "$(dirname "$0")/../tools/ntfs3g_volume.sh"
-need_tools sha256sum
+. "$(dirname "$0")/../tools/seeded_bytes.sh"
+need_tools sha256sum perl
 ntfs3g_mount "$image" 6G
 set -e
 : > "$manifest"
@@ -20,30 +21,30 @@ note() {  # note STATE PATH: one manifest line for a file on the mounted volume
 }
 mkdir -p "$mnt/Docs/Sub/Deep" "$mnt/Кириллица/Вложенная" "$mnt/Old" "$mnt/Trash/Inner" "$mnt/Frag"
 printf 'hello\n' > "$mnt/root.txt"
-head -c 300 /dev/urandom > "$mnt/Docs/tiny.bin"
-head -c 50000 /dev/urandom > "$mnt/Docs/report.doc"
-head -c 1500000 /dev/urandom > "$mnt/Docs/Sub/picture.jpg"
-head -c 4321 /dev/urandom > "$mnt/Docs/Sub/Deep/deep.doc"
-head -c 2000 /dev/urandom > "$mnt/Кириллица/Отчёт за год.txt"
-head -c 90000 /dev/urandom > "$mnt/Кириллица/Вложенная/Фото.jpg"
-head -c 700 /dev/urandom > "$mnt/Docs/back\\slash"$'\x01'"ctl.txt"
+seeded_bytes 1 300 > "$mnt/Docs/tiny.bin"
+seeded_bytes 2 50000 > "$mnt/Docs/report.doc"
+seeded_bytes 3 1500000 > "$mnt/Docs/Sub/picture.jpg"
+seeded_bytes 4 4321 > "$mnt/Docs/Sub/Deep/deep.doc"
+seeded_bytes 5 2000 > "$mnt/Кириллица/Отчёт за год.txt"
+seeded_bytes 6 90000 > "$mnt/Кириллица/Вложенная/Фото.jpg"
+seeded_bytes 7 700 > "$mnt/Docs/back\\slash"$'\x01'"ctl.txt"
 # Interleaved appends leave both files in many runs.
 for k in $(seq 1 24); do
-  head -c 40960 /dev/urandom >> "$mnt/Frag/a.bin"; sync
-  head -c 36864 /dev/urandom >> "$mnt/Frag/b.bin"; sync
+  seeded_bytes $((100 + k)) 40960 >> "$mnt/Frag/a.bin"; sync
+  seeded_bytes $((200 + k)) 36864 >> "$mnt/Frag/b.bin"; sync
 done
 # Holes: data at 0, 5 MB and at the end.
-head -c 65536 /dev/urandom | dd of="$mnt/Frag/sparse.dat" bs=64k conv=notrunc status=none
-head -c 65536 /dev/urandom | dd of="$mnt/Frag/sparse.dat" bs=64k seek=80 conv=notrunc status=none
-head -c 1000 /dev/urandom | dd of="$mnt/Frag/sparse.dat" bs=1 seek=9000000 conv=notrunc status=none
+seeded_bytes 10 65536 | dd of="$mnt/Frag/sparse.dat" bs=64k conv=notrunc status=none
+seeded_bytes 11 65536 | dd of="$mnt/Frag/sparse.dat" bs=64k seek=80 conv=notrunc status=none
+seeded_bytes 12 1000 | dd of="$mnt/Frag/sparse.dat" bs=1 seek=9000000 conv=notrunc status=none
 # Over 4 GiB: the first and the last megabyte.
-head -c 1048576 /dev/urandom | dd of="$mnt/big.vhd" bs=1M conv=notrunc status=none
-head -c 1048576 /dev/urandom | dd of="$mnt/big.vhd" bs=1M seek=4200 conv=notrunc status=none
-head -c 3000 /dev/urandom > "$mnt/Old/old.doc"
-head -c 80000 /dev/urandom > "$mnt/Old/kept.xls"
-head -c 4444 /dev/urandom > "$mnt/Trash/Inner/thrown.doc"
-head -c 200000 /dev/urandom > "$mnt/Trash/thrown big.pdf"
-head -c 120 /dev/urandom > "$mnt/Trash/small.txt"
+seeded_bytes 13 1048576 | dd of="$mnt/big.vhd" bs=1M conv=notrunc status=none
+seeded_bytes 14 1048576 | dd of="$mnt/big.vhd" bs=1M seek=4200 conv=notrunc status=none
+seeded_bytes 15 3000 > "$mnt/Old/old.doc"
+seeded_bytes 16 80000 > "$mnt/Old/kept.xls"
+seeded_bytes 17 4444 > "$mnt/Trash/Inner/thrown.doc"
+seeded_bytes 18 200000 > "$mnt/Trash/thrown big.pdf"
+seeded_bytes 19 120 > "$mnt/Trash/small.txt"
 sync
 for f in root.txt Docs/tiny.bin Docs/report.doc Docs/Sub/picture.jpg Docs/Sub/Deep/deep.doc \
          "Кириллица/Отчёт за год.txt" "Кириллица/Вложенная/Фото.jpg" "Docs/back\\slash"$'\x01'"ctl.txt" \

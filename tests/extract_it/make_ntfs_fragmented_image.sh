@@ -11,13 +11,14 @@ set -u
 image=$1
 manifest=$(realpath -m "$2")
 . "$(dirname "$0")/../tools/ntfs3g_volume.sh"
-need_tools sha256sum ntfsinfo base64 grep
+. "$(dirname "$0")/../tools/seeded_bytes.sh"
+need_tools sha256sum ntfsinfo base64 grep perl
 ntfs3g_mount "$image" 12M
 : > "$manifest"
 mkdir "$mnt/Fill" "$mnt/Frag" || exit 1
 # Printable random text written by the shell itself: thousands of files without a process each.
 # Each starts with a marker naming it, so that its cluster can be found in the image.
-text=$(head -c 2900 /dev/urandom | base64 -w 0)
+text=$(seeded_bytes 1 2900 | base64 -w 0)
 n=0
 while { printf '@@%d@@%s' "$n" "$text" > "$mnt/Fill/$n"; } 2>/dev/null; do n=$((n + 1)); done
 rm -f "$mnt/Fill/$n"
@@ -36,9 +37,9 @@ done < <(grep -aob '@@[0-9]*@@' "$image")
 sync
 [ "$holes" -gt 800 ] || { echo "only $holes holes"; exit 1; }
 set -e
-head -c $((holes / 2 * 4096 - 1000)) /dev/urandom > "$mnt/Frag/one.bin"
+seeded_bytes 2 $((holes / 2 * 4096 - 1000)) > "$mnt/Frag/one.bin"
 sync
-head -c $((holes / 3 * 4096)) /dev/urandom > "$mnt/Frag/two.bin"
+seeded_bytes 3 $((holes / 3 * 4096)) > "$mnt/Frag/two.bin"
 sync
 for f in Frag/one.bin:existing Frag/two.bin:deleted; do
   path=${f%%:*}

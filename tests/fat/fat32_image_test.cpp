@@ -12,6 +12,7 @@
 #include "disk/disk_provider.h"
 #include "fat_test_support.h"
 #include "fat/fat_table.h"
+#include "fixtures/seeded_bytes.h"
 
 namespace vartena::testing {
 namespace {
@@ -53,17 +54,24 @@ class Fat32Image : public ::testing::Test {
     std::string script = "set -e; cd '" + m_tmp.path() + "'; export MTOOLS_SKIP_CHECK=1; I=fat32.img;"
                          "mkfs.fat -F 32 -s 1 -n TESTVOL -C $I 40000 >/dev/null 2>&1;"
                          "mmd -i $I ::/Documents ::/Documents/Level2 ::/Documents/Level2/Level3 ::/DATA ::/Chain ::/Gone;";
-    for (const auto& [path, size] : kFiles) {
-      script += "head -c " + std::to_string(size) + " /dev/urandom > src.bin; mcopy -i $I src.bin '::/" + path + "';";
-    }
+    // Seeded contents, one source file each.
+    unsigned seed = 0;
+    const auto source = [&](std::size_t size) {
+      ++seed;
+      const std::string name = "src" + std::to_string(seed) + ".bin";
+      m_tmp.write(name, testing::seededBytes(size, seed));
+      return name;
+    };
+    for (const auto& [path, size] : kFiles) script += "mcopy -i $I " + source(size) + " '::/" + path + "';";
     // Twenty 8.3 files make the Chain folder three clusters long.
     for (int i = 1; i <= 20; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%02d.TXT", i);
-      script += "head -c 10 /dev/urandom > src.bin; mcopy -i $I src.bin ::/Chain/" + std::string(name) + ";";
+      script += "mcopy -i $I " + source(10) + " ::/Chain/" + std::string(name) + ";";
     }
-    script += "head -c 500 /dev/urandom > src.bin; mcopy -i $I src.bin ::/deleted.doc; mcopy -i $I src.bin ::/Gone/inside.doc;"
-              "mdel -i $I ::/deleted.doc ::/Gone/inside.doc; mrd -i $I ::/Gone; rm src.bin";
+    const std::string gone = source(500);
+    script += "mcopy -i $I " + gone + " ::/deleted.doc; mcopy -i $I " + gone + " ::/Gone/inside.doc;"
+              "mdel -i $I ::/deleted.doc ::/Gone/inside.doc; mrd -i $I ::/Gone";
     const std::string scriptPath = m_tmp.file("make.sh");
     std::ofstream(scriptPath) << script << "\n";
     ASSERT_EQ(std::system(("sh '" + scriptPath + "' >'" + m_tmp.file("make.log") + "' 2>&1").c_str()), 0)

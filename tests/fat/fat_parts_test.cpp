@@ -132,6 +132,39 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "REPORT.DOC"}));
 
+// Entries of a name of twenty slots, the most a run holds ("a" x 13 in the last, "b" x 13 in the
+// others), optionally with one more slot of ordinal 0 before the short entry.
+std::vector<std::uint8_t> twentySlotName(bool extraSlot) {
+  const char* name11 = "LONGNA~1TXT";
+  const std::uint8_t checksum = fat::shortNameChecksum(disk::ByteSpan(reinterpret_cast<const std::uint8_t*>(name11), 11));
+  std::vector<std::uint8_t> bytes;
+  const auto slot = [&](std::uint8_t first, char16_t unit) {
+    std::array<std::uint8_t, 32> e{};
+    e[0] = first;
+    e[11] = fat::kLongNameAttribute;
+    e[13] = checksum;
+    for (const std::size_t at : {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30}) disk::put16(e, at, unit);
+    bytes.insert(bytes.end(), e.begin(), e.end());
+  };
+  slot(0x40 | 20, u'a');
+  for (std::uint8_t ordinal = 19; ordinal >= 1; --ordinal) slot(ordinal, u'b');
+  if (extraSlot) slot(0x80, u'c');  // ordinal 0, not the last: no slot of a name carries it
+  std::array<std::uint8_t, 32> shortEntry{};
+  std::memcpy(shortEntry.data(), name11, 11);
+  shortEntry[11] = 0x20;
+  bytes.insert(bytes.end(), shortEntry.begin(), shortEntry.end());
+  return bytes;
+}
+
+TEST(FatLongNameRun, EndsAtTwentySlots) {
+  fat::EntryName name;
+  ASSERT_TRUE(fat::nameOfEntryAt(twentySlotName(false), 0, name));
+  EXPECT_EQ(name.utf8(), std::string(19 * 13, 'b') + std::string(13, 'a'));
+  // A slot past ordinal 1 breaks the run (it was once stored past the run's room of 20 slots).
+  ASSERT_TRUE(fat::nameOfEntryAt(twentySlotName(true), 0, name));
+  EXPECT_EQ(name.utf8(), "LONGNA~1.TXT");
+}
+
 TEST(FatSectorCounter, WrapsFrom100000BackTo1) {
   std::atomic<std::uint32_t> counter{99999};
   fat::countSectorRead(counter);

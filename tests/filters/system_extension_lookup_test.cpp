@@ -24,7 +24,7 @@ TEST(SystemExtensionLookup, FindsEveryTableEntry) {
     ++entries;
     EXPECT_TRUE(isSystemExtension({entry.data(), 3})) << entry.data();
   }
-  EXPECT_EQ(entries, kSystemExtensionCount);
+  EXPECT_EQ(entries, 112);
 }
 
 // Every three-byte field over the printable range, lower case and the cp1251 letters' first row

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "filters/ui/ailtr_dialog.h"
 #include "filters/ui/extension_panel.h"
 #include "filters/ui/filtr_dialog.h"
+#include "fixtures/ui_pictures.h"
 
 namespace vartena::filters::ui {
 namespace {
@@ -442,10 +442,9 @@ TEST_F(AiltrTest, EmptyChainGivesZeroAndClosingDiscards) {
   EXPECT_EQ(parseChainLength("9999999999"), 4294967295u);
 }
 
-// Pictures of every dialog in both languages, for a look at the layout.
-TEST(FilterDialogPictures, GrabBothLanguages) {
-  const QString dir = QCoreApplication::applicationDirPath() + "/screens";
-  QDir().mkpath(dir);
+// Every dialog in both languages shows its texts whole (saved as pictures into
+// VARTENA_UI_OUTPUT when it is set, for a look at the layout).
+TEST(FilterDialogPictures, EveryTextShowsWholeInBothLanguages) {
   FilterSettings s;
   const disk::PartitionTables t = sampleTables();
   for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
@@ -456,9 +455,8 @@ TEST(FilterDialogPictures, GrabBothLanguages) {
     for (auto [widget, name] : {std::pair<QDialog*, const char*>{&filtr, "filtr"}, {&filtv, "filtv"}, {&ailtr, "ailtr"}}) {
       widget->adjustSize();
       widget->show();
-      const QPixmap picture = widget->grab();
-      EXPECT_GE(picture.width(), widget->minimumSizeHint().width());
-      EXPECT_TRUE(picture.save(dir + "/" + name + "_" + suffix + ".png"));
+      EXPECT_EQ(vartena::testing::cutTexts(*widget), std::vector<std::string>{}) << name << " " << suffix.toStdString();
+      EXPECT_TRUE(vartena::testing::savePictureWhenAsked(widget->grab().toImage(), QString(name) + "_" + suffix));
       widget->hide();
     }
   }

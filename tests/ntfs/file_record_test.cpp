@@ -255,8 +255,10 @@ TEST(FileRecord, ResidentDataGivesValueLengthAndNoRuns) {
 TEST(FileRecord, FixupRestoresBothSectorEndsOfResidentValue) {
   // A resident value that covers both sector ends: after decoding it reads as written.
   // SI ends at 0x80, the one-letter $FILE_NAME at 0xE0, so the value runs from 0xF8 to the end.
+  // The pattern differs 512 bytes on, so each sector end has its own word to get back.
   std::vector<std::uint8_t> value(0x400 - 0xF8);
-  for (std::size_t k = 0; k < value.size(); ++k) value[k] = static_cast<std::uint8_t>(k * 7 + 1);
+  for (std::size_t k = 0; k < value.size(); ++k) value[k] = static_cast<std::uint8_t>(k * 7 + k / 256 + 1);
+  ASSERT_NE(value[0x1FE - 0xF8], value[0x3FE - 0xF8]);
   RecordBuilder b;
   b.standardInformation().fileName(5, u"v", 1).residentData(value);
   auto r = b.build();
@@ -467,36 +469,51 @@ TEST(FileRecord, LongestNameFitsItsBuffer) {
 
 // ---- Runs ---------------------------------------------------------------------------------
 
-TEST(FileRecord, SparseAndNegativeRuns) {
-  const Decoded d = decode(fileWithRunlist(encodeRuns({{8, 1000}, {4, 0}, {2, -600}, {3, 5000}})));
-  ASSERT_EQ(d.code, 0);
-  ASSERT_EQ(d.info.runCount, 4);
-  EXPECT_EQ(d.info.runs[0].lcn, 1000u);
-  EXPECT_EQ(d.info.runs[1].lcn, kSparseLcn);
-  EXPECT_EQ(d.info.runs[1].length, 4u);
-  EXPECT_EQ(d.info.runs[2].lcn, 400u);  // the sparse run left the running LCN at 1000
-  EXPECT_EQ(d.info.runs[3].lcn, 5400u);
-  EXPECT_EQ(d.info.runs[4].length, 0u);
-  EXPECT_EQ(d.info.lowestLcn, 400u);
-  EXPECT_EQ(d.info.highestEnd, 5403u);
-}
+// Runlists and the runs they give, read on their own and as the $DATA of a record.
+TEST(RunList, CasesGiveTheirRunsAndExtent) {
+  constexpr std::uint64_t kSparse = kSparseLcn;
+  constexpr std::int64_t kFar = std::int64_t{5} << 32;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> list;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;  // length, LCN
+    std::uint64_t firstLcn, lowestLcn, highestEnd;
+  };
+  const Case cases[] = {
+      {"sparse and negative runs", encodeRuns({{8, 1000}, {4, 0}, {2, -600}, {3, 5000}}),
+       {{8, 1000}, {4, kSparse}, {2, 400}, {3, 5400}}, 1000, 400, 5403},  // the sparse run left the LCN at 1000
+      {"a sparse first run", encodeRuns({{16, 0}, {1, 70}}), {{16, kSparse}, {1, 70}}, kSparse, 70, 71},
+      {"only sparse runs", encodeRuns({{4, 0}}), {{4, kSparse}}, kSparse, 0, 0},
+      {"LCNs and lengths beyond 32 bits", encodeRuns({{std::uint64_t{1} << 33, kFar}, {1, -kFar + 7}}),
+       {{std::uint64_t{1} << 33, std::uint64_t{5} << 32}, {1, 7}}, std::uint64_t{5} << 32, 7,
+       (std::uint64_t{5} << 32) + (std::uint64_t{1} << 33)},
+      {"a run of length 0 moves the LCN but is not stored", {0x11, 0x00, 0x10, 0x11, 0x02, 0x05, 0x00},
+       {{2, 0x15}}, 0x15, 0x15, 0x17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<DataRun, 8> runs{};
+    const RunListSummary s = decodeRunList(c.list, 0, runs);
+    EXPECT_EQ(s.errorCode, 0);
+    ASSERT_EQ(s.runCount, c.runs.size());
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(runs[i].length, c.runs[i].first) << i;
+      EXPECT_EQ(runs[i].lcn, c.runs[i].second) << i;
+    }
+    EXPECT_EQ(runs[c.runs.size()].length, 0u) << "the list's end";
+    EXPECT_EQ(s.firstLcn, c.firstLcn);
+    EXPECT_EQ(s.lowestLcn, c.lowestLcn);
+    EXPECT_EQ(s.highestEnd, c.highestEnd);
 
-TEST(FileRecord, SparseFirstRun) {
-  const Decoded d = decode(fileWithRunlist(encodeRuns({{16, 0}, {1, 70}})));
-  ASSERT_EQ(d.code, 0);
-  EXPECT_EQ(d.info.firstLcn, kSparseLcn);
-  EXPECT_EQ(d.info.lowestLcn, 70u);
-  EXPECT_EQ(d.info.highestEnd, 71u);
-}
-
-TEST(FileRecord, LcnsAndLengthsBeyond32Bits) {
-  const std::int64_t far = std::int64_t{5} << 32;
-  const Decoded d = decode(fileWithRunlist(encodeRuns({{std::uint64_t{1} << 33, far}, {1, -far + 7}})));
-  ASSERT_EQ(d.code, 0);
-  EXPECT_EQ(d.info.runs[0].lcn, std::uint64_t{5} << 32);
-  EXPECT_EQ(d.info.runs[0].length, std::uint64_t{1} << 33);
-  EXPECT_EQ(d.info.runs[1].lcn, 7u);
-  EXPECT_EQ(d.info.highestEnd, (std::uint64_t{5} << 32) + (std::uint64_t{1} << 33));
+    const Decoded d = decode(fileWithRunlist(c.list));
+    ASSERT_EQ(d.code, 0);
+    ASSERT_EQ(d.info.runCount, c.runs.size());
+    for (std::size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(d.info.runs[i].lcn, c.runs[i].second) << i;
+    EXPECT_EQ(d.info.runs[c.runs.size()].length, 0u);
+    EXPECT_EQ(d.info.firstLcn, c.firstLcn);
+    EXPECT_EQ(d.info.lowestLcn, c.lowestLcn);
+    EXPECT_EQ(d.info.highestEnd, c.highestEnd);
+  }
 }
 
 TEST(FileRecord, KeepsEveryRunBeyondNinetyNine) {
@@ -536,16 +553,6 @@ TEST(FileRecord, ZeroSizeDataDecodesNoRuns) {
   const Decoded d = decode(b.build());
   EXPECT_EQ(d.code, 0);  // the broken runlist is never read when the size is 0
   EXPECT_EQ(d.info.runCount, 0);
-}
-
-TEST(RunList, ZeroLengthRunMovesTheLcnButIsNotStored) {
-  const std::vector<std::uint8_t> list = {0x11, 0x00, 0x10, 0x11, 0x02, 0x05, 0x00};
-  std::array<DataRun, 4> runs{};
-  const RunListSummary s = decodeRunList(list, 0, runs);
-  EXPECT_EQ(s.errorCode, 0);
-  ASSERT_EQ(s.runCount, 1);
-  EXPECT_EQ(runs[0].length, 2u);
-  EXPECT_EQ(runs[0].lcn, 0x15u);
 }
 
 TEST(RunList, NeverWritesPastItsRoom) {

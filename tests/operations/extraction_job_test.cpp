@@ -92,7 +92,7 @@ TEST_F(ExtractionJobTest, PathsChooseTheMatchingFilesAndOnlyThose) {
   std::size_t written = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out.path())) written += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(written, 4u);
-  EXPECT_EQ(o.summary.written.size(), 4u);
+  EXPECT_EQ(o.summary.filesWritten, 4u);
 }
 
 TEST_F(ExtractionJobTest, NothingChosenIsRefusedBeforeAnythingIsWritten) {

@@ -40,7 +40,8 @@ struct CliRun {
   std::string out;
 };
 
-CliRun treeListExtract(const std::string& image, const std::string& folder) {
+// extractStatus: 0, or 3 where a deleted file is extracted from clusters that are reused (guessed).
+CliRun treeListExtract(const std::string& image, const std::string& folder, int extractStatus = cli::kExitOk) {
   CliRun run;
   std::string out, err;
   EXPECT_EQ(cli({"--disk", image, "--folder", folder, "tree", "C", "--all", "--deleted", "--keep-system"}, out, err), 0)
@@ -48,7 +49,8 @@ CliRun treeListExtract(const std::string& image, const std::string& folder) {
   EXPECT_EQ(cli({"--disk", image, "--folder", folder, "list", "--paths"}, run.listing, err), 0) << err;
   run.out = folder + "/out";
   std::filesystem::create_directories(run.out);
-  EXPECT_EQ(cli({"--disk", image, "--folder", folder, "extract", "--out", run.out, "--all"}, out, err), 0) << out << err;
+  EXPECT_EQ(cli({"--disk", image, "--folder", folder, "extract", "--out", run.out, "--all"}, out, err), extractStatus)
+      << out << err;
   EXPECT_NE(out.find("incomplete:    0"), std::string::npos) << out;
   return run;
 }
@@ -84,7 +86,8 @@ TEST(LastSector, Fat32FolderInTheLastClusterIsListedAndExtracted) {
   const auto folder = runTool("istat '" + image + "' " + m[1].str());
   ASSERT_TRUE(std::regex_search(folder.text, std::regex("Sectors:\\s+79999\\s*$"))) << folder.text;
 
-  const CliRun run = treeListExtract(image, dir.path());
+  // The filler is deleted: its clusters hold the last folder now.
+  const CliRun run = treeListExtract(image, dir.path(), cli::kExitIncomplete);
   EXPECT_NE(run.listing.find("existing\tfolder\t0\tLast folder\n"), std::string::npos) << run.listing;
   EXPECT_NE(run.listing.find("existing\tfile\t25\tLast folder/Inside file.txt\n"), std::string::npos) << run.listing;
   EXPECT_EQ(readText(writtenAs(run.out, "Last folder/Inside file.txt")), "kept in the last cluster\n");

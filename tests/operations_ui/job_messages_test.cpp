@@ -168,15 +168,27 @@ TEST_F(FrontEnds, MftRecordsThatCouldNotBeReadAreNamedInBothFrontEnds) {
 
 TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
   using operations::ExtractionStatus;
+  using recovery::ProblemReason;
   recovery::ExtractionSummary written;
-  written.written = {{"Razd0/a.doc", 10}, {"Razd0/b.doc", 20}};
+  written.filesWritten = 2;
   written.bytesWritten = 30;
+  written.single = {"/srv/out/photo.jpg", 30};
+  recovery::ExtractionSummary renamed = written;
+  renamed.renamed = 3;
   recovery::ExtractionSummary incomplete = written;
-  incomplete.incomplete = {{"Razd0/b.doc", "1 unreadable sectors written as zeros"}};
+  incomplete.incomplete = {{"Razd0/b.doc", ProblemReason::UnreadableSectors, 1, ""}};
+  recovery::ExtractionSummary damaged = written;
+  damaged.damaged = {{"Razd0/huge.vhd", ProblemReason::SizeBeyondRuns, 4398046511104, ""}};
+  damaged.encrypted = {{"Razd0/secret.doc", ProblemReason::Encrypted, 0, ""}};
   recovery::ExtractionSummary failed = written;
-  failed.failed = {{"Razd0/c.doc", "No space left on device"}};
+  failed.failed = {{"Razd0/c.doc", ProblemReason::CannotWrite, 0, "No space left on device"}};
   recovery::ExtractionSummary lost = written;
   lost.diskLost = true;
+  lost.diskLostError = "No such device (19)";
+  recovery::ExtractionSummary stopped = written;
+  stopped.stopped = true;
+  stopped.partialKept = true;
+  stopped.partialPath = "Razd0/big.vhd.partial";
   const struct {
     ExtractionStatus status;
     bool single;
@@ -189,19 +201,40 @@ TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
       {ExtractionStatus::Written, false, &written, "Extract files completed    ",
        "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2",
        widgets::MessageIcon::Information, cli::kExitOk},
+      {ExtractionStatus::Written, false, &renamed, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "Written under a new name because a file of that name existed: 3",
+       widgets::MessageIcon::Information, cli::kExitOk},
       {ExtractionStatus::Incomplete, false, &incomplete, "Extract files completed    ",
        "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
        "Written incompletely (unreadable sectors written as zeros): 1\n    Razd0/b.doc: 1 unreadable sectors",
-       widgets::MessageIcon::Warning, cli::kExitOk},
+       widgets::MessageIcon::Warning, cli::kExitIncomplete},
+      {ExtractionStatus::Incomplete, false, &damaged, "Extract files completed    ",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "Damaged (their size claims more than their clusters hold; what they hold is written): 1\n"
+       "    Razd0/huge.vhd: its record claims a size in bytes of 4398046511104\n"
+       "Encrypted (written as they are, not decrypted): 1\n    Razd0/secret.doc: encrypted (EFS)",
+       widgets::MessageIcon::Warning, cli::kExitIncomplete},
+      {ExtractionStatus::Stopped, false, &stopped, "Extraction of files stopped",
+       "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
+       "The extraction was stopped by the user; the other files are not written.\n"
+       "The file being written is cut and kept as: Razd0/big.vhd.partial",
+       widgets::MessageIcon::Warning, cli::kExitStopped},
       {ExtractionStatus::SomeFailed, false, &failed, "Extract files completed    ",
        "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
        "Could not be written: 1\n    Razd0/c.doc: No space left on device",
        widgets::MessageIcon::Warning, cli::kExitRefused},
       {ExtractionStatus::DiskLost, false, &lost, "Extract files completed    ",
        "Marked files, with деревон directory, stored in folder: \n\n/srv/out\n\nFiles written: 2\n"
-       "The source disk stopped answering; the extraction was cut short.",
+       "The source disk stopped answering; the extraction was cut short.\n    No such device (19)",
        widgets::MessageIcon::Warning, cli::kExitRefused},
-      {ExtractionStatus::Written, true, &written, "The marked file is extracted.", "The file marked with the right button",
+      {ExtractionStatus::Written, true, &written, "The marked file is extracted.",
+       "The file marked with the right button is written \nto the folder where the program was started. \n\n"
+       "/srv/out/photo.jpg",
+       widgets::MessageIcon::Information, cli::kExitOk},
+      {ExtractionStatus::Written, true, &renamed, "The marked file is extracted.",
+       "The file marked with the right button is written \nto the folder where the program was started. \n\n"
+       "/srv/out/photo.jpg\nWritten under a new name because a file of that name existed: 3",
        widgets::MessageIcon::Information, cli::kExitOk},
       {ExtractionStatus::SomeFailed, true, &written, "The file is not extracted.", "photo.jpg: Permission denied",
        widgets::MessageIcon::Error, cli::kExitRefused},
@@ -239,6 +272,9 @@ TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
         EXPECT_EQ(box.text.substr(0, std::string(c.englishText).size()), c.englishText);
       } else {
         EXPECT_NE(box.title, c.englishTitle);
+        // Every line the summary adds is Russian too.
+        for (const char* english : {"Written under", "Damaged", "Encrypted", "stopped by", "kept as", "claims"})
+          EXPECT_EQ(box.text.find(english), std::string::npos) << box.text;
       }
       if (!outcome.detail.empty()) {
         EXPECT_NE(box.text.find(outcome.detail), std::string::npos) << box.text;
@@ -251,7 +287,7 @@ TEST_F(FrontEnds, ExtractionStatusesReadTheSameInTheGuiAndTheCli) {
       EXPECT_EQ(cli::reportExtraction(ctx, outcome), c.cliStatus);
       // The end of an extraction that wrote files is a page on stdout; everything else one line.
       const bool page = c.englishTitle == std::string("Extract files completed    ") ||
-                        (c.single && c.status == ExtractionStatus::Written);
+                        c.status == ExtractionStatus::Stopped || (c.single && c.status == ExtractionStatus::Written);
       if (!page) {
         EXPECT_EQ(err.str(), lineOf(box));
         EXPECT_TRUE(out.str().empty());

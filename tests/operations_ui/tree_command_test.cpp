@@ -12,7 +12,7 @@
 #include "operations_ui/tree_fixture.h"
 #include "widgets/command_ids.h"
 #include "widgets/wait_windows.h"
-#include "texts/tree_texts.h"
+#include "fixtures/ui_pictures.h"
 
 namespace vartena::operations_ui_test {
 namespace {
@@ -147,8 +147,8 @@ TEST_F(TreeCommandTest, VolumeWithoutWantedFileShowsTheNoFileMessageAndPostsNoth
   ASSERT_TRUE(waitForEnd());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, texts::kNoFileMessage.title.en);
-  EXPECT_EQ(messages[0].text, texts::kNoFileMessage.text.en);
+  EXPECT_EQ(messages[0].title, "Error search for files");
+  EXPECT_EQ(messages[0].text, "On the disk is not detected a single file \r\nthat satisfy the search criteria. ");
   EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_TRUE(terminations.empty());
   EXPECT_FALSE(resultExists());
@@ -165,10 +165,9 @@ TEST_F(TreeCommandTest, WithoutABrowserTheWrittenResultIsAnnouncedWithTheCounter
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Information);
-  EXPECT_EQ(messages[0].title, texts::kTreeReadyTitle.ru);
+  EXPECT_EQ(messages[0].title, "Реконструкция дерева каталогов завершена");
   EXPECT_NE(messages[0].text.find(resultPath()), std::string::npos) << messages[0].text;
-  EXPECT_NE(messages[0].text.find(std::string(texts::kWaitFilesSelected.ru) + ":  " + texts::kWaitExisting.ru + " " +
-                                  std::to_string(kWantedNtfsFiles)),
+  EXPECT_NE(messages[0].text.find("Из них выбрано:  Существующие " + std::to_string(kWantedNtfsFiles)),
             std::string::npos)
       << messages[0].text;
   EXPECT_TRUE(resultExists());
@@ -182,7 +181,7 @@ TEST_F(TreeCommandTest, ResultThatCannotBeCreatedEndsTheRun) {
   ASSERT_TRUE(waitForEnd());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, texts::kResultNotWrittenMessage.title.en);
+  EXPECT_EQ(messages[0].title, "Fatal situation! ");
   EXPECT_EQ(terminations, std::vector<int>{0});
 }
 
@@ -196,7 +195,11 @@ TEST_F(TreeCommandTest, UnreadableFatEndsTheRunBeforeAnyWorker) {
   runTreeCommand(QStringLiteral("D"));
   QCoreApplication::processEvents();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, texts::kFatUnreadableMessage.title.en);
+  EXPECT_EQ(messages[0].title, "Fatal situation! ");
+  EXPECT_EQ(messages[0].text.rfind(
+                "The FAT table of the logical drive could not be read.\r\nFurther work of the program is impossible.", 0),
+            0u)
+      << messages[0].text;
   EXPECT_EQ(messages[0].icon, widgets::MessageIcon::Error);
   EXPECT_EQ(terminations, std::vector<int>{0});
   EXPECT_EQ(openWait(), nullptr);
@@ -235,15 +238,17 @@ TEST_F(TreeCommandTest, WaitShowsTheCountersAndTheStageWhileTheWorkerRuns) {
   EXPECT_EQ(wait->cellText(widgets::WaitRow::FilesSelected, 1), QStringLiteral("0"));
   const std::uint32_t stage = static_cast<std::uint32_t>(counters.stage.load());
   EXPECT_NE(stage, 0u);
-  EXPECT_EQ(wait->windowTitle(), widgets::WaitWindow::titleFor(stage, texts::UiLanguage::English));
-  EXPECT_TRUE(wait->windowTitle().startsWith(QStringLiteral("SEARCH AND FILTERING OF FILES")));
+  const char* const stageTitles[] = {"", "SEARCH AND FILTERING OF FILES:  READING THE TABLE OF MTF IN MEMORY",
+                                     "SEARCH AND FILTERING OF FILES:  EXTRACTION OF INFORMATION FROM MTF",
+                                     "SEARCH AND FILTERING OF FILES:  CREATE A FILE DIRECTORY TREE"};
+  ASSERT_LE(stage, 3u);
+  EXPECT_EQ(wait->windowTitle().toStdString(), stageTitles[stage]);
   EXPECT_EQ(wait->bar()->value(), 12) << "the moving indicator advances by 6 a tick";
   EXPECT_FALSE(treeCommand()->operationCounters().finished());
   EXPECT_TRUE(opened.empty());
 
-  const QString out = qEnvironmentVariable("VARTENA_UI_OUTPUT", QDir::current().filePath(QStringLiteral("ui-output")));
-  QDir().mkpath(out);
-  EXPECT_TRUE(wait->grab().save(QDir(out).filePath(QStringLiteral("wait.png"))));
+  EXPECT_EQ(testing::cutTexts(*wait), std::vector<std::string>{});
+  EXPECT_TRUE(testing::savePictureWhenAsked(wait->grab().toImage(), QStringLiteral("wait")));
 
   gate->release();
   ASSERT_TRUE(waitForEnd());

@@ -9,6 +9,7 @@
 #include "disk/volume_scan.h"
 #include "disktexts/disk_table.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/temp_dir.h"
 #include "partitions/disk_image.h"
 
 namespace vartena::partitions_test {
@@ -138,10 +139,7 @@ TEST(TableText, HiddenStateOverwritesTheConnectionText) {
 class SysfsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = std::filesystem::temp_directory_path() /
-             ("vartena-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_root);
+    ASSERT_FALSE(m_temp.path().empty());
     write("block/sdb/dev", "8:16\n");
     write("block/sdb/sdb1/start", "2048\n");
     write("block/sdb/sdb1/dev", "8:17\n");
@@ -152,14 +150,14 @@ class SysfsFixture : public ::testing::Test {
           "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
           "40 22 8:18 / /media/my\\040stick rw shared:2 - vfat /dev/sdb2 rw\n");
   }
-  void TearDown() override { std::filesystem::remove_all(m_root); }
   void write(const std::string& rel, const std::string& text) {
     const auto p = m_root / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p) << text;
   }
   disk::SystemRoots roots() const { return {(m_root / "block").string(), (m_root / "mountinfo").string()}; }
-  std::filesystem::path m_root;
+  vartena::testing::TempDir m_temp;
+  std::filesystem::path m_root{m_temp.path()};
 };
 
 TEST_F(SysfsFixture, PartitionNodeByStartAndItsMountPoint) {

@@ -16,6 +16,7 @@
 #include "cli/cli.h"
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
+#include "fixtures/temp_dir.h"
 
 namespace vartena::partitions_test {
 namespace {
@@ -55,11 +56,7 @@ class RealTools : public ::testing::Test {
     for (const char* tool : {"sfdisk", "mkntfs", "mkfs.fat"}) {
       if (findTool(tool).empty()) GTEST_SKIP() << tool << " is not installed; the real-tools test is skipped";
     }
-    m_dir = fs::temp_directory_path() / ("vartena-parts-" + std::to_string(::getpid()));
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    if (!m_dir.empty()) fs::remove_all(m_dir);
+    ASSERT_FALSE(m_temp.path().empty());
   }
 
   std::string image(const std::string& name, std::uint64_t sectors) {
@@ -95,7 +92,8 @@ class RealTools : public ::testing::Test {
                " '" + img + "' " + std::to_string(p.size / 2));
   }
 
-  fs::path m_dir;
+  vartena::testing::TempDir m_temp;
+  fs::path m_dir{m_temp.path()};
 };
 
 TEST_F(RealTools, MbrWithExtendedChainFormattedByTheTools) {

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
@@ -202,11 +201,5 @@ photo::ui::PhotoCommand* PhotoUiFixture::command() const {
 }
 
 std::string PhotoUiFixture::resultPath() const { return folder.file(photo::kPhotoResultFileName); }
-
-QString PhotoUiFixture::grabFolder() const {
-  const QString out = qEnvironmentVariable("VARTENA_UI_OUTPUT", QString::fromStdString(folder.path()));
-  QDir().mkpath(out);
-  return out;
-}
 
 }  // namespace vartena::photo_ui_test

@@ -15,6 +15,7 @@
 
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/ui_pictures.h"
 #include "photo/ui/photo_command.h"
 #include "sample/image_bytes.h"
 #include "shell/main_window.h"
@@ -55,8 +56,6 @@ class PhotoUiFixture : public ::testing::Test {
   static void settle();
   photo::ui::PhotoCommand* command() const;
   std::string resultPath() const;
-  // Where the pictures of the tests go: VARTENA_UI_OUTPUT when set, else the test's folder.
-  QString grabFolder() const;
 
   testing::TempDir folder;
   app::AppState app;

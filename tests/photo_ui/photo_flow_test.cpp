@@ -3,7 +3,6 @@
 // navigation), RESTORE, SN, EXTRACT and the extraction's message; and the earlier result offered
 // again on the next 2104.
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +54,7 @@ TEST_F(PhotoFlow, SearchOpensTheViewerOnWhatWasFound) {
   EXPECT_EQ(viewer->timeText(), QStringLiteral("2012-03-04_05-06-07"));
   EXPECT_EQ(viewer->pictureBox(), (photo::PhotoBox{24, 30, 307, 230}));
   const QImage shot = viewer->grab().toImage();
-  EXPECT_TRUE(shot.save(QDir(grabFolder()).filePath(QStringLiteral("photo_viewer.png"))));
+  EXPECT_TRUE(testing::savePictureWhenAsked(shot, QStringLiteral("photo_viewer")));
   // The sky of the drawn photograph, not the placeholder's grey.
   const QColor sky = shot.pixelColor(40, 40);
   EXPECT_GT(sky.blue(), sky.red()) << sky.name().toStdString();
@@ -185,7 +184,7 @@ TEST_F(PhotoFlow, ViewerInRussian) {
   EXPECT_EQ(viewer->downButton()->text(), QStringLiteral("Вперед"));
   EXPECT_EQ(viewer->upButton()->text(), QStringLiteral("Назад"));
   EXPECT_EQ(viewer->restoreButton()->text(), QStringLiteral("ВОССТАНОВИТЬ"));
-  EXPECT_TRUE(viewer->grab().save(QDir(grabFolder()).filePath(QStringLiteral("photo_viewer_ru.png"))));
+  EXPECT_TRUE(testing::savePictureWhenAsked(viewer->grab().toImage(), QStringLiteral("photo_viewer_ru")));
 }
 
 }  // namespace

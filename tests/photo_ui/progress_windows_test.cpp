@@ -1,7 +1,6 @@
 // WAIT_Foto and EXTRACT over counters set by the test and a clock it drives: the texts of a tick,
 // the stop question of the scan and the ends of the run; and the range dialog SN on its own.
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,7 +8,6 @@
 #include "photo/ui/range_dialog.h"
 #include "photo/ui/wait_foto_window.h"
 #include "photo_ui/photo_fixture.h"
-#include "state/progress_math.h"
 
 namespace vartena::photo_ui_test {
 namespace {
@@ -48,7 +46,7 @@ TEST_F(ProgressWindows, WaitFotoShowsAddressSpeedTimeAndTheLastPhoto) {
   EXPECT_EQ(wait->readText(), QStringLiteral("1000000"));
   EXPECT_EQ(wait->leftText(), QStringLiteral("2000000"));
   EXPECT_EQ(wait->speedText(), QStringLiteral("256000"));  // 500 sectors a millisecond × 512
-  EXPECT_EQ(wait->timeText(), QString::fromStdString(state::formatRemainingTime(4)));
+  EXPECT_EQ(wait->timeText(), QStringLiteral("       04"));  // 2,000,000 sectors at 500 a millisecond
   EXPECT_EQ(wait->barValue(), 33);
   EXPECT_EQ(wait->modelText(), QStringLiteral("NIKON D50"));
   EXPECT_EQ(wait->dateText(), QStringLiteral("2011-09-05_14-33-20"));
@@ -62,7 +60,8 @@ TEST_F(ProgressWindows, WaitFotoShowsAddressSpeedTimeAndTheLastPhoto) {
   EXPECT_EQ(wait->readText(), QStringLiteral("1000100"));
   EXPECT_EQ(wait->leftText(), QStringLiteral("2000000"));
   wait->show();
-  wait->grab().save(QDir(grabFolder()).filePath(QStringLiteral("photo_wait.png")));
+  EXPECT_EQ(testing::cutTexts(*wait), std::vector<std::string>{});
+  EXPECT_TRUE(testing::savePictureWhenAsked(wait->grab().toImage(), QStringLiteral("photo_wait")));
   counters.operation.markFinished();
   wait->tick();
   settle();
@@ -118,9 +117,10 @@ TEST_F(ProgressWindows, ExtractShowsNothingBeforeTheFirstPhotoThenTheCountsAndTi
   EXPECT_EQ(extract->extractedText(), QStringLiteral("5"));
   EXPECT_EQ(extract->barValue(), 25);
   // 2 seconds a photograph, 15 to go.
-  EXPECT_EQ(extract->timeText(), QString::fromStdString(state::formatRemainingTime(30)));
+  EXPECT_EQ(extract->timeText(), QStringLiteral("       30"));
   extract->show();
-  extract->grab().save(QDir(grabFolder()).filePath(QStringLiteral("photo_extract_ru.png")));
+  EXPECT_EQ(testing::cutTexts(*extract), std::vector<std::string>{});
+  EXPECT_TRUE(testing::savePictureWhenAsked(extract->grab().toImage(), QStringLiteral("photo_extract_ru")));
   extract->stopButton()->click();
   EXPECT_EQ(terminations.size(), 1u) << "stop ends the run at once";
   EXPECT_TRUE(messages.empty());

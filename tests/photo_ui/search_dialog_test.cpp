@@ -178,14 +178,15 @@ TEST_F(SearchDialogTest, PicturesInBothLanguages) {
   dialog->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return sample; });
   dialog->templateButton()->click();
   dialog->show();
-  const QImage english = dialog->grab().toImage();
-  EXPECT_TRUE(english.save(QDir(grabFolder()).filePath(QStringLiteral("photo_search.png"))));
+  EXPECT_EQ(testing::cutTexts(*dialog), std::vector<std::string>{});
+  EXPECT_TRUE(testing::savePictureWhenAsked(dialog->grab().toImage(), QStringLiteral("photo_search")));
   app.language = texts::UiLanguage::Russian;
   photo::ui::SearchDialog russian(app, window.get());
   russian.show();
   EXPECT_EQ(russian.windowTitle(), QStringLiteral("ВЫБОР ФИЗИЧЕСКОГО ИЛИ ЛОГИЧЕКСКОГО ДИСКА ДЛЯ ПОИСКА ФОТОГРАФИЙ"));
   EXPECT_EQ(russian.findButton()->text(), QStringLiteral("ПОИСК"));
-  EXPECT_TRUE(russian.grab().toImage().save(QDir(grabFolder()).filePath(QStringLiteral("photo_search_ru.png"))));
+  EXPECT_EQ(testing::cutTexts(russian), std::vector<std::string>{});
+  EXPECT_TRUE(testing::savePictureWhenAsked(russian.grab().toImage(), QStringLiteral("photo_search_ru")));
 }
 
 }  // namespace

@@ -66,7 +66,6 @@ Extracted scanAndExtractAll(std::vector<std::uint8_t> volume, const testing::Tem
   for (std::size_t i = 1; i < table.size(); ++i) table.setMarked(i, !table.isFolder(i));
   recovery::ExtractionVolume vol;
   vol.disk = 0;
-  vol.virtualDisk = true;
   recovery::ExtractionProgress progress;
   const std::string out = dir.file("out");
   std::filesystem::create_directories(out);

@@ -26,22 +26,48 @@ TEST(SafePath, HostileSegmentsStayInside) {
   for (const Case& c : cases) EXPECT_EQ(recovery::safeSegments(c.path), c.segments) << c.path;
 }
 
-TEST(SafePath, SegmentReplacesSeparatorsAndShortensKeepingTheExtension) {
-  EXPECT_EQ(recovery::sanitizeSegment("a/b\\c"), "a_b_c");
-  EXPECT_EQ(recovery::sanitizeSegment(std::string("nul\0byte", 8)), "nul_byte");
-  EXPECT_EQ(recovery::sanitizeSegment("."), "");
-  EXPECT_EQ(recovery::sanitizeSegment(".."), "");
-  const std::string longName = std::string(300, 'n') + ".docx";
-  const std::string cut = recovery::sanitizeSegment(longName);
-  EXPECT_EQ(cut.size(), 255u);
-  EXPECT_EQ(cut.substr(cut.size() - 5), ".docx");
-  // Cyrillic (two bytes a letter) is never cut inside a character.
-  std::string cyr;
-  for (int k = 0; k < 200; ++k) cyr += "ж";
-  const std::string cyrCut = recovery::sanitizeSegment(cyr + ".txt");
-  EXPECT_LE(cyrCut.size(), 255u);
-  EXPECT_EQ(cyrCut.substr(cyrCut.size() - 4), ".txt");
-  EXPECT_EQ((cyrCut.size() - 4) % 2, 0u);
+// One name from the disk and the segment written for it, literally.
+TEST(SafePath, SegmentsOfNamesFromTheDisk) {
+  std::string cyrillic200;  // 400 bytes
+  for (int k = 0; k < 200; ++k) cyrillic200 += "ж";
+  std::string cyrillic125;  // 250 bytes, the most whole letters before ".txt" in 255
+  for (int k = 0; k < 125; ++k) cyrillic125 += "ж";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string segment;  // "" : the segment is dropped
+  };
+  const Case cases[] = {
+      {"spaces inside stay", "my report 2023.doc", "my report 2023.doc"},
+      {"a name of spaces stays", "   ", "   "},
+      {"trailing dots stay", "name...", "name..."},
+      {"trailing spaces stay", "name. ", "name. "},
+      {"slash", "a/b", "a_b"},
+      {"backslash", "a\\b", "a_b"},
+      {"a name of one backslash", "\\", "_"},
+      {"NUL", std::string("nul\0byte", 8), "nul_byte"},
+      {"C0 controls and DEL", "a\x01" "b\x1F\x7F", "a_b__"},
+      {"C1 control U+0080", "a\xC2\x80" "b", "a_b"},
+      {"C1 control U+009F", "a\xC2\x9F" "b", "a_b"},
+      {"U+00A0 is no control", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
+      {"Cyrillic stays", "Отчёт", "Отчёт"},
+      {".", ".", ""},
+      {"..", "..", ""},
+      {"empty", "", ""},
+      {"... is a name", "...", "..."},
+      {"255 bytes stay", std::string(251, 'n') + ".doc", std::string(251, 'n') + ".doc"},
+      {"256 bytes keep the extension", std::string(252, 'n') + ".doc", std::string(251, 'n') + ".doc"},
+      {"300 bytes keep the extension", std::string(300, 'n') + ".docx", std::string(250, 'n') + ".docx"},
+      {"an extension over 16 bytes is cut with the name", std::string(250, 'n') + "." + std::string(20, 'e'),
+       std::string(250, 'n') + "." + std::string(4, 'e')},
+      {"Cyrillic is cut between letters", cyrillic200 + ".txt", cyrillic125 + ".txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recovery::sanitizeSegment(c.name), c.segment) << c.what;
+  // A name never dropped: as many "_" as it has characters.
+  EXPECT_EQ(recovery::safeName(".."), "__");
+  EXPECT_EQ(recovery::safeName("."), "_");
+  EXPECT_EQ(recovery::safeName(""), "_");
+  EXPECT_EQ(recovery::safeName("a\\b"), "a_b");
 }
 
 TEST(SafePath, NumberedNames) {
@@ -49,13 +75,7 @@ TEST(SafePath, NumberedNames) {
   EXPECT_EQ(recovery::numberedName("README", 3), "README (3)");
   EXPECT_EQ(recovery::numberedName(".profile", 2), ".profile (2)");
   EXPECT_LE(recovery::numberedName(std::string(255, 'a'), 12).size(), 255u);
-}
-
-TEST(SafePath, LiesInside) {
-  EXPECT_TRUE(recovery::liesInside("/tmp/out", "/tmp/out/a/b"));
-  EXPECT_TRUE(recovery::liesInside("/tmp/out/", "/tmp/out"));
-  EXPECT_FALSE(recovery::liesInside("/tmp/out", "/tmp/outside/a"));
-  EXPECT_FALSE(recovery::liesInside("/tmp/out", "/tmp/out/../x"));
+  EXPECT_EQ(recovery::numberedName("a.txt", 12001), "a (12001).txt");
 }
 
 std::vector<std::uint8_t> recycleData(int version, const std::u16string& path) {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "fixtures/fake_sysfs.h"
+#include "fixtures/seeded_bytes.h"
 #include "fixtures/temp_dir.h"
 #include "operations/job_questions.h"
 #include "service/write_guard.h"
@@ -40,13 +40,7 @@ class RecordingQuestions final : public operations::JobQuestions {
   }
 };
 
-// Deterministic bytes: a seeded generator, never /dev/urandom.
-inline std::vector<std::uint8_t> seededBytes(std::size_t size, unsigned seed) {
-  std::vector<std::uint8_t> bytes(size);
-  std::mt19937 gen(seed);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(gen());
-  return bytes;
-}
+using vartena::testing::seededBytes;
 
 inline void putWriteMark(std::vector<std::uint8_t>& bytes, std::size_t offset = 62 * 512) {
   std::copy_n("WRITING ENABLED ", 16, bytes.begin() + static_cast<long>(offset));

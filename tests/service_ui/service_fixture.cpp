@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QTest>
 #include <QUrl>
-#include <random>
 
 #include "shell/startup.h"
 
@@ -20,13 +19,6 @@ class NoPower final : public shell::PowerControl {
 NoPower g_power;
 
 }  // namespace
-
-std::vector<std::uint8_t> seededBytes(std::size_t size, unsigned seed) {
-  std::vector<std::uint8_t> bytes(size);
-  std::mt19937 gen(seed);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(gen());
-  return bytes;
-}
 
 std::vector<std::uint8_t> withMark(std::vector<std::uint8_t> bytes) {
   std::copy_n("WRITING ENABLED ", 16, bytes.begin() + 62 * 512);

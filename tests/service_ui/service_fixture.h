@@ -14,6 +14,7 @@
 
 #include "fixtures/fake_sysfs.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/seeded_bytes.h"
 #include "service/ui/service_commands.h"
 #include "shell/main_window.h"
 #include "state/termination.h"
@@ -21,7 +22,7 @@
 
 namespace vartena::service_ui_test {
 
-std::vector<std::uint8_t> seededBytes(std::size_t size, unsigned seed);
+using vartena::testing::seededBytes;
 std::vector<std::uint8_t> withMark(std::vector<std::uint8_t> bytes);
 
 class ServiceUiTest : public ::testing::Test {

@@ -1,11 +1,12 @@
-// Pictures of the service dialogs and windows in both languages, grabbed offscreen into PNG
-// files: into the folder named by VARTENA_PICTURES when it is set, else into the test's own
-// temporary folder. Each window must fit a 1024 x 768 screen.
+// Pictures of the service dialogs and windows in both languages, grabbed offscreen: each window
+// fits a 1024 x 768 screen and shows its texts whole. Saved as PNG files only into the folder
+// VARTENA_UI_OUTPUT names.
 #include <QImage>
 #include <QLineEdit>
 #include <QAbstractButton>
 
 #include "disk/disk_catalogue.h"
+#include "fixtures/ui_pictures.h"
 #include "service/ui/ddd_dialog.h"
 #include "service/ui/disk_rows.h"
 #include "service/ui/find_window.h"
@@ -28,9 +29,8 @@ class ServicePictures : public ServiceUiTest {
     ASSERT_FALSE(picture.isNull()) << name;
     EXPECT_LE(picture.width(), 1024) << name;
     EXPECT_LE(picture.height(), 768) << name;
-    const QByteArray dir = qgetenv("VARTENA_PICTURES");
-    const QString folderPath = dir.isEmpty() ? folder->path() : QString::fromLocal8Bit(dir);
-    EXPECT_TRUE(picture.save(folderPath + QStringLiteral("/") + QString::fromStdString(name) + QStringLiteral(".png"))) << name;
+    EXPECT_EQ(testing::cutTexts(w), std::vector<std::string>{}) << name;
+    EXPECT_TRUE(testing::savePictureWhenAsked(picture, QString::fromStdString(name))) << name;
     w.hide();
   }
 };

@@ -53,7 +53,7 @@ TEST(MenuTexts, EveryItemHasBothTextsAndAUniqueIdentifier) {
     }
   }
   EXPECT_EQ(depth, 0);
-  EXPECT_EQ(barPopups, kRelabelledMenuBarPopups + 1);  // and "Lang"
+  EXPECT_EQ(barPopups, 9);  // eight relabelled ones and "Lang"
   EXPECT_EQ(ids.size(), 51u);
 }
 
@@ -139,24 +139,22 @@ TEST(DiskTexts, TableHeadingCaptionsStandAtTheirColumnsInBothLanguages) {
   EXPECT_EQ(en.buffer(WorkingText::DiskTableHeading2).substr(0, 45), "  Number - Capacity - Serial numer (Flash ID)");
 }
 
-TEST(DiskTexts, RussianTextsWrittenInCodePage1251FitIt) {
+// The Russian texts that are written in code page 1251 (disk table, error log, message boxes,
+// progress windows) have a character for every letter there.
+TEST(TextPairs, RussianTextsWrittenInCodePage1251FitIt) {
   const TextPair* pairs[] = {&kMediaFlash, &kMediaHard, &kWriteAllowed, &kDiskListHeaderWithWrite, &kDiskListHeader,
                              &kErrorLogHeader, &kGptRecoveryPartition, &kGptBasicDataPartition,
-                             &kGptMicrosoftReserved, &kGptEfiSystemPartition};
+                             &kGptMicrosoftReserved, &kGptEfiSystemPartition, &kRightsMessageX.title,
+                             &kRightsMessageX.text, &kRightsMessage7.title, &kRightsMessage7.text, &kStopImmediately,
+                             &kRemainingTimeLabel, &kWaitPHeading, &kWaitPLine1, &kWaitPLine2, &kWaitTitle,
+                             &kWaitExplanation, &kWaitFilesFound, &kWaitSelectedSize};
   for (const TextPair* p : pairs) {
     EXPECT_TRUE(representableInCp1251(p->ru)) << p->ru;
     EXPECT_STRNE(p->en, "");
   }
 }
 
-TEST(MessagePairs, RussianTextsFitCodePage1251) {
-  const TextPair* pairs[] = {&kRightsMessageX.title, &kRightsMessageX.text, &kRightsMessage7.title, &kRightsMessage7.text,
-                             &kStopImmediately, &kRemainingTimeLabel, &kWaitPHeading, &kWaitPLine1, &kWaitPLine2,
-                             &kWaitTitle, &kWaitExplanation, &kWaitFilesFound, &kWaitSelectedSize};
-  for (const TextPair* p : pairs) {
-    EXPECT_TRUE(representableInCp1251(p->ru)) << p->ru;
-    EXPECT_STRNE(p->en, "");
-  }
+TEST(MessagePairs, RightsMessages) {
   EXPECT_STREQ(kRightsMessageX.title.ru, "У Вас недостаточно прав доступа.");
   EXPECT_STREQ(kRightsMessage7.title.ru, "Программе недостаточно прав доступа.");
   EXPECT_STREQ(kRightsMessageX.title.en, "You do not have sufficient access rights.");

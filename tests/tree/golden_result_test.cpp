@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,7 +57,10 @@ class DemoGolden : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(DemoGolden, NtfsResultAndListing) {
+// With the listing option the result is written alongside the listing; without it (the common
+// case) the writer takes its faster path over the stretches between folders. Both write the
+// same result.
+TEST_F(DemoGolden, NtfsResultWithAndWithoutTheListing) {
   const disk::MountedVolume* c = tables.volumeOf('C');
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->fsKind, disk::FsKind::Ntfs);
@@ -66,13 +70,23 @@ TEST_F(DemoGolden, NtfsResultAndListing) {
   params.sectorsPerCluster = c->sectorsPerCluster;
   params.mftLcn = c->mftLcn;
   params.serial = c->serial;
-  filters::FilterSettings filter = allFilesFilter();
-  filter.analyticTextFile = true;
-  tree::ScanCounters counters;
-  const ScanReport report = scanLogicalDisk(disks, params, filter, counters, tree::ScanOutput{folder.path(), texts::UiLanguage::English});
-  ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
-  compareWithGolden(report.resultPath, "demo_ntfs_result.bin");
-  compareWithGolden(tree::programFilePath(folder.path(), tree::kListingFileName), "demo_ntfs_listing.txt");
+  for (const bool listing : {true, false}) {
+    SCOPED_TRACE(listing ? "with the listing" : "without the listing");
+    TempFolder output;
+    filters::FilterSettings filter = allFilesFilter();
+    filter.analyticTextFile = listing;
+    tree::ScanCounters counters;
+    const ScanReport report =
+        scanLogicalDisk(disks, params, filter, counters, tree::ScanOutput{output.path(), texts::UiLanguage::English});
+    ASSERT_EQ(report.status, ScanStatus::Done) << report.detail;
+    compareWithGolden(report.resultPath, "demo_ntfs_result.bin");
+    const std::string listingPath = tree::programFilePath(output.path(), tree::kListingFileName);
+    if (listing) {
+      compareWithGolden(listingPath, "demo_ntfs_listing.txt");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(listingPath));
+    }
+  }
 }
 
 TEST_F(DemoGolden, Fat32ResultAndListing) {

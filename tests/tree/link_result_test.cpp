@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "disk/disk_catalogue.h"
 #include "fixtures/memory_disk.h"
+#include "fixtures/scoped_mount.h"
 #include "tree/listing.h"
 #include "tree/result_file.h"
 #include "tree/tree_link.h"
@@ -88,41 +87,132 @@ TEST(TreeRecordLayout, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(lost.modified(), "2017.01.01 00:00");
 }
 
-TEST(LinkTree, ChainsLostFoldersAndDroppedFolders) {
-  std::vector<tree::TreeRecordBytes> records = {
-      ntfsFolder(16, 5, "A"),          // 0: holds B
-      ntfsFolder(17, 16, "B"),         // 1: holds f1
-      ntfsFile(30, 17, "f1", 10),      // 2
-      ntfsFile(31, 17, "f2", 10),      // 3: same parent, chain already made
-      ntfsFolder(18, 5, "Empty"),      // 4: nothing in it
-      ntfsFile(32, 18, "zero", 0),     // 5: zero-length files start no chain
-      ntfsFile(33, 99, "lost1", 1),    // 6
-      ntfsFile(34, 99, "lost2", 1),    // 7: the same missing parent, one lost folder
-      ntfsFile(35, 5, "rootfile", 1),  // 8: no chain
-      ntfsFolder(5, 5, "."),           // 9: the root record is not kept for root files
-      ntfsFolder(40, 41, "loopA"),     // 10: a damaged loop
-      ntfsFolder(41, 40, "loopB"),     // 11
-      ntfsFile(36, 40, "inloop", 1),   // 12
-      ntfsFile(37, 5, "$MFT", 4096),   // 13
-  };
-  const tree::LinkSummary s = tree::linkTree(records, tree::LinkOptions{});
-  EXPECT_EQ(s.lostFolders, 1u);
-  ASSERT_EQ(records.size(), 15u);
-  auto marked = [&](std::size_t i) { return disk::le32(records[i], tree::ntfs_offset::kSize) == tree::kLinkedMark; };
-  EXPECT_TRUE(marked(0));
-  EXPECT_TRUE(marked(1));
-  EXPECT_FALSE(marked(4));
-  EXPECT_FALSE(marked(9));
-  EXPECT_TRUE(marked(10));
-  EXPECT_TRUE(marked(11));
-  EXPECT_TRUE(marked(14));
-  EXPECT_EQ(tree::TreeRecord(records[14]).name(), "Lost folder              99");
-  EXPECT_EQ(tree::TreeRecord(records[14]).recordNumber(), 99u);
-  EXPECT_EQ(s.linkedFolders, 5u);
+// The folders a linked table keeps: the names of the records that carry the mark, in table
+// order, the appended "Lost folder" records last.
+std::vector<std::string> keptFolders(const std::vector<tree::TreeRecordBytes>& records, tree::TreeForm form) {
+  const bool fat = form == tree::TreeForm::Fat;
+  const std::size_t size = fat ? tree::fat_offset::kSize : tree::ntfs_offset::kSize;
+  const std::size_t name = fat ? tree::fat_offset::kName : tree::ntfs_offset::kName;
+  std::vector<std::string> kept;
+  for (const tree::TreeRecordBytes& r : records) {
+    if (disk::le32(r, size) != tree::kLinkedMark) continue;
+    const auto* start = reinterpret_cast<const char*>(r.data() + name);
+    kept.emplace_back(start, ::strnlen(start, tree::ntfs_offset::kNameLength));
+  }
+  return kept;
 }
 
-// A plan made in stretches (as the decoding threads make it) and appended links the table exactly
-// as the pass over the whole table does, wherever the stretches are cut: same marks, same lost
+tree::TreeRecordBytes fatEntry(std::uint32_t cluster, std::uint32_t parent, bool isFolder, std::uint32_t size,
+                               const char* name = "") {
+  tree::TreeRecordBytes r{};
+  r[tree::fat_offset::kMark] = '0';
+  r[tree::fat_offset::kFolder] = isFolder ? tree::kFolderByte : ' ';
+  disk::put32(r, tree::fat_offset::kFirstCluster, cluster);
+  disk::put32(r, tree::fat_offset::kParentCluster, parent);
+  disk::put32(r, tree::fat_offset::kSize, size);
+  std::memcpy(r.data() + tree::fat_offset::kName, name, std::strlen(name));
+  return r;
+}
+
+constexpr std::uint32_t kFatRoot = 2;
+
+struct LinkCase {
+  const char* what;
+  tree::TreeForm form;
+  std::vector<tree::TreeRecordBytes> records;
+  std::vector<std::string> kept;  // the folders kept, by name, lost folders last
+  std::size_t lostFolders;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+
+// Tables whose linked trees are written out by hand.
+const std::vector<LinkCase>& linkCases() {
+  constexpr std::uint64_t k4GiB = 0x1'0000'0000ULL;
+  static const std::vector<LinkCase> cases = {
+      {"a missing parent met by chains that are not next to each other gets one lost folder",
+       tree::TreeForm::Ntfs,
+       {ntfsFile(30, 99, "first", 10), ntfsFolder(16, 5, "A"), ntfsFile(31, 16, "between", 10),
+        ntfsFile(32, 99, "second", 10), ntfsFile(33, 16, "again in A", 10), ntfsFile(34, 99, "third", 10)},
+       {"A", "Lost folder              99"},
+       1},
+      {"two folders under one missing parent, their files apart: one lost folder holds both",
+       tree::TreeForm::Ntfs,
+       {ntfsFolder(60, 88, "X"), ntfsFolder(61, 88, "Y"), ntfsFile(30, 60, "in X", 1), ntfsFile(31, 5, "root file", 1),
+        ntfsFile(32, 61, "in Y", 1)},
+       {"X", "Y", "Lost folder              88"},
+       1},
+      {"files of exactly 4 GiB and 8 GiB start their chains",
+       tree::TreeForm::Ntfs,
+       {ntfsFolder(16, 5, "Four"), ntfsFolder(17, 5, "Eight"), ntfsFolder(18, 5, "Empty"),
+        ntfsFile(30, 16, "four.vhd", k4GiB), ntfsFile(31, 17, "eight.vhd", 2 * k4GiB), ntfsFile(32, 18, "zero", 0),
+        ntfsFile(33, 77, "lost four.vhd", 3 * k4GiB)},
+       {"Four", "Eight", "Lost folder              77"},
+       1},
+      {"a folder reached only through an already linked folder",
+       tree::TreeForm::Ntfs,
+       {ntfsFolder(16, 5, "A"), ntfsFolder(17, 16, "B"), ntfsFolder(18, 17, "C"), ntfsFolder(19, 18, "D"),
+        ntfsFile(30, 17, "in B", 1), ntfsFile(31, 19, "in D", 1)},
+       {"A", "B", "C", "D"},
+       0},
+      {"a folder listed after its files, under a missing grandparent",
+       tree::TreeForm::Ntfs,
+       {ntfsFile(30, 50, "early", 3), ntfsFolder(50, 76, "late"), ntfsFile(31, 51, "in sub", 3),
+        ntfsFolder(51, 50, "sub")},
+       {"late", "sub", "Lost folder              76"},
+       1},
+      {"empty folders, unsized files, root files and system files start no chain",
+       tree::TreeForm::Ntfs,
+       {ntfsFolder(16, 5, "A"), ntfsFolder(17, 16, "B"), ntfsFile(30, 17, "f1", 10), ntfsFile(31, 17, "f2", 10),
+        ntfsFolder(18, 5, "Empty"), ntfsFile(32, 18, "zero", 0), ntfsFile(35, 5, "rootfile", 1),
+        ntfsFolder(5, 5, "."), ntfsFolder(20, 5, "Sys"), ntfsFile(36, 20, "$Bitmap", 9), ntfsFile(37, 20, "$MFT", 4096),
+        ntfsFile(38, 20, "$TxfLogContainer00000000000000000001", 9)},
+       {"A", "B"},
+       0},
+      {"a damaged chain that loops ends at the folder met twice",
+       tree::TreeForm::Ntfs,
+       {ntfsFolder(40, 41, "loopA"), ntfsFolder(41, 40, "loopB"), ntfsFile(36, 40, "inloop", 1)},
+       {"loopA", "loopB"},
+       0},
+      {"FAT: a missing parent cluster met by chains apart gets one lost folder",
+       tree::TreeForm::Fat,
+       {fatEntry(kFatRoot, kFatRoot, true, tree::kLinkedMark, "root"), fatEntry(10, kFatRoot, true, 0, "DIR"),
+        fatEntry(20, 77, false, 5, "one"), fatEntry(21, 10, false, 5, "in DIR"), fatEntry(22, 77, false, 5, "two"),
+        fatEntry(12, kFatRoot, true, 0, "EMPTY"), fatEntry(23, kFatRoot, false, 5, "root file")},
+       {"root", "DIR", "Lost folder              77"},
+       1},
+      {"FAT: a folder reached only through an already linked folder",
+       tree::TreeForm::Fat,
+       {fatEntry(kFatRoot, kFatRoot, true, tree::kLinkedMark, "root"), fatEntry(10, kFatRoot, true, 0, "A"),
+        fatEntry(11, 10, true, 0, "B"), fatEntry(12, 11, true, 0, "C"), fatEntry(20, 10, false, 5, "in A"),
+        fatEntry(21, 12, false, 5, "in C"), fatEntry(22, 12, false, 0, "empty in C")},
+       {"root", "A", "B", "C"},
+       0},
+  };
+  return cases;
+}
+
+class LinkTreeCases : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTreeCases, KeepsTheFoldersOfTheHandWrittenTree) {
+  const LinkCase& c = GetParam();
+  std::vector<tree::TreeRecordBytes> records = c.records;
+  const tree::LinkOptions options =
+      c.form == tree::TreeForm::Fat ? tree::LinkOptions{tree::TreeForm::Fat, kFatRoot} : tree::LinkOptions{};
+  const tree::LinkSummary s = tree::linkTree(records, options);
+  EXPECT_EQ(keptFolders(records, c.form), c.kept) << c.what;
+  EXPECT_EQ(s.lostFolders, c.lostFolders) << c.what;
+  EXPECT_EQ(records.size(), c.records.size() + c.lostFolders) << c.what;
+  // The root record of the FAT form is kept from the start, not by the pass.
+  const std::size_t markedBefore = c.form == tree::TreeForm::Fat ? 1 : 0;
+  EXPECT_EQ(s.linkedFolders, c.kept.size() - markedBefore) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkTreeCases, ::testing::ValuesIn(linkCases()));
+
+// An extra beside the cases above, which hold the expected trees: a plan made in stretches (as
+// the decoding threads make it) and appended links the table exactly as the pass over the whole
+// table does, wherever the stretches are cut: same marks, same lost
 // folders in the same order. The table repeats parents across cuts, and has missing parents met
 // by several chains, a folder listed after its files, a loop, system names and unsized files.
 TEST(LinkTree, PlanMadeInStretchesLinksAsTheWholeTable) {
@@ -175,15 +265,6 @@ TEST(LinkTree, ManyMissingParentsHaveNoFixedLimit) {
 }
 
 TEST(LinkTree, FatKeysUseFirstClusterAndParentField) {
-  auto fatEntry = [](std::uint32_t cluster, std::uint32_t parent, bool isFolder, std::uint32_t size) {
-    tree::TreeRecordBytes r{};
-    r[tree::fat_offset::kMark] = '0';
-    r[tree::fat_offset::kFolder] = isFolder ? tree::kFolderByte : ' ';
-    disk::put32(r, tree::fat_offset::kFirstCluster, cluster);
-    disk::put32(r, tree::fat_offset::kParentCluster, parent);
-    disk::put32(r, tree::fat_offset::kSize, size);
-    return r;
-  };
   constexpr std::uint32_t kRoot = 2;
   std::vector<tree::TreeRecordBytes> records = {
       fatEntry(kRoot, kRoot, true, tree::kLinkedMark),  // the root record, kept from the start
@@ -392,15 +473,12 @@ TEST_F(ResultFileTest, WriterKeepsOrderAcrossBatchesAndReplacesALongerResult) {
 TEST_F(ResultFileTest, AFullDiskIsAFailureAndLeavesNoCutResult) {
   const std::string small = m_folder.file("small");
   std::filesystem::create_directories(small);
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  const auto mount = vartena::testing::ScopedMount::tmpfs(small, "size=16k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(mount.error());
   std::vector<tree::TreeRecordBytes> records(2000, ntfsFile(30, 5, "f", 5));  // 256 KB of records
   const std::string target = small + "/" + tree::kResultFileName;
-  const disk::Outcome written = tree::writeResultFile(target, tree::ResultHeader{}, records);
-  const bool left = std::filesystem::exists(target);
-  ::umount(small.c_str());
-  EXPECT_FALSE(written.ok());
-  EXPECT_FALSE(left);
+  EXPECT_FALSE(tree::writeResultFile(target, tree::ResultHeader{}, records).ok());
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(ResultFileTest, DamagedFilesAreRefused) {

@@ -1,10 +1,10 @@
 // The main window's own screens: sizes per screen, the status bar only on the start screen,
 // the start screen's blocks, the disk table's text blocks over memory disks, and grabbed pictures.
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 
 #include "disktexts/disk_table.h"
+#include "fixtures/ui_pictures.h"
 #include "widgets/command_ids.h"
 #include "shell/screen_layout.h"
 #include "shell_fixture.h"
@@ -14,13 +14,6 @@ namespace vartena::ui_test {
 namespace {
 
 using widgets::ScreenSize;
-
-// Where the grabbed pictures go: $VARTENA_UI_OUTPUT, or "ui-output" under the working folder.
-QString outputFolder() {
-  QString dir = qEnvironmentVariable("VARTENA_UI_OUTPUT", QDir::current().filePath(QStringLiteral("ui-output")));
-  QDir().mkpath(dir);
-  return dir;
-}
 
 class ScreensTest : public ShellFixture {
  protected:
@@ -147,13 +140,13 @@ TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
   EXPECT_EQ(verticals, (std::vector<int>{335, 421, 512, 603, 694, 785}));
 }
 
-// Pictures a person can look at: the start screen and the disk table, in both languages.
+// Pictures a person can look at: the start screen and the disk table, in both languages (saved
+// into VARTENA_UI_OUTPUT when it is set).
 TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   window->show();
-  QString dir = outputFolder();
   QImage start = window->grab().toImage();
   ASSERT_FALSE(start.isNull());
-  ASSERT_TRUE(start.save(dir + "/start_screen.png"));
+  ASSERT_TRUE(testing::savePictureWhenAsked(start, QStringLiteral("start_screen")));
   QImage startClient = window->screen()->grab().toImage();
   // The slogan's green and the about block's grey are where they belong.
   auto hasColour = [](const QImage& img, QRect area, QColor c) {
@@ -168,7 +161,7 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
 
   window->dispatchCommand(widgets::cmd::kDiskTable);
   QImage table = window->screen()->grab().toImage();
-  ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table.png"));
+  ASSERT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("disk_table")));
   // Row backgrounds and the frame.
   EXPECT_EQ(table.pixelColor(600, 58 + 2), QColor(245, 245, 245));
   EXPECT_EQ(table.pixelColor(600, 58 + 48 + 2), QColor(218, 218, 218));
@@ -177,9 +170,9 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_EQ(table.pixelColor(8, 300), QColor(0, 0, 0));
 
   window->dispatchCommand(widgets::cmd::kRussian);
-  ASSERT_TRUE(window->grab().toImage().save(dir + "/disk_table_ru.png"));
+  ASSERT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("disk_table_ru")));
   window->changeScreen('Z', ScreenSize::Start, true);
-  ASSERT_TRUE(window->grab().toImage().save(dir + "/start_screen_ru.png"));
+  ASSERT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("start_screen_ru")));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// Grabbed pictures of the viewer's screens: the hexadecimal view and the FILE record view in both
-// languages, written into a temporary folder ($VARTENA_UI_OUTPUT when set, for the README).
-#include <QDir>
+// Grabbed pictures of the viewer's screens (the hexadecimal view, the FILE record view and the
+// structure views, in both languages) and of its start dialogs: every text lies whole inside the
+// window or dialog that shows it. Saved into VARTENA_UI_OUTPUT when it is set (the README's).
 #include <QImage>
 
-#include "fixtures/temp_dir.h"
+#include "fixtures/ui_pictures.h"
 #include "widgets/command_ids.h"
 #include "viewer/ui/lsc_dialog.h"
 #include "viewer/ui/rsc_dialog.h"
+#include "viewer/ui/viewer_painter.h"
 #include "viewer/ui/vnmftv_dialog.h"
 #include "viewer/ui/vpgpt_dialog.h"
 #include "viewer/ui/vpsector_dialog.h"
@@ -17,14 +18,25 @@ namespace {
 
 class ViewerPictures : public ViewerFixture {};
 
+// The texts of the screen whose characters reach past the client area (width x height pixels).
+std::vector<std::string> textsPastTheEdges(const viewer::ViewerScreen& layout, int width, int height) {
+  std::vector<std::string> past;
+  for (const viewer::ScreenBlock& b : layout.blocks) {
+    for (std::size_t i = 0; i < b.lines.size(); ++i) {
+      const std::size_t shown = b.lines[i].find_last_not_of(' ') + 1;  // the padding shows nothing
+      const int right = b.x + static_cast<int>(shown) * viewer::kCellWidth;
+      const int bottom = b.y + static_cast<int>(i + 1) * viewer::kCellHeight;
+      if (right > width || bottom > height) past.push_back(b.lines[i]);
+    }
+  }
+  return past;
+}
+
 TEST_F(ViewerPictures, HexAndFileRecordScreens) {
   for (auto lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
     disks = testing::MemoryDiskProvider{};
     window.reset();
     start(lang);
-    testing::TempDir temp;
-    const QString dir = qEnvironmentVariable("VARTENA_UI_OUTPUT", QString::fromStdString(temp.path()));
-    QDir().mkpath(dir);
     const QString suffix = lang == texts::UiLanguage::Russian ? QStringLiteral("_ru") : QString();
     // The $MFT record of C: in the hexadecimal view and as a FILE record.
     onDialog = [](QDialog& dialog) {
@@ -38,15 +50,22 @@ TEST_F(ViewerPictures, HexAndFileRecordScreens) {
     window->dispatchCommand(widgets::cmd::kMftRecord);
     ASSERT_EQ(app.viewMode, 'M');
     window->show();
-    ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_file_record" + suffix + ".png"));
+    const auto shows = [&](const char* name) {
+      SCOPED_TRACE(name);
+      const QSize area = window->screen()->size();
+      EXPECT_EQ(textsPastTheEdges(viewer::ui::viewerScreen(app), area.width(), area.height()),
+                std::vector<std::string>{});
+      EXPECT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("viewer_") + name + suffix));
+    };
+    shows("file_record");
     window->dispatchCommand(widgets::cmd::kViewHex);
     ASSERT_EQ(app.viewMode, 'H');
-    ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_hex" + suffix + ".png"));
+    shows("hex");
     for (auto [id, name] : {std::pair{widgets::cmd::kViewNtfsBoot, "ntfs_boot"}, {widgets::cmd::kViewPartitionTable, "mbr"},
                             {widgets::cmd::kViewFatDirectory, "fat_dir"}, {widgets::cmd::kViewFatTable, "fat32"}}) {
       window->dispatchCommand(widgets::cmd::kDiskStart);
       window->dispatchCommand(id);
-      ASSERT_TRUE(window->grab().toImage().save(dir + "/viewer_" + name + suffix + ".png"));
+      shows(name);
     }
   }
 }
@@ -54,15 +73,13 @@ TEST_F(ViewerPictures, HexAndFileRecordScreens) {
 // The six start dialogs, each grabbed as it opens over the demo disk.
 TEST_F(ViewerPictures, StartDialogs) {
   start();
-  testing::TempDir temp;
-  const QString dir = qEnvironmentVariable("VARTENA_UI_OUTPUT", QString::fromStdString(temp.path()));
   int grabbed = 0;
   onDialog = [&](QDialog& dialog) {
     if (auto* lsc = dynamic_cast<viewer::ui::LscDialog*>(&dialog); lsc && lsc->letterEdit()) lsc->letterEdit()->setText("C");
     dialog.adjustSize();
-    const QImage picture = dialog.grab().toImage();
-    EXPECT_GT(picture.width(), 200);
-    ASSERT_TRUE(picture.save(dir + QStringLiteral("/dialog_%1.png").arg(++grabbed)));
+    dialog.show();
+    EXPECT_EQ(testing::cutTexts(dialog), std::vector<std::string>{}) << dialog.windowTitle().toStdString();
+    EXPECT_TRUE(testing::savePictureWhenAsked(dialog.grab().toImage(), QStringLiteral("dialog_%1").arg(++grabbed)));
     dialog.reject();
   };
   for (int id : {widgets::cmd::kPhysicalSector, widgets::cmd::kLogicalSector, widgets::cmd::kPartitionCluster,

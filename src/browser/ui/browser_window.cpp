@@ -12,12 +12,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "browser/ui/qtext.h"
 #include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
 #include "operations/extraction_job.h"
+#include "state/termination.h"
 #include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/wait_windows.h"
@@ -488,6 +491,7 @@ void BrowserWindow::restoreFiles() {
       return;
     }
     const operations::ExtractionOutcome usable = m_job->checkOutput(folder.toStdString());
+    m_outFolder = folder.toStdString();
     if (usable.status == operations::ExtractionStatus::Ready) break;
     showExtractionOutcome(usable, lang);
   }
@@ -499,7 +503,9 @@ void BrowserWindow::startExtraction() {
   m_ready = false;
   m_counters.reset();
   m_outcome = {};
+  m_stopShown = false;
   auto* wait = new WaitRWindow(this, m_counters, *m_progress, m_setup.language);
+  wait->setStopHook([this] { stopExtraction(); });
   wait->setFinishedHook([this] {
     m_worker.join();
     m_job.reset();
@@ -515,9 +521,24 @@ void BrowserWindow::startExtraction() {
   });
 }
 
+void BrowserWindow::stopExtraction() {
+  if (m_stopShown) return;
+  m_stopShown = true;
+  m_progress->stopRequested.store(true, std::memory_order_relaxed);
+  // The worker stops within a piece of data; one stuck on a disk that does not answer is not
+  // waited for: its file is set aside from here.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!m_counters.finished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const operations::ExtractionOutcome outcome =
+      m_counters.finished() ? m_outcome : operations::stoppedWhileWriting(m_outFolder, *m_progress);
+  showExtractionOutcome(outcome, m_setup.language);
+  state::endProcess();
+}
+
 void BrowserWindow::finishExtraction() {
   updateStatistics();
-  showExtractionOutcome(m_outcome, m_setup.language);
+  if (!m_stopShown) showExtractionOutcome(m_outcome, m_setup.language);
   repayAll();
 }
 

@@ -114,6 +114,9 @@ class BrowserWindow final : public QDialog {
   // A job for the request over this window's table, with fresh counters and questions.
   std::unique_ptr<operations::ExtractionJob> extractionJob(operations::ExtractionRequest request);
   void startExtraction();
+  // WAITR's stop: the worker stops at its next piece, the file it was writing is set aside, the
+  // end says what was written, then the run ends (the stop ends the process).
+  void stopExtraction();
   void finishExtraction();
   disk::ReadRecoveryHooks recoveryHooks();
 
@@ -135,6 +138,8 @@ class BrowserWindow final : public QDialog {
   std::unique_ptr<operations::HookQuestions> m_questions;
   std::unique_ptr<operations::ExtractionJob> m_job;
   operations::ExtractionOutcome m_outcome;
+  std::string m_outFolder;
+  bool m_stopShown = false;
 
   QTreeWidget* m_tree = nullptr;
   QTableWidget* m_list = nullptr;

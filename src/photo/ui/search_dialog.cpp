@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "disk/number_text.h"
-#include "photo/folder_guard.h"
+#include "recovery/output_guard.h"
 #include "photo/photo_classifier.h"
 #include "photo/search_form.h"
 #include "photo/ui/ui_text.h"
@@ -159,7 +159,7 @@ bool SearchDialog::ask(const texts::MessagePair& pair, widgets::MessageIcon icon
 }
 
 bool SearchDialog::folderOnDisk(disk::DiskNumber n) const {
-  const disk::Outcome guard = checkFolderOffSource(m_folder, m_app.disks->pathOf(n));
+  const disk::Outcome guard = recovery::checkOutputFolder(m_folder, recovery::wholeDiskArea(m_app.disks->pathOf(n)));
   return !guard && guard.error().status == disk::Status::AccessDenied;
 }
 

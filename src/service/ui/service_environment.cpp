@@ -19,6 +19,11 @@ ServiceEnvironment completed(ServiceEnvironment env) {
       return QFileDialog::getSaveFileName(owner, title, folder, filters);
     };
   }
+  if (!env.openFile) {
+    env.openFile = [](QWidget* owner, const QString& title, const QString& folder, const QString& filters) {
+      return QFileDialog::getOpenFileName(owner, title, folder, filters);
+    };
+  }
   return env;
 }
 

@@ -24,6 +24,8 @@ struct ServiceEnvironment {
   std::function<void(QDialog& dialog)> runDialog;
   // The save-file dialog of WDPF: owner, title, start folder, filters; the chosen path or empty.
   std::function<QString(QWidget* owner, const QString& title, const QString& folder, const QString& filters)> chooseFile;
+  // The open-file dialog of the search's sample file: the same arguments; the chosen path or empty.
+  std::function<QString(QWidget* owner, const QString& title, const QString& folder, const QString& filters)> openFile;
 };
 
 // The defaults filled in where env left them empty.
