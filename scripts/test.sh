@@ -13,9 +13,13 @@ export ASAN_OPTIONS=detect_leaks=1
 # Qt's runtime folder goes with the build, not into /tmp.
 export XDG_RUNTIME_DIR=$PWD/build-test/runtime
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+# The tests' temporary folders go into a folder of this run's own, which must be empty again at
+# the end; nothing may appear in /tmp or the source tree either.
+export TMPDIR=$PWD/build-test/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 bash tests/tools/check_leftovers.sh snapshot build-test/leftovers-before.txt
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
-# Nothing may be left outside the tests' temporary folders and the build folder.
 bash tests/tools/check_leftovers.sh compare build-test/leftovers-before.txt
 
 # The fuzz targets in a build of their own: only they and the libraries they use.

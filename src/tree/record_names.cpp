@@ -8,6 +8,7 @@
 
 #include "texts/cp1251.h"
 #include "texts/utf16_local.h"
+#include "texts/utf8_check.h"
 
 namespace vartena::tree {
 namespace {
@@ -241,6 +242,8 @@ bool NameTable::addLine(std::string_view line) {
       return refuse();
     }
   }
+  // A line that is not UTF-8 is damage: names go out as they are, so none may reach a path.
+  if (!texts::isValidUtf8(std::string_view(m_text).substr(start))) return refuse();
   m_ends.push_back(m_text.size());
   return true;
 }

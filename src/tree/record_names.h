@@ -199,7 +199,7 @@ class NameTable {
     return std::string_view(m_text).substr(start, m_ends[i] - start);
   }
   // Adds a name given as one line of the names file (without its line feed); false when the line
-  // holds an escape the file never writes.
+  // holds an escape the file never writes or is not UTF-8 once unescaped.
   bool addLine(std::string_view line);
   void reserve(std::size_t names, std::size_t bytes);
   void clear();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whether a test run left anything behind outside its temporary folders: lists the entries of
-# /tmp and every file and folder of the source tree (.git and the build folders left out)
-# before the run, and compares after it. Tests write only into their own temporary folders,
+# /tmp, of $TMPDIR when it is a folder of the run's own, and every file and folder of the source
+# tree (.git and the build folders left out) before the run, and compares after it. Tests write only into their own temporary folders,
 # which they remove; a new entry is a test writing where it must not.
 #   check_leftovers.sh snapshot FILE   before the tests
 #   check_leftovers.sh compare FILE    after them: prints each new entry, exit 1 when there is one
@@ -9,7 +9,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 listing() {
-  find /tmp -mindepth 1 -maxdepth 1 -printf '/tmp/%P\n' 2>/dev/null || true
+  # The compilers' own temporary files (another build on the machine) are not the tests'.
+  find /tmp -mindepth 1 -maxdepth 1 ! -regex '/tmp/cc[A-Za-z0-9]+\.[a-z.]+' -printf '/tmp/%P\n' 2>/dev/null || true
+  if [ -n "${TMPDIR:-}" ] && [ "$TMPDIR" != /tmp ] && [ -d "$TMPDIR" ]; then
+    find "$TMPDIR" -mindepth 1 -maxdepth 1 -printf 'TMPDIR: %P\n' 2>/dev/null || true
+  fi
   (cd "$root" && find . -mindepth 1 \( -path ./.git -o -path './build*' \) -prune -o -printf 'source tree: %P\n')
 }
 

@@ -116,8 +116,14 @@ TEST_F(NamesFileTest, ANamesFileOfAnotherResultIsNeitherReadNorLeft) {
   otherHeader[50] = otherHeader[50] == '0' ? '1' : '0';  // a digit of the header hash
   std::string badEscape = good;
   badEscape.replace(badEscape.find("\\x09"), 4, "\\q09");
+  std::string notUtf8 = good;
+  notUtf8.replace(notUtf8.find("\\x09"), 4, "\\xFF");  // an escaped byte that is no UTF-8
+  std::string rawNotUtf8 = good;
+  rawNotUtf8.replace(rawNotUtf8.find("\\x09"), 4, "\xC0\xAF  ");  // an overlong "/", as it stands
   const Case cases[] = {
       {"another result's header", otherHeader},
+      {"a name that is not UTF-8 once unescaped", notUtf8},
+      {"a name that is not UTF-8 as it stands", rawNotUtf8},
       {"another record count", std::string(good).replace(46, 1, "4")},
       {"cut short", good.substr(0, good.size() - 5)},
       {"one line too many", good + "extra\n"},
