@@ -18,6 +18,7 @@
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 #include "sparse_disk.h"
+#include "texts/language.h"
 
 namespace vartena::fuzz {
 namespace {
@@ -85,7 +86,8 @@ void gptEntriesInput(const std::uint8_t* data, std::size_t size) {
     check(named);
     check(slot.fsKind != disk::FsKind::None && slot.fsKind != disk::FsKind::Unrecognised);
   }
-  for (const auto& line : disktexts::diskTableLines(d, 0)) check(line.size() == 124);
+  for (const texts::UiLanguage lang : {texts::UiLanguage::English, texts::UiLanguage::Russian})
+    for (const auto& line : disktexts::diskTableLines(d, 0, lang)) check(line.size() == 124);
 }
 
 }  // namespace vartena::fuzz

@@ -12,6 +12,7 @@
 #include "disk/partition_scan.h"
 #include "disk/sector_device.h"
 #include "disktexts/disk_table.h"
+#include "texts/language.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PartitionTables tables = discoverPartitions(provider, roots);
   const DiskPartitions& d = tables.disks[0];
   if (d.slotCount < 0 || d.slotCount > kSlotsPerDisk) __builtin_trap();
-  for (const auto& line : vartena::disktexts::diskTableLines(d, 0)) {
-    if (line.size() != 124) __builtin_trap();
-  }
+  for (const auto lang : {vartena::texts::UiLanguage::English, vartena::texts::UiLanguage::Russian})
+    for (const auto& line : vartena::disktexts::diskTableLines(d, 0, lang))
+      if (line.size() != 124) __builtin_trap();
   return 0;
 }

@@ -28,6 +28,7 @@ start_screen.png start_screen.png
 disk_table.png disk_table.png
 wait.png wait.png
 browser.png browser.png
+browser_ru.png browser_ru.png
 viewer_hex.png viewer_hex.png
 viewer_file_record.png viewer_file_record.png
 photo_search.png photo_search.png

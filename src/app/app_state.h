@@ -47,6 +47,8 @@ struct AppState {
   // browser's title names it).
   std::optional<filters::DriveChoice> driveChoice;
   char lastScanLetter = 0;
+  // The folder the last extraction wrote into: the next folder choice opens there.
+  std::string lastOutputFolder;
   // The laboratory server of the consultation request and the laboratory's e-mail address named
   // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
   std::string consultationServer;

@@ -15,6 +15,7 @@
 #include "diagnostics/drive_field.h"
 #include "diagnostics/report_names.h"
 #include "disk/partition_scan.h"
+#include "disk/real_path.h"
 #include "online/consultation_fields.h"
 #include "operations/consultation_job.h"
 #include "operations/diagnostic_scan_job.h"
@@ -41,12 +42,8 @@ bool parseNumber(const std::string& text, std::uint64_t& value) {
 
 std::string absoluteFolder(const std::string& folder) {
   if (!folder.empty() && folder.front() == '/') return folder;
-  if (char* real = ::realpath(folder.c_str(), nullptr)) {
-    std::string out = real;
-    std::free(real);
-    return out;
-  }
-  return folder;  // the job refuses it
+  std::string real = disk::resolvedPath(folder);
+  return real.empty() ? folder : real;  // the job refuses what names nothing
 }
 
 // A warning that does not stop the command: one line on stderr.

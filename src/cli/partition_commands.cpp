@@ -29,7 +29,7 @@ int runDisks(CliContext& ctx, const std::vector<std::string>& args) {
   for (const std::string& line : disktexts::diskTableHeading(ctx.app.language)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n) {
     const disk::DiskPartitions& d = ctx.app.partitions.disks[static_cast<std::size_t>(n)];
-    for (const std::string& line : disktexts::diskTableLines(d, n)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
+    for (const std::string& line : disktexts::diskTableLines(d, n, ctx.app.language)) ctx.out << texts::cp1251ToUtf8(line) << "\n";
   }
   // The table has no room for the Linux side of a letter; it follows the table, one line per letter.
   bool first = true;

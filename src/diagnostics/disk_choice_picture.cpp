@@ -31,7 +31,7 @@ DiskChoicePicture diskChoicePicture(const disk::PartitionTables& tables, texts::
   for (int k = 0; k < disk::kMaxDisks; ++k) {
     const disk::DiskPartitions& d = tables.disks[static_cast<std::size_t>(k)];
     TextRun block{kLeft, kFirstBlockTop + kBlockHeight * k, kBlack, k % 2 == 0 ? kEvenBackground : kOddBackground, {}};
-    for (const std::string& line : disktexts::diskTableLines(d, k)) block.lines.push_back(utf8Line(line));
+    for (const std::string& line : disktexts::diskTableLines(d, k, lang)) block.lines.push_back(utf8Line(line));
     picture.runs.push_back(block);
   }
   // The digit and the letters again in red, where a disk and its lettered slots are.
@@ -40,7 +40,7 @@ DiskChoicePicture diskChoicePicture(const disk::PartitionTables& tables, texts::
     if (!d.record.present) continue;
     const Rgb background = k % 2 == 0 ? kEvenBackground : kOddBackground;
     const int y = kFirstBlockTop + kBlockHeight * k + kCellHeight;
-    std::string letters = disktexts::diskTableLines(d, k)[1];
+    std::string letters = disktexts::diskTableLines(d, k, lang)[1];
     letters.resize(disktexts::kDiskTableWidth, ' ');
     const auto red = [&](std::size_t column) {
       const char c = letters[column];

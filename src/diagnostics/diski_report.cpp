@@ -18,7 +18,7 @@ std::string diskiReportText(const disk::PartitionTables& tables, texts::UiLangua
   out.reserve(kDiskiReportBytes);
   for (const std::string& line : disktexts::diskTableHeading(lang)) appendLine(out, line);
   for (disk::DiskNumber n = 0; n < disk::kMaxDisks; ++n)
-    for (const std::string& line : disktexts::diskTableLines(tables.disks[static_cast<std::size_t>(n)], n))
+    for (const std::string& line : disktexts::diskTableLines(tables.disks[static_cast<std::size_t>(n)], n, lang))
       appendLine(out, line);
   return out;
 }

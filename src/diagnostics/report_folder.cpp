@@ -8,24 +8,12 @@
 #include <fstream>
 #include <vector>
 
+#include "disk/real_path.h"
 #include "disk/system_disks.h"
 
 namespace vartena::diagnostics {
 namespace {
 
-std::string resolved(const std::string& path) {
-  if (char* r = ::realpath(path.c_str(), nullptr)) {
-    std::string out = r;
-    std::free(r);
-    return out;
-  }
-  return {};
-}
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file a loop device reads, as sysfs names it; empty for other devices.
 std::string loopBackingFile(const std::string& sysRoot, const std::string& diskName) {
@@ -41,7 +29,7 @@ std::vector<std::string> scannedWholeDisks(const std::string& devicePath, const 
   struct stat st {};
   if (::stat(devicePath.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return {};
   std::vector<std::string> disks = disk::wholeDisksOf(major(st.st_rdev), minor(st.st_rdev), sysRoot);
-  disks.push_back(baseName(resolved(devicePath)));
+  disks.push_back(disk::lastSegment(disk::resolvedPath(devicePath)));
   return disks;
 }
 
@@ -53,7 +41,7 @@ bool under(const std::string& folder, const std::string& mountPoint) {
 
 // The device name of the file system holding path ("sdb1"), from sysfs.
 std::string deviceNameOf(const struct stat& st, const std::string& sysRoot) {
-  return baseName(resolved(sysRoot + "/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+  return disk::lastSegment(disk::resolvedPath(sysRoot + "/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
                            std::to_string(minor(st.st_dev))));
 }
 
@@ -64,17 +52,17 @@ FolderVerdict checkAnalysisFolder(const std::string& folder, const disk::DiskPro
   if (folder.empty() || folder.front() != '/') return FolderVerdict::NotAbsolute;
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FolderVerdict::NotAFolder;
-  const std::string real = resolved(folder);
+  const std::string real = disk::resolvedPath(folder);
 
   if (volume != nullptr) {
-    const std::string node = baseName(volume->deviceNode);
+    const std::string node = disk::lastSegment(volume->deviceNode);
     if ((!node.empty() && node == deviceNameOf(st, sysRoot)) || under(real, volume->mountPoint))
       return FolderVerdict::OnScannedVolume;
   }
 
   const std::string devicePath = provider.pathOf(n);
   if (devicePath.empty()) return FolderVerdict::Ok;
-  const std::string scanned = resolved(devicePath);
+  const std::string scanned = disk::resolvedPath(devicePath);
   const std::vector<std::string> scannedDisks = scannedWholeDisks(devicePath, sysRoot);
   for (const std::string& holder : disk::wholeDisksHolding(folder, sysRoot)) {
     if (!scanned.empty() && scanned == "/dev/" + holder) return FolderVerdict::OnScannedDisk;
@@ -82,7 +70,7 @@ FolderVerdict checkAnalysisFolder(const std::string& folder, const disk::DiskPro
       return FolderVerdict::OnScannedDisk;
     // A folder on a file system inside the image being scanned, mounted through a loop device.
     const std::string backing = loopBackingFile(sysRoot, holder);
-    if (!backing.empty() && !scanned.empty() && resolved(backing) == scanned) return FolderVerdict::OnScannedDisk;
+    if (!backing.empty() && !scanned.empty() && disk::resolvedPath(backing) == scanned) return FolderVerdict::OnScannedDisk;
   }
   return FolderVerdict::Ok;
 }

@@ -8,6 +8,7 @@
 
 #include "disk/disk_channel.h"
 #include "disk/number_text.h"
+#include "disk/real_path.h"
 
 namespace vartena::disk {
 namespace {
@@ -47,12 +48,8 @@ int readIdentity(SectorDevice& device, IdentifyBlock& block) {
 }
 
 std::string absolutePath(const std::string& path) {
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    std::string full = resolved;
-    std::free(resolved);
-    return full;
-  }
-  return path;
+  std::string full = resolvedPath(path);
+  return full.empty() ? path : full;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "disk/system_disks.h"
 
+#include "disk/real_path.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,19 +18,6 @@ namespace {
 
 constexpr int kMaxStackDepth = 8;  // dm over md over partitions is three; more means a loop
 
-std::string resolved(const std::string& path) {
-  if (char* r = ::realpath(path.c_str(), nullptr)) {
-    std::string out = r;
-    std::free(r);
-    return out;
-  }
-  return {};
-}
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -58,15 +47,15 @@ void collectWholeDisks(const std::string& deviceDir, int depth, std::set<std::st
   if (deviceDir.empty() || depth > kMaxStackDepth) return;
   if (exists(deviceDir + "/partition")) {
     const std::string parent = parentOf(deviceDir);
-    if (!parent.empty()) out.insert(baseName(parent));
+    if (!parent.empty()) out.insert(lastSegment(parent));
     return;
   }
   const std::vector<std::string> slaves = entriesOf(deviceDir + "/slaves");
   if (!slaves.empty()) {
-    for (const std::string& slave : slaves) collectWholeDisks(resolved(deviceDir + "/slaves/" + slave), depth + 1, out);
+    for (const std::string& slave : slaves) collectWholeDisks(resolvedPath(deviceDir + "/slaves/" + slave), depth + 1, out);
     return;
   }
-  out.insert(baseName(deviceDir));
+  out.insert(lastSegment(deviceDir));
 }
 
 std::string firstLineOf(const std::string& path) {
@@ -102,10 +91,10 @@ std::optional<DeviceNumber> deviceNumberIn(const std::string& path) {
 BlockLayout blockLayoutOf(DeviceNumber device, const std::string& sysRoot) {
   BlockLayout layout;
   const std::string dir =
-      resolved(sysRoot + "/dev/block/" + std::to_string(device.major) + ":" + std::to_string(device.minor));
+      resolvedPath(sysRoot + "/dev/block/" + std::to_string(device.major) + ":" + std::to_string(device.minor));
   if (dir.empty()) return layout;
   layout.known = true;
-  layout.name = baseName(dir);
+  layout.name = lastSegment(dir);
   if (exists(dir + "/partition")) {
     const std::string parentDir = parentOf(dir);
     if (auto parent = deviceNumberIn(parentDir + "/dev")) {
@@ -116,7 +105,7 @@ BlockLayout blockLayoutOf(DeviceNumber device, const std::string& sysRoot) {
     }
   }
   for (const std::string& slave : entriesOf(dir + "/slaves"))
-    if (auto n = deviceNumberIn(resolved(dir + "/slaves/" + slave) + "/dev")) layout.slaves.push_back(*n);
+    if (auto n = deviceNumberIn(resolvedPath(dir + "/slaves/" + slave) + "/dev")) layout.slaves.push_back(*n);
   if (exists(dir + "/loop/backing_file")) {
     layout.loop = true;
     layout.loopBackingFile = firstLineOf(dir + "/loop/backing_file");
@@ -129,7 +118,7 @@ BlockLayout blockLayoutOf(DeviceNumber device, const std::string& sysRoot) {
 std::vector<std::string> wholeDisksOf(unsigned major, unsigned minor, const std::string& sysRoot) {
   const std::string link = sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
   std::set<std::string> disks;
-  collectWholeDisks(resolved(link), 0, disks);
+  collectWholeDisks(resolvedPath(link), 0, disks);
   return {disks.begin(), disks.end()};
 }
 
@@ -150,7 +139,7 @@ std::array<bool, kMaxDisks> diskNumbersOf(const std::vector<std::string>& diskNa
   std::array<bool, kMaxDisks> marks{};
   for (std::size_t n = 0; n < map.size(); ++n) {
     if (!map[n]) continue;
-    std::string path = resolved(*map[n]);
+    std::string path = resolvedPath(*map[n]);
     if (path.empty()) path = *map[n];
     for (const std::string& name : diskNames)
       if (path == "/dev/" + name) marks[n] = true;

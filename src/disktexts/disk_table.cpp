@@ -57,7 +57,12 @@ DiskTableLines diskTableHeading(texts::UiLanguage lang) {
   return lines;
 }
 
-DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n) {
+std::string connectionText(const disk::DiskRecord& record, texts::UiLanguage lang) {
+  if (record.connectionIndex != disk::kConnectionDiskImage) return fixedWidth(record.connectionText, 44);
+  return fixedWidth("    " + texts::utf8ToCp1251(texts::kDiskImageConnection.in(lang)), 44);
+}
+
+DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n, texts::UiLanguage lang) {
   DiskTableLines lines;
   lines.fill(std::string(kDiskTableWidth, ' '));
   if (!partitions.record.present) return lines;
@@ -65,7 +70,7 @@ DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::Disk
   std::string& letterLine = lines[1];
   std::string& startLine = lines[2];
 
-  placeAt(fsLine, 1, fixedWidth(partitions.record.connectionText, 44));
+  placeAt(fsLine, 1, connectionText(partitions.record, lang));
   placeAt(fsLine, 37, fixedWidth(partitions.hiddenState, 4));
   placeAt(fsLine, 42, fixedWidth(partitions.scheme, 4));
   placeAt(letterLine, 3, std::string(1, static_cast<char>('1' + n)));

@@ -24,8 +24,12 @@ using DiskTableLines = std::array<std::string, 3>;
 DiskTableLines diskTableHeading(texts::UiLanguage lang);
 
 // The block of disk n, from its record, its slots and their letters (discovery has given them);
-// all spaces for an absent disk.
-DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n);
+// all spaces for an absent disk. lang gives the connection text of a disk image.
+DiskTableLines diskTableLines(const disk::DiskPartitions& partitions, disk::DiskNumber n, texts::UiLanguage lang);
+
+// The 44-character connection text of a disk in the language: the record's own, but for a disk
+// image, whose text has a Russian counterpart.
+std::string connectionText(const disk::DiskRecord& record, texts::UiLanguage lang);
 
 // The 8-character capacity of a partition of totalSectors sectors: in units of 10,000,000 bytes
 // with the comma before the last two digits ("  500,10"), or, with fat16Units, in units of

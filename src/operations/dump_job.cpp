@@ -12,6 +12,7 @@
 
 #include "disk/device_holders.h"
 #include "disk/disk_catalogue.h"
+#include "disk/real_path.h"
 #include "disktexts/read_texts.h"
 #include "disk/system_disks.h"
 #include "service/sector_dump.h"
@@ -25,17 +26,6 @@ DumpOutcome outcomeOf(DumpStatus status, std::string detail = {}) {
   o.status = status;
   o.detail = std::move(detail);
   return o;
-}
-
-std::string resolvedFolder(const std::string& folder) {
-  if (folder.empty()) return {};
-  char* r = ::realpath(folder.c_str(), nullptr);
-  if (r == nullptr) return {};
-  std::string out = r;
-  std::free(r);
-  struct stat st {};
-  if (::stat(out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return out;
 }
 
 bool intersects(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -53,7 +43,7 @@ std::optional<DumpOutcome> DumpJob::prepare(JobQuestions& questions) {
   const DumpRequest& r = m_request;
   if (!disk::validDiskNumber(r.disk.number) || m_disks.pathOf(r.disk.number).empty()) return outcomeOf(DumpStatus::NoDisk);
   if (!service::plainFileName(r.fileName)) return outcomeOf(DumpStatus::BadName, r.fileName);
-  m_folder = resolvedFolder(r.folder);
+  m_folder = disk::resolvedFolder(r.folder);
   if (m_folder.empty()) return outcomeOf(DumpStatus::NoFolder, r.folder);
 
   if (!m_source.open(r.disk.number, disk::OpenMode::Read)) return outcomeOf(DumpStatus::SourceUnavailable);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "disk/disk_catalogue.h"
+#include "disk/real_path.h"
 #include "disktexts/read_texts.h"
 #include "texts/search_texts.h"
 
@@ -21,17 +22,6 @@ SearchOutcome outcomeOf(SearchStatus status, std::string detail = {}) {
   o.status = status;
   o.detail = std::move(detail);
   return o;
-}
-
-std::string resolvedFolder(const std::string& folder) {
-  if (folder.empty()) return {};
-  char* r = ::realpath(folder.c_str(), nullptr);
-  if (r == nullptr) return {};
-  std::string out = r;
-  std::free(r);
-  struct stat st {};
-  if (::stat(out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return out;
 }
 
 }  // namespace
@@ -49,7 +39,7 @@ std::optional<SearchOutcome> SearchJob::prepare() {
     default: return outcomeOf(SearchStatus::PastBlock);
   }
   if (!disk::validDiskNumber(r.disk.number) || m_disks.pathOf(r.disk.number).empty()) return outcomeOf(SearchStatus::NoDisk);
-  m_folder = resolvedFolder(r.folder);
+  m_folder = disk::resolvedFolder(r.folder);
   if (m_folder.empty()) return outcomeOf(SearchStatus::NoFolder, r.folder);
 
   if (!m_source.open(r.disk.number, disk::OpenMode::Read)) return outcomeOf(SearchStatus::SourceUnavailable);

@@ -293,6 +293,15 @@ void MainWindow::greyRecoveryCommands() {
 void MainWindow::refreshCommandStates() {
   for (const auto& [id, action] : m_actions) action->setEnabled(commandAvailable(id));
   updateLanguageItems();
+  // A sub-menu none of whose items is offered is greyed as a whole; sub-menus come after their
+  // parents in the list, so the deepest are decided first.
+  for (auto it = m_popups.rbegin(); it != m_popups.rend(); ++it) {
+    QMenu* menu = it->first;
+    if (qobject_cast<QMenuBar*>(menu->parentWidget())) continue;
+    const QList<QAction*> items = menu->actions();
+    const bool any = std::any_of(items.begin(), items.end(), [](const QAction* a) { return !a->isSeparator() && a->isEnabled(); });
+    menu->menuAction()->setEnabled(any);
+  }
 }
 
 void MainWindow::updateLanguageItems() {

@@ -66,7 +66,8 @@ ScreenLayout diskTableLayout(const texts::LanguageTexts& texts, const disk::Part
                             texts.buffer(texts::WorkingText::DiskTableHeading2),
                             texts.buffer(texts::WorkingText::DiskTableHeading3)}});
   for (int k = 0; k < disk::kMaxDisks; ++k) {
-    const disktexts::DiskTableLines tableLines = disktexts::diskTableLines(partitions.disks[static_cast<std::size_t>(k)], k);
+    const disktexts::DiskTableLines tableLines =
+        disktexts::diskTableLines(partitions.disks[static_cast<std::size_t>(k)], k, texts.language);
     TextBlock block{10, 58 + 48 * k, ScreenFont::Text, kBlack, true, k % 2 == 0 ? kLightRow : kDarkRow, {}};
     for (const std::string& line : tableLines) block.lines.push_back(texts::cp1251ToUtf8(line));
     layout.blocks.push_back(std::move(block));

@@ -33,8 +33,20 @@ inline constexpr TextPair kLoadedTitle{
     "Реконструированное дерево каталогов логического раздела, расположенного на физическом диске с серийным номером - ",
     "Reconstructed directory tree of a logical partition located on a physical disk with a serial number - "};
 
-inline constexpr TextPair kTreeTop{"Disk ", "Disk "};
-inline constexpr TextPair kRootFolder{"ROOT FOLDER", "ROOT FOLDER"};
+// The labels of the tree's top item (the drive letter and a colon follow) and of the NTFS root folder.
+inline constexpr TextPair kTreeTop{"Диск ", "Disk "};
+inline constexpr TextPair kRootFolder{"КОРНЕВАЯ ПАПКА", "ROOT FOLDER"};
+
+// Esc or the close box while files are marked: the marks go with the window, and the tree cannot be
+// opened again in this run. The number of marked files follows the first line.
+inline constexpr MessagePair kCloseWithMarks{
+    {"Закрыть дерево каталогов?", "Close the directory tree?"},
+    {"Отмечено файлов для восстановления: ", "Files marked for restoration: "}};
+inline constexpr TextPair kCloseWithMarksDetail{
+    "\n\nПосле закрытия окна отметки будут потеряны, а дерево каталогов нельзя будет открыть снова, "
+    "пока программа не будет перезапущена.\n\nЗакрыть окно?",
+    "\n\nWhen the window closes the marks are lost, and the directory tree cannot be opened again until "
+    "the program is restarted.\n\nClose the window?"};
 
 // Extraction.
 inline constexpr MessagePair kNothingMarked{{"ОШИБКА", "ERROR"},

@@ -115,37 +115,38 @@ std::string cp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
+char32_t nextUtf8(std::string_view utf8, std::size_t& pos) {
+  const auto b = static_cast<std::uint8_t>(utf8[pos]);
+  char32_t cp = 0;
+  std::size_t len = 1;
+  if (b < 0x80) {
+    cp = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    len = 2;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    len = 3;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07;
+    len = 4;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + len > utf8.size()) {
+    pos = utf8.size();
+    return 0xFFFD;
+  }
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[pos + k]) & 0x3F);
+  pos += len;
+  return cp;
+}
+
 std::string utf8ToCp1251(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<std::uint8_t>(utf8[i]);
-    char32_t cp = 0;
-    std::size_t len = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      len = 4;
-    } else {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    if (i + len > utf8.size()) {
-      out.push_back('?');
-      break;
-    }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
-    out.push_back(static_cast<char>(unicodeToCp1251(cp)));
-    i += len;
-  }
+  for (std::size_t i = 0; i < utf8.size();) out.push_back(static_cast<char>(unicodeToCp1251(nextUtf8(utf8, i))));
   return out;
 }
 

@@ -20,6 +20,9 @@ char32_t latinLookalike(char32_t cp);
 
 std::string cp1251ToUtf8(std::string_view cp1251);
 std::string utf8ToCp1251(std::string_view utf8);
+// The code point of the UTF-8 sequence at pos (pos < utf8.size()), moving pos past it; a stray
+// byte or a sequence cut by the end of the text gives U+FFFD.
+char32_t nextUtf8(std::string_view utf8, std::size_t& pos);
 
 char32_t cp866ToUnicode(std::uint8_t byte);
 std::string cp866ToUtf8(std::string_view cp866);

@@ -50,6 +50,10 @@ inline constexpr std::array<TextPair, 3> kDiskTableHeading = {{
      "drive"},
 }};
 
+// The connection text of a disk served from an image file (the other connection names are the
+// system's own, in English only).
+inline constexpr TextPair kDiskImageConnection{"Файл образа диска", "Disk image file"};
+
 // ---- lost readiness ----
 
 // In the title and the explanation the digit after "HD" is replaced by the disk's number.
@@ -60,6 +64,8 @@ inline constexpr TextPair kLostReadinessSector{"Сектор", "Sector"};
 inline constexpr TextPair kLostReadinessLba{"Адрес LBA", "Addr.LBA"};
 inline constexpr TextPair kLostReadinessErrorCode{"Код системной ошибки", "System error code"};
 inline constexpr TextPair kLostReadinessContinue{"ПРОДОЛЖИТЬ", "CONTINUE"};
+// Ends the operation as its progress window's stop does.
+inline constexpr TextPair kLostReadinessStop{"ПРЕКРАТИТЬ ОПЕРАЦИЮ", "STOP THE OPERATION"};
 inline constexpr TextPair kLostReadinessExplanation{
     "Диск HD3 потерял готовность!\n"
     "Это вызвано технической неисправностью жесткого диска. Чтобы спасти\n"

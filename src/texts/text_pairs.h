@@ -77,6 +77,8 @@ inline constexpr MessagePair kPowerOffQuestion{
 inline constexpr TextPair kStopImmediately{"Прекратить немедленно", "To stop immediately"};
 // Label before the remaining time (followed by a space and the time).
 inline constexpr TextPair kRemainingTimeLabel{" ЖДИТЕ,  до конца осталось", "WAIT until end of the left"};
+// The unit after the speed of a progress window.
+inline constexpr TextPair kSpeedUnit{" КБ/с", " KB/s"};
 inline constexpr TextPair kScanRemainingTimeLabel{"До окончания осталось   ", "Left before the end     "};
 
 // WAITP: tree operations of the browser and the MFT stage of cleaning; its title is set by its starter.

@@ -1,6 +1,8 @@
 #include "widgets/lost_readiness_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +14,8 @@
 
 #include "texts/disk_texts.h"
 #include "texts/language.h"
+#include "widgets/progress_window.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::widgets {
 namespace {
@@ -70,11 +74,31 @@ LostReadinessDialog::LostReadinessDialog(QWidget* owner, disk::DiskNumber number
 
   m_continue = new QPushButton(text(texts::kLostReadinessContinue, lang), this);
   m_continue->setDefault(true);
-  layout->addWidget(m_continue, 0, Qt::AlignHCenter);
-  connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
+  m_stop = new QPushButton(text(texts::kLostReadinessStop, lang), this);
+  m_stop->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(m_continue);
+  buttons->addSpacing(24);
+  buttons->addWidget(m_stop);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  connect(m_continue, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Continue); });
+  connect(m_stop, &QPushButton::clicked, this, [this] { answerWith(LostReadinessAnswer::Stop); });
+  fitDialogToScreen(*this);
 }
 
-void LostReadinessDialog::reject() { accept(); }
+void LostReadinessDialog::answerWith(LostReadinessAnswer answer) {
+  m_answer = answer;
+  done(answer == LostReadinessAnswer::Continue ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void LostReadinessDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  answerWith(LostReadinessAnswer::Stop);
+}
+
+void LostReadinessDialog::reject() {}
 
 QString LostReadinessDialog::cylinderText() const { return m_cylinder->text(); }
 QString LostReadinessDialog::headText() const { return m_head->text(); }
@@ -83,9 +107,19 @@ QString LostReadinessDialog::lbaText() const { return m_lba->text(); }
 QString LostReadinessDialog::errorCodeText() const { return m_code->text(); }
 QString LostReadinessDialog::explanationText() const { return m_explanation->text(); }
 
-void showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang) {
+LostReadinessAnswer showLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode,
+                                      texts::UiLanguage lang) {
   LostReadinessDialog dialog(owner, number, lba, systemCode, lang);
   dialog.exec();
+  return dialog.answer();
+}
+
+bool askLostReadiness(QWidget* owner, disk::DiskNumber number, disk::Lba lba, int systemCode, texts::UiLanguage lang) {
+  if (showLostReadiness(owner, number, lba, systemCode, lang) == LostReadinessAnswer::Continue) return true;
+  QPointer<ProgressWindow> window = ProgressWindow::current();
+  if (window && !window->hasOwnStop())
+    QMetaObject::invokeMethod(window.data(), [window] { if (window) window->stop(); }, Qt::QueuedConnection);
+  return false;
 }
 
 disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguage lang) {
@@ -94,15 +128,13 @@ disk::ReadRecoveryHooks makeDialogRecoveryHooks(QWidget* owner, texts::UiLanguag
   hooks.lostReadiness = [guarded, lang](disk::DiskNumber number, disk::Lba lba, int systemCode) {
     QObject* context = guarded ? static_cast<QObject*>(guarded.data()) : static_cast<QObject*>(qApp);
     if (!context) return false;  // no GUI left to ask: give up rather than wait forever
-    if (QThread::currentThread() == context->thread()) {
-      showLostReadiness(guarded.data(), number, lba, systemCode, lang);
-      return true;
-    }
+    if (QThread::currentThread() == context->thread()) return askLostReadiness(guarded.data(), number, lba, systemCode, lang);
     // The worker waits here until the user has answered on the GUI thread.
+    bool again = false;
     QMetaObject::invokeMethod(
-        context, [guarded, number, lba, systemCode, lang] { showLostReadiness(guarded.data(), number, lba, systemCode, lang); },
+        context, [&again, guarded, number, lba, systemCode, lang] { again = askLostReadiness(guarded.data(), number, lba, systemCode, lang); },
         Qt::BlockingQueuedConnection);
-    return true;
+    return again;
   };
   return hooks;
 }

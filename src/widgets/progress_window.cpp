@@ -6,20 +6,27 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "state/termination.h"
+#include "texts/text_pairs.h"
 
 namespace vartena::widgets {
 namespace {
 
 const QColor kBarColour(6, 170, 31);
-int g_openWindows = 0;
+
+// The windows that exist now, oldest first (one that has seen its finished flag goes soon after).
+std::vector<ProgressWindow*>& openWindows() {
+  static std::vector<ProgressWindow*> windows;
+  return windows;
+}
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* owner, const state::OperationCounters& counters, ProgressWindowSpec spec)
     : QDialog(owner), m_counters(counters), m_spec(std::move(spec)) {
-  ++g_openWindows;
+  openWindows().push_back(this);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(m_spec.title);
@@ -64,9 +71,16 @@ ProgressWindow::ProgressWindow(QWidget* owner, const state::OperationCounters& c
   m_clock = [this] { return m_elapsed.isValid() ? m_elapsed.elapsed() : 0; };
 }
 
-ProgressWindow::~ProgressWindow() { --g_openWindows; }
+ProgressWindow::~ProgressWindow() { std::erase(openWindows(), this); }
 
-bool ProgressWindow::anyOpen() { return g_openWindows > 0; }
+bool ProgressWindow::anyOpen() { return !openWindows().empty(); }
+
+ProgressWindow* ProgressWindow::current() {
+  const auto& windows = openWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (!(*it)->m_closing) return *it;
+  return nullptr;
+}
 
 void ProgressWindow::start() {
   m_elapsed.start();
@@ -106,7 +120,8 @@ void ProgressWindow::tick() {
     const std::uint64_t doneSectors = position > first ? position - first : 0;
     qint64 elapsed = m_clock();
     if (auto estimate = state::estimateSpeed(elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0, doneSectors, total)) {
-      m_speed->setText(QString::fromStdString(state::formatSpeed(estimate->kilobytesPerSecond)) + QStringLiteral(" KB/s"));
+      m_speed->setText(QString::fromStdString(state::formatSpeed(estimate->kilobytesPerSecond)) +
+                         QString::fromUtf8(texts::kSpeedUnit.in(m_spec.language)));
       m_remaining->setText(QString::fromStdString(state::formatRemainingTime(estimate->remainingSeconds)));
     }
   }

@@ -60,6 +60,8 @@ class ProgressWindow : public QDialog {
   void setTickHook(std::function<void()> hook) { m_tickHook = std::move(hook); }
   // Called by the stop button and the close box instead of the default termination.
   void setStopHook(std::function<void()> hook) { m_stopHook = std::move(hook); }
+  // Whether the operation stops its own way (a stop hook) rather than by ending the process.
+  bool hasOwnStop() const { return static_cast<bool>(m_stopHook); }
   // Called once when the window closes after the finished flag (before it is deleted).
   void setFinishedHook(std::function<void()> hook) { m_finishedHook = std::move(hook); }
   // Milliseconds since the window opened; tests replace the clock.
@@ -83,6 +85,8 @@ class ProgressWindow : public QDialog {
 
   // Whether a progress window is open now; one long operation runs at a time.
   static bool anyOpen();
+  // The progress window opened last of those whose operation runs (its stop stops it), or nullptr.
+  static ProgressWindow* current();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

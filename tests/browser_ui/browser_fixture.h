@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +17,16 @@
 
 #include "tree/tree_table.h"
 #include "browser/ui/browser_window.h"
+#include "browser/ui/folder_list_model.h"
+#include "browser/ui/folder_list_view.h"
+#include "browser/ui/folder_tree_model.h"
 #include "disk/disk_catalogue.h"
 #include "disk/partition_scan.h"
 #include "filters/filter_settings.h"
 #include "fixtures/memory_disk.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/tree_records.h"
+#include "fixtures/ui_pictures.h"
 #include "ntfs/mft_scan.h"
 #include "tree/result_file.h"
 #include "tree/tree_record.h"
@@ -44,6 +50,62 @@ inline std::vector<std::uint8_t> readAll(const fs::path& path) {
 // Waits (running the event loop) until the window has no worker and its list is ready.
 inline bool waitIdle(const browser::ui::BrowserWindow& window, int timeoutMs = 15000) {
   return QTest::qWaitFor([&] { return !window.busy() && window.ready(); }, timeoutMs);
+}
+
+// The list as the user sees it: rows, cells, check boxes.
+inline int rowCount(const browser::ui::BrowserWindow& w) { return w.listModel()->rowCount(); }
+inline QString cell(const browser::ui::BrowserWindow& w, int row, int column) { return w.listModel()->cellText(row, column); }
+inline std::vector<QString> column(const browser::ui::BrowserWindow& w, int c) {
+  std::vector<QString> texts;
+  for (int r = 0; r < rowCount(w); ++r) texts.push_back(cell(w, r, c));
+  return texts;
+}
+inline int rowNamed(const browser::ui::BrowserWindow& w, const QString& name) {
+  for (int r = 0; r < rowCount(w); ++r)
+    if (cell(w, r, 0) == name) return r;
+  return -1;
+}
+inline Qt::CheckState checkState(const browser::ui::BrowserWindow& w, int row) {
+  return w.listModel()->data(w.listModel()->index(row, 0), Qt::CheckStateRole).value<Qt::CheckState>();
+}
+// Changes a row's check box as the list view does when it is clicked.
+inline bool setChecked(browser::ui::BrowserWindow& w, int row, bool on) {
+  return w.listModel()->setData(w.listModel()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// Whether the text of a cell gets the room to be drawn whole: the style's text rectangle of the
+// cell (after check box and icon) less the text margins, as the item delegate lays it out.
+inline bool cellShowsWhole(const browser::ui::BrowserWindow& w, int row, int column) {
+  const browser::ui::FolderListView* view = w.listView();
+  const QModelIndex index = w.listModel()->index(row, column);
+  QStyleOptionViewItem option = view->cellOption();
+  option.rect = view->visualRect(index);
+  option.text = cell(w, row, column);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  if (column == 0) {
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+    option.decorationSize = view->iconSize();
+  }
+  const QStyle* style = view->style();
+  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return option.fontMetrics.horizontalAdvance(option.text) <= textRect.width() - 2 * margin;
+}
+
+// The tree: labels and children of its items.
+inline QString label(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString(); }
+inline QModelIndex treeTop(const browser::ui::BrowserWindow& w) { return w.treeModel()->topIndex(); }
+inline QModelIndex treeChild(const QModelIndex& parent, const QString& name) {
+  const QAbstractItemModel* model = parent.model();
+  if (!model) return {};
+  for (int r = 0; r < model->rowCount(parent); ++r)
+    if (label(model->index(r, 0, parent)) == name) return model->index(r, 0, parent);
+  return {};
+}
+inline QModelIndex lastTreeChild(const QModelIndex& parent) {
+  const QAbstractItemModel* model = parent.model();
+  return model ? model->index(model->rowCount(parent) - 1, 0, parent) : QModelIndex();
 }
 
 using vartena::testing::fileRecord;

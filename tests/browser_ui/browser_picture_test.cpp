@@ -1,7 +1,6 @@
-// A picture of the browser over the NTFS partition of the demo disk, for the eye and the README.
+// Pictures of the browser over the demo disk's partitions, for the eye and the README.
 #include <QImage>
-#include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "browser_fixture.h"
 #include "disk/partition_scan.h"
@@ -36,35 +35,35 @@ TEST(BrowserPicture, DemoDiskBrowserIsGrabbedToPng) {
   auto result = tree::readResultFile(tree::programFilePath(folder.path(), tree::kResultFileName));
   ASSERT_TRUE(result.ok());
 
-  browser::ui::BrowserSetup setup;
-  setup.title = browser::ui::scanTitle('C', texts::UiLanguage::English);
-  setup.driveLetter = 'C';
-  setup.disks = &disks;
-  browser::ui::BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
-  w.show();
-  ASSERT_TRUE(waitIdle(w));
-  // The Documents folder, with two files marked.
-  QTreeWidgetItem* root = w.treeWidget()->topLevelItem(0)->child(w.treeWidget()->topLevelItem(0)->childCount() - 1);
-  ASSERT_EQ(root->text(0), QStringLiteral("ROOT FOLDER"));
-  QTreeWidgetItem* documents = nullptr;
-  for (int i = 0; i < root->childCount(); ++i)
-    if (root->child(i)->text(0) == QStringLiteral("Documents")) documents = root->child(i);
-  ASSERT_NE(documents, nullptr);
-  w.treeWidget()->setCurrentItem(documents);
-  ASSERT_GE(w.listWidget()->rowCount(), 5);
-  for (int row : {2, 4}) {
-    w.listWidget()->item(row, 0)->setCheckState(Qt::Checked);
+  for (const texts::UiLanguage lang : {texts::UiLanguage::English, texts::UiLanguage::Russian}) {
+    browser::ui::BrowserSetup setup;
+    setup.title = browser::ui::scanTitle('C', lang);
+    setup.driveLetter = 'C';
+    setup.language = lang;
+    setup.disks = &disks;
+    browser::ui::BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
+    w.show();
     ASSERT_TRUE(waitIdle(w));
-  }
-  w.listWidget()->selectRow(3);
-  EXPECT_NE(w.statText(browser::ui::StatRow::Marked, 0), QStringLiteral("0"));
+    // The Documents folder, with two files marked.
+    const QModelIndex root = lastTreeChild(treeTop(w));
+    ASSERT_EQ(label(root), lang == texts::UiLanguage::English ? QStringLiteral("ROOT FOLDER") : QStringLiteral("КОРНЕВАЯ ПАПКА"));
+    const QModelIndex documents = treeChild(root, QStringLiteral("Documents"));
+    ASSERT_TRUE(documents.isValid());
+    w.treeView()->setCurrentIndex(documents);
+    ASSERT_GE(rowCount(w), 5);
+    for (int row : {2, 4}) {
+      ASSERT_TRUE(setChecked(w, row, true));
+      ASSERT_TRUE(waitIdle(w));
+    }
+    w.listView()->selectRow(3);
+    EXPECT_NE(w.statText(browser::ui::StatRow::Marked, 0), QStringLiteral("0"));
 
-  const QImage picture = w.grab().toImage();
-  ASSERT_FALSE(picture.isNull());
-  EXPECT_EQ(picture.size(), w.size());
-  const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser.png";
-  EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-  std::cout << "browser picture: " << out << "\n";
+    const QImage picture = w.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), w.size());
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::English ? QStringLiteral("browser") : QStringLiteral("browser_ru")));
+  }
 }
 
 // The FAT-32 partition of the demo disk: its deleted files and folder are in the tree and
@@ -98,31 +97,24 @@ TEST(BrowserPicture, DemoFatBrowserShowsDeletedEntries) {
     browser::ui::BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
     w.show();
     ASSERT_TRUE(waitIdle(w));
-    QTreeWidgetItem* top = w.treeWidget()->topLevelItem(0);
-    QTreeWidgetItem* root = top->child(top->childCount() - 1);
-    QTreeWidgetItem* removed = nullptr;
-    QTreeWidgetItem* documents = nullptr;
-    for (int i = 0; i < root->childCount(); ++i) {
-      if (root->child(i)->text(0) == QStringLiteral("Removed folder")) removed = root->child(i);
-      if (root->child(i)->text(0) == QStringLiteral("Документы")) documents = root->child(i);
-    }
-    ASSERT_NE(removed, nullptr);
-    ASSERT_NE(documents, nullptr);
-    w.treeWidget()->setCurrentItem(documents);
+    const QModelIndex root = lastTreeChild(treeTop(w));
+    EXPECT_EQ(label(root), QStringLiteral("КОРНЕВАЯ ПАПКА"));  // the name the FAT-32 scan gives its root
+    EXPECT_TRUE(treeChild(root, QStringLiteral("Removed folder")).isValid());
+    const QModelIndex documents = treeChild(root, QStringLiteral("Документы"));
+    ASSERT_TRUE(documents.isValid());
+    w.treeView()->setCurrentIndex(documents);
     const QString deleted = lang == texts::UiLanguage::English ? QStringLiteral("Delete") : QStringLiteral("Удален");
     bool draftShown = false;
-    for (int r = 0; r < w.listWidget()->rowCount(); ++r) {
-      const bool draft = w.listWidget()->item(r, 0)->text() == QStringLiteral("old draft.doc");
+    for (int r = 0; r < rowCount(w); ++r) {
+      const bool draft = cell(w, r, 0) == QStringLiteral("old draft.doc");
       draftShown = draftShown || draft;
-      EXPECT_EQ(w.listWidget()->item(r, 11)->text(), draft ? deleted : QString()) << r;
+      EXPECT_EQ(cell(w, r, 11), draft ? deleted : QString()) << r;
     }
     EXPECT_TRUE(draftShown);
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const std::string out = std::string(QT_TESTCASE_BUILDDIR) + "/browser_fat_" +
-                            (lang == texts::UiLanguage::English ? "en" : "ru") + ".png";
-    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-    std::cout << "browser picture: " << out << "\n";
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        picture, lang == texts::UiLanguage::English ? QStringLiteral("browser_fat") : QStringLiteral("browser_fat_ru")));
   }
 }
 

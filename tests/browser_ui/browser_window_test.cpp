@@ -1,7 +1,7 @@
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "browser/ui/browser_window.h"
 #include "browser_fixture.h"
@@ -31,23 +31,8 @@ class BrowserWindowTest : public UiRecorder {
     return window;
   }
 
-  static QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& label) {
-    for (int i = 0; i < parent->childCount(); ++i)
-      if (parent->child(i)->text(0) == label) return parent->child(i);
-    return nullptr;
-  }
-  static std::vector<QString> column(const BrowserWindow& w, int c) {
-    std::vector<QString> texts;
-    for (int r = 0; r < w.listWidget()->rowCount(); ++r) texts.push_back(w.listWidget()->item(r, c)->text());
-    return texts;
-  }
-  static int rowNamed(const BrowserWindow& w, const QString& name) {
-    for (int r = 0; r < w.listWidget()->rowCount(); ++r)
-      if (w.listWidget()->item(r, 0)->text() == name) return r;
-    return -1;
-  }
   static void clickHeader(BrowserWindow& w, int c) {
-    QHeaderView* header = w.listWidget()->horizontalHeader();
+    QHeaderView* header = w.listView()->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
@@ -58,30 +43,52 @@ class BrowserWindowTest : public UiRecorder {
 
 TEST_F(BrowserWindowTest, TreeHoldsRootAndLostFolderUnderTheDiskItem) {
   auto w = open();
-  QTreeWidget* tree = w->treeWidget();
-  ASSERT_EQ(tree->topLevelItemCount(), 1);
-  QTreeWidgetItem* top = tree->topLevelItem(0);
-  EXPECT_EQ(top->text(0), QStringLiteral("Disk D:"));
-  ASSERT_EQ(top->childCount(), 2);
-  EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Lost folder              77"));  // sorted by label
-  QTreeWidgetItem* root = child(top, QStringLiteral("ROOT FOLDER"));
-  ASSERT_NE(root, nullptr);
-  QTreeWidgetItem* docs = child(root, QStringLiteral("docs"));
-  ASSERT_NE(docs, nullptr);
-  EXPECT_NE(child(docs, QStringLiteral("old")), nullptr);
-  EXPECT_EQ(child(root, QStringLiteral("empty")), nullptr);  // no listed file below it
-  EXPECT_FALSE(top->icon(0).isNull());
+  const QAbstractItemModel* tree = w->treeModel();
+  ASSERT_EQ(tree->rowCount(), 1);
+  const QModelIndex top = treeTop(*w);
+  EXPECT_EQ(label(top), QStringLiteral("Disk D:"));
+  ASSERT_EQ(tree->rowCount(top), 2);
+  EXPECT_EQ(label(tree->index(0, 0, top)), QStringLiteral("Lost folder              77"));  // sorted by label
+  const QModelIndex root = treeChild(top, QStringLiteral("ROOT FOLDER"));
+  ASSERT_TRUE(root.isValid());
+  const QModelIndex docs = treeChild(root, QStringLiteral("docs"));
+  ASSERT_TRUE(docs.isValid());
+  EXPECT_TRUE(treeChild(docs, QStringLiteral("old")).isValid());
+  EXPECT_FALSE(treeChild(root, QStringLiteral("empty")).isValid());  // no listed file below it
+  EXPECT_FALSE(top.data(Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_TRUE(w->treeView()->isExpanded(top));
+  EXPECT_TRUE(w->treeView()->isExpanded(root));
 
   // The root is listed first, sorted by name: folders by their tree presence, files not zero-length
   // are all listed (zero.txt too, it is a listed file of size 0).
   EXPECT_EQ(w->currentFolder(), w->table().findFolder(5, ' '));
+  EXPECT_EQ(w->treeCurrentFolder(), w->currentFolder());
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"docs", "Lost folder              77", "top.jpg", "zero.txt"}));
 
-  tree->setCurrentItem(top->child(0));
+  w->treeView()->setCurrentIndex(tree->index(0, 0, top));
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"c.doc"}));
   EXPECT_EQ(column(*w, 5), (std::vector<QString>{"Delete"}));
-  tree->setCurrentItem(top);  // the top item lists nothing
+  w->treeView()->setCurrentIndex(top);  // the top item lists nothing
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"c.doc"}));
+}
+
+// The tree and list models keep the item-model contract through a build, listings, sorts and marks.
+TEST_F(BrowserWindowTest, ModelsPassTheItemModelTester) {
+  auto w = open();
+  QAbstractItemModelTester treeTester(w->treeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester listTester(w->listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  w->doubleClickRow(rowNamed(*w, "docs"));
+  w->headerClicked(1);
+  w->headerClicked(0);
+  w->selectAll();
+  ASSERT_TRUE(waitIdle(*w));
+  ASSERT_TRUE(setChecked(*w, 0, false));
+  ASSERT_TRUE(waitIdle(*w));
+  w->treeView()->setCurrentIndex(w->treeModel()->index(0, 0, treeTop(*w)));
+  EXPECT_EQ(rowCount(*w), 1);
+  // The tree shown again (under another letter) resets its model.
+  w->treeModel()->setTree(w->folderTree(), w->table(), 'E');
+  EXPECT_EQ(label(treeTop(*w)), QStringLiteral("Disk E:"));
 }
 
 struct CaptionCase {
@@ -119,37 +126,53 @@ TEST_F(BrowserWindowTest, ColumnCaptionsAndWidthsInBothLanguagesAndVariants) {
     BrowserSetup setup;
     setup.language = c.lang;
     BrowserWindow w(nullptr, tree::TreeTable(std::move(empty)), std::move(setup));
-    EXPECT_EQ(w.listWidget()->horizontalHeaderItem(c.column)->text(), QString::fromUtf8(c.caption)) << c.caption;
-    EXPECT_EQ(w.listWidget()->columnWidth(c.column), w.listColumnPixels(c.width)) << c.caption;
+    EXPECT_EQ(w.listModel()->headerData(c.column, Qt::Horizontal).toString(), QString::fromUtf8(c.caption)) << c.caption;
+    EXPECT_EQ(w.listModel()->startWidth(c.column), c.width) << c.caption;
+    // A column starts at its width (in the font's scale), wider only where its caption needs it.
     if (c.width == 3) {
-      EXPECT_EQ(w.listWidget()->columnWidth(c.column), 3);
+      EXPECT_EQ(w.listView()->columnWidth(c.column), 3);
+    } else {
+      EXPECT_GE(w.listView()->columnWidth(c.column), w.listView()->partPixels(c.width)) << c.caption;
     }
-    EXPECT_GE(w.listColumnPixels(c.width), c.width);
+    EXPECT_GE(w.listView()->partPixels(c.width), c.width);
   }
 }
 
 TEST_F(BrowserWindowTest, HeaderClicksSortBySizeAscendingFirstAndByNameDescendingAfterAListing) {
   auto w = open();
-  EXPECT_TRUE(w->listWidget()->horizontalHeader()->sectionsMovable());
+  QHeaderView* header = w->listView()->horizontalHeader();
+  EXPECT_TRUE(header->sectionsMovable());
+  // After the listing the arrow shows name ascending; every sort turns it.
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   clickHeader(*w, 1);
   EXPECT_EQ(w->sorter().sizeCode(), 11);
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"docs", "Lost folder              77", "zero.txt", "top.jpg"}));
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   clickHeader(*w, 1);
   EXPECT_EQ(w->sorter().sizeCode(), 12);
   EXPECT_EQ(column(*w, 0).front(), QStringLiteral("top.jpg"));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
   clickHeader(*w, 0);
   EXPECT_EQ(w->sorter().sharedCode(), 2);
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"zero.txt", "top.jpg", "Lost folder              77", "docs"}));
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
   // Another folder is listed by name ascending; the first name click then descends.
   w->doubleClickRow(rowNamed(*w, "docs"));
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"b.xls", "old"}));
-  EXPECT_EQ(w->treeWidget()->currentItem()->text(0), QStringLiteral("docs"));
+  EXPECT_EQ(label(w->treeView()->currentIndex()), QStringLiteral("docs"));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   clickHeader(*w, 0);
   EXPECT_EQ(w->sorter().sharedCode(), 2);
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"old", "b.xls"}));
-  clickHeader(*w, 10);  // the fragment column does not sort
+  clickHeader(*w, 10);  // the fragment column does not sort, and its arrow is not shown
   EXPECT_EQ(column(*w, 0), (std::vector<QString>{"old", "b.xls"}));
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 TEST_F(BrowserWindowTest, CheckingAFolderMarksItsSubfoldersFilesAndRecounts) {
@@ -164,26 +187,27 @@ TEST_F(BrowserWindowTest, CheckingAFolderMarksItsSubfoldersFilesAndRecounts) {
 
   const int docs = rowNamed(*w, "docs");
   const int top = rowNamed(*w, "top.jpg");
-  w->listWidget()->item(docs, 0)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(setChecked(*w, docs, true));
   ASSERT_TRUE(w->busy());
   auto waits = w->findChildren<widgets::WaitPWindow*>();
   ASSERT_EQ(waits.size(), 1);
   EXPECT_EQ(waits.front()->windowTitle(), QStringLiteral("INSTALLATION OF THE FEATURE SELECTION."));
-  // A check box changed while the marking runs is ignored and put back.
-  w->listWidget()->item(top, 0)->setCheckState(Qt::Checked);
+  // A check box changed while the marking runs is ignored.
+  EXPECT_FALSE(setChecked(*w, top, true));
   ASSERT_TRUE(waitIdle(*w));
 
   EXPECT_EQ(w->statText(StatRow::Marked, 0), QStringLiteral("2"));  // a.doc in old, b.xls in docs
   EXPECT_EQ(w->statText(StatRow::MarkedMb, 0), QStringLiteral("5000"));
   EXPECT_EQ(w->statText(StatRow::Marked, 1), QStringLiteral("0"));
   EXPECT_TRUE(w->restoreButton()->isEnabled());
-  EXPECT_EQ(w->listWidget()->item(top, 0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(checkState(*w, top), Qt::Unchecked);
+  EXPECT_EQ(checkState(*w, docs), Qt::Checked);
   EXPECT_FALSE(w->table().marked(w->rowTableIndex(top)));
 
   // Clearing one file inside does not clear its folder.
   w->doubleClickRow(docs);
   const int bxls = rowNamed(*w, "b.xls");
-  w->listWidget()->item(bxls, 0)->setCheckState(Qt::Unchecked);
+  ASSERT_TRUE(setChecked(*w, bxls, false));
   ASSERT_TRUE(waitIdle(*w));
   EXPECT_EQ(w->statText(StatRow::Marked, 0), QStringLiteral("1"));
   EXPECT_EQ(w->statText(StatRow::MarkedMb, 0), QStringLiteral("0"));
@@ -200,8 +224,7 @@ TEST_F(BrowserWindowTest, SelectAllAndRepayAllWorkOnTheListedFolder) {
   // Every file below the root: top.jpg, zero.txt, b.xls, a.doc and the lost folder's c.doc (deleted).
   EXPECT_EQ(w->statText(StatRow::Marked, 0), QStringLiteral("4"));
   EXPECT_EQ(w->statText(StatRow::Marked, 1), QStringLiteral("1"));
-  for (int r = 0; r < w->listWidget()->rowCount(); ++r)
-    EXPECT_EQ(w->listWidget()->item(r, 0)->checkState(), Qt::Checked) << r;
+  for (int r = 0; r < rowCount(*w); ++r) EXPECT_EQ(checkState(*w, r), Qt::Checked) << r;
   EXPECT_EQ(w->sorter().sharedCode(), 1);
 
   w->repayAll();
@@ -220,7 +243,8 @@ TEST_F(BrowserWindowTest, ViewOnlyDisablesTheButtonsMarkingAndTheRightClick) {
   EXPECT_FALSE(w->repayAllButton()->isEnabled());
   EXPECT_FALSE(w->restoreButton()->isEnabled());
   const int top = rowNamed(*w, "top.jpg");
-  EXPECT_FALSE(w->listWidget()->item(top, 0)->flags() & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(w->listModel()->flags(w->listModel()->index(top, 0)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(setChecked(*w, top, true));
   w->selectAll();
   EXPECT_FALSE(w->busy());
   w->rightClickRow(top);
@@ -233,7 +257,7 @@ TEST_F(BrowserWindowTest, ViewOnlyDisablesTheButtonsMarkingAndTheRightClick) {
 TEST_F(BrowserWindowTest, RestoreWithoutMarkedFilesShowsTheErrorBox) {
   auto w = open();
   bool chooserCalled = false;
-  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) {
+  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&, const QString&) {
     chooserCalled = true;
     return QString();
   });
@@ -247,7 +271,10 @@ TEST_F(BrowserWindowTest, RestoreWithoutMarkedFilesShowsTheErrorBox) {
 
 TEST_F(BrowserWindowTest, RussianRowsAndTitles) {
   auto w = open(false, UiLanguage::Russian);
-  w->treeWidget()->setCurrentItem(w->treeWidget()->topLevelItem(0)->child(0));
+  const QModelIndex top = treeTop(*w);
+  EXPECT_EQ(label(top), QStringLiteral("Диск D:"));
+  EXPECT_TRUE(treeChild(top, QStringLiteral("КОРНЕВАЯ ПАПКА")).isValid());
+  w->treeView()->setCurrentIndex(w->treeModel()->index(0, 0, top));
   EXPECT_EQ(column(*w, 5), (std::vector<QString>{QStringLiteral("Удален")}));
   EXPECT_EQ(browser::ui::scanTitle('E', UiLanguage::Russian), QStringLiteral("Дерево каталогов логического диска E:"));
   EXPECT_EQ(browser::ui::scanTitle('E', UiLanguage::English), QStringLiteral("The directory tree logical disk E:"));

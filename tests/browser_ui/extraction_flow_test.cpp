@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -13,18 +12,13 @@
 #include "widgets/lost_readiness_dialog.h"
 #include "fixtures/faulty_disk.h"
 #include "widgets/command_ids.h"
+#include "widgets/progress_window.h"
 
 namespace vartena::browser_ui_test {
 namespace {
 
 using browser::ui::BrowserWindow;
 using browser::ui::StatRow;
-
-int rowNamed(const BrowserWindow& w, const QString& name) {
-  for (int r = 0; r < w.listWidget()->rowCount(); ++r)
-    if (w.listWidget()->item(r, 0)->text() == name) return r;
-  return -1;
-}
 
 class ResultOpeningTest : public UiRecorder {
  protected:
@@ -63,12 +57,16 @@ class ResultOpeningTest : public UiRecorder {
 TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
   scan();
   std::vector<QString> captions;
+  std::vector<QString> starts;
   int choices = 0;
-  browser::ui::setFolderChooser([&](QWidget*, const QString& caption, const QString& prompt) {
+  browser::ui::setFolderChooser([&](QWidget*, const QString& caption, const QString& prompt, const QString& start) {
+    starts.push_back(start);
     captions.push_back(caption);
     captions.push_back(prompt);
-    // The first choice is unusable: the box, then the choice again.
-    return ++choices == 1 ? QString::fromStdString(outFolder.path() + "/missing") : QString::fromStdString(outFolder.path());
+    // The first choice is unusable: the box, then the choice again; the third is cancelled.
+    ++choices;
+    if (choices == 1) return QString::fromStdString(outFolder.path() + "/missing");
+    return choices == 2 ? QString::fromStdString(outFolder.path()) : QString();
   });
   inBrowser = [&](BrowserWindow& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("The directory tree logical disk D:"));
@@ -88,14 +86,31 @@ TEST_F(ResultOpeningTest, RestoreFilesWritesTheMarkedFilesIntoTheChosenFolder) {
     EXPECT_EQ(w.statText(StatRow::Marked, 0), QStringLiteral("0"));
     EXPECT_EQ(w.statText(StatRow::Marked, 1), QStringLiteral("0"));
     EXPECT_FALSE(w.restoreButton()->isEnabled());
-    for (int r = 0; r < w.listWidget()->rowCount(); ++r)
-      EXPECT_EQ(w.listWidget()->item(r, 0)->checkState(), Qt::Unchecked);
+    for (int r = 0; r < rowCount(w); ++r) EXPECT_EQ(checkState(w, r), Qt::Unchecked);
     EXPECT_EQ(w.lastSummary().filesWritten, 5u);
     EXPECT_TRUE(w.lastSummary().failed.empty());
+    // The next extraction's choice opens where the last one wrote.
+    const std::size_t messagesBefore = messages.size();
+    w.selectAll();
+    ASSERT_TRUE(waitIdle(w));
+    w.restoreFiles();
+    EXPECT_FALSE(w.busy());
+    EXPECT_EQ(messages.size(), messagesBefore);
+    // Without marks Esc closes at once.
+    w.repayAll();
+    ASSERT_TRUE(waitIdle(w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
   };
   shell.commands().dispatch(widgets::cmd::kOpenNtfsTree);
   ASSERT_EQ(browsersRun, 1);
-  EXPECT_EQ(choices, 2);
+  EXPECT_EQ(choices, 3);
+  // The first choice opens in the program folder, the repeated one where the user was, the next
+  // extraction's in the folder written into, which the run keeps.
+  EXPECT_EQ(starts, (std::vector<QString>{QString::fromStdString(programFolder.path()),
+                                          QString::fromStdString(outFolder.path() + "/missing"),
+                                          QString::fromStdString(outFolder.path())}));
+  EXPECT_EQ(shell.app().lastOutputFolder, outFolder.path());
   ASSERT_GE(captions.size(), 2u);
   EXPECT_EQ(captions[0], QStringLiteral("Selecting a folder for recording data"));
   EXPECT_EQ(captions[1], QStringLiteral("The selected folder must not be located on the logical drives locatedon the source disk."));
@@ -201,7 +216,7 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
   BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
-  w.listWidget()->item(rowNamed(w, "photo.jpg"), 0)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(setChecked(w, rowNamed(w, "photo.jpg"), true));
   ASSERT_TRUE(waitIdle(w));
 
   std::vector<QString> dialogTitles;
@@ -215,7 +230,8 @@ TEST_F(UiRecorder, LostReadinessDialogIsShownAndTheExtractionContinues) {
     }
   });
   answerer.start(20);
-  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+  browser::ui::setFolderChooser(
+      [&](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
   faulty.plan().vanishAfterReads = faulty.plan().reads + 1;
   faulty.plan().vanishOpens = 1;
   w.restoreFiles();
@@ -248,7 +264,7 @@ TEST_F(UiRecorder, StopSetsTheFileBeingWrittenAsideSaysSoAndEndsTheRun) {
   BrowserWindow w(nullptr, tree::TreeTable(std::move(result.value())), std::move(setup));
   w.show();
   ASSERT_TRUE(waitIdle(w));
-  w.listWidget()->item(rowNamed(w, "docs"), 0)->setCheckState(Qt::Checked);  // report.doc and Отчёт.xls
+  ASSERT_TRUE(setChecked(w, rowNamed(w, "docs"), true));  // report.doc and Отчёт.xls
   ASSERT_TRUE(waitIdle(w));
 
   // The second piece of report.doc's data (its three runs are read one by one) comes slowly.
@@ -260,7 +276,8 @@ TEST_F(UiRecorder, StopSetsTheFileBeingWrittenAsideSaysSoAndEndsTheRun) {
     held.store(true);
     while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  browser::ui::setFolderChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+  browser::ui::setFolderChooser(
+      [&](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
   w.restoreFiles();
   ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 20000));
   auto waits = w.findChildren<browser::ui::WaitRWindow*>();
@@ -289,6 +306,113 @@ TEST_F(UiRecorder, StopSetsTheFileBeingWrittenAsideSaysSoAndEndsTheRun) {
   EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
 }
 
+bool lostReadinessDialogExists() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (dynamic_cast<widgets::LostReadinessDialog*>(w)) return true;
+  return false;
+}
+
+// The source disk drops off for good during the extraction. The dialog's stop button and its close
+// box each end the extraction, asked once, as on a lost disk; a progress window whose stop ends the
+// process would end it only once the dialog and its loop are gone. Esc does not answer the dialog.
+TEST_F(UiRecorder, LostReadinessStopEndsTheExtractionAfterTheDialogIsGone) {
+  SampleDisk sample = buildSampleDisk();
+  TempDir programFolder;
+  testing::MemoryDiskProvider scanDisks;
+  scanDisks.add(0, sample.bytes);
+  scanIntoResult(scanDisks, sample, programFolder.path(), "FAULTY");
+  auto result = tree::readResultFile(tree::programFilePath(programFolder.path(), tree::kResultFileName));
+  ASSERT_TRUE(result.ok());
+
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox ? "close box" : "stop button");
+    TempDir outFolder;
+    testing::FaultyDiskProvider faulty(0, sample.bytes);
+    browser::ui::BrowserSetup setup;
+    setup.disks = &faulty;
+    setup.sourceDisk = 0;
+    setup.hooks.sleep = [](int) {};
+    BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
+    w.show();
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_TRUE(setChecked(w, rowNamed(w, "photo.jpg"), true));
+    ASSERT_TRUE(waitIdle(w));
+
+    std::vector<bool> dialogAliveAtEnd;
+    state::setTerminationHandler([&](int) { dialogAliveAtEnd.push_back(lostReadinessDialogExists()); });
+    int dialogsShown = 0;
+    bool stayedOnEsc = false;
+    bool waitrStopsItself = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      ++dialogsShown;
+      if (auto* waitr = w.findChild<browser::ui::WaitRWindow*>()) waitrStopsItself = waitr->hasOwnStop();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      stayedOnEsc = dialog->isVisible();
+      if (byCloseBox) {
+        dialog->close();
+      } else {
+        dialog->stopButton()->click();
+      }
+    });
+    answerer.start(20);
+    browser::ui::setFolderChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(outFolder.path()); });
+    faulty.plan().vanishAfterReads = faulty.plan().reads + 1;
+    faulty.plan().vanishOpens = 1'000'000;  // it never comes back
+    messages.clear();
+    w.restoreFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawMessageTitled("Extract files completed    "); }, 20000));
+    ASSERT_TRUE(waitIdle(w));
+    answerer.stop();
+
+    EXPECT_EQ(dialogsShown, 1);  // asked once, not again and again
+    EXPECT_TRUE(stayedOnEsc);
+    // WAITR's stop ends the process unless it stops the extraction its own way.
+    EXPECT_EQ(dialogAliveAtEnd, waitrStopsItself ? std::vector<bool>{} : std::vector<bool>{false});
+    EXPECT_TRUE(w.lastSummary().diskLost);
+    EXPECT_NE(messages.back().text.find("The source disk stopped answering"), std::string::npos) << messages.back().text;
+  }
+}
+
+// The dialog's stop gives the disk up at once. An operation whose progress window ends the process
+// on its stop ends so, from the event loop after the dialog's loop; one that stops its own way (its
+// window has a stop hook) just ends as on a lost disk, without a second question.
+TEST_F(UiRecorder, LostReadinessStopGivesTheDiskUpAndStopsAsTheProgressWindowWould) {
+  for (const bool ownStop : {false, true}) {
+    SCOPED_TRACE(ownStop ? "own stop" : "stop ends the process");
+    state::OperationCounters counters;
+    counters.reset();
+    auto* progress = new widgets::ProgressWindow(nullptr, counters, widgets::ProgressWindowSpec{});
+    int ownStops = 0;
+    if (ownStop) progress->setStopHook([&] { ++ownStops; });
+    std::vector<bool> dialogAliveAtEnd;
+    state::setTerminationHandler([&](int) { dialogAliveAtEnd.push_back(lostReadinessDialogExists()); });
+    progress->start();
+
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      if (auto* dialog = dynamic_cast<widgets::LostReadinessDialog*>(QApplication::activeModalWidget()))
+        dialog->stopButton()->click();
+    });
+    answerer.start(20);
+    const disk::ReadRecoveryHooks hooks = widgets::makeDialogRecoveryHooks(nullptr, texts::UiLanguage::Russian);
+    std::atomic<int> again{-1};
+    std::thread worker([&] { again = hooks.lostReadiness(0, 100, 19) ? 1 : 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again >= 0; }, 10000));
+    worker.join();
+    QTest::qWait(50);  // the queued stop, if any
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(ownStops, 0);
+    EXPECT_EQ(dialogAliveAtEnd, ownStop ? std::vector<bool>{} : std::vector<bool>{false});
+    counters.markFinished();
+    progress->tick();
+    QTest::qWait(10);
+  }
+}
+
 TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   widgets::LostReadinessDialog en(nullptr, 2, 16065, 19, texts::UiLanguage::English);
   EXPECT_EQ(en.windowTitle(), QStringLiteral("DRIVE HD 3 LOST READINESS"));
@@ -299,11 +423,20 @@ TEST(LostReadinessDialog, TextsNameTheDiskAndThePosition) {
   EXPECT_EQ(en.errorCodeText(), QStringLiteral("19"));
   EXPECT_TRUE(en.explanationText().startsWith(QStringLiteral("Drive HD3 lost readiness!\n")));
   EXPECT_EQ(en.continueButton()->text(), QStringLiteral("CONTINUE"));
+  EXPECT_EQ(en.stopButton()->text(), QStringLiteral("STOP THE OPERATION"));
 
   widgets::LostReadinessDialog ru(nullptr, 5, 0, 5, texts::UiLanguage::Russian);
   EXPECT_EQ(ru.windowTitle(), QStringLiteral("ДИСК HD6 ПОТЕРЯЛ ГОТОВНОСТЬ"));
   EXPECT_TRUE(ru.explanationText().startsWith(QStringLiteral("Диск HD6 потерял готовность!")));
   EXPECT_EQ(ru.continueButton()->text(), QStringLiteral("ПРОДОЛЖИТЬ"));
+  EXPECT_EQ(ru.stopButton()->text(), QStringLiteral("ПРЕКРАТИТЬ ОПЕРАЦИЮ"));
+  // Pictures for the eye.
+  for (widgets::LostReadinessDialog* dialog : {&en, &ru}) {
+    dialog->show();
+    EXPECT_TRUE(testing::savePictureWhenAsked(
+        dialog->grab().toImage(), dialog == &en ? QStringLiteral("lost_readiness") : QStringLiteral("lost_readiness_ru")));
+    dialog->hide();
+  }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The browser over a scanned volume (NTFS and FAT-32) whose names code page 1251 cannot hold: the
 // folder tree and the list show each name whole, as the volume holds it. Grabbed to PNG for the eye.
 #include <QImage>
-#include <QTableWidget>
-#include <QTreeWidget>
-#include <iostream>
+#include <QTreeView>
 
 #include "browser_fixture.h"
 #include "fat/fat32_tree.h"
@@ -11,12 +9,6 @@
 
 namespace vartena::browser_ui_test {
 namespace {
-
-QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
-  for (int i = 0; i < parent->childCount(); ++i)
-    if (parent->child(i)->text(0) == name) return parent->child(i);
-  return nullptr;
-}
 
 const std::string kLongName = "очень длинное имя файла, которое не уместилось бы в шестьдесят два байта.doc";
 
@@ -76,13 +68,14 @@ disk::Result<tree::ResultFile> scannedVolume(tree::TreeForm form, testing::Memor
 
 struct VolumeCase {
   tree::TreeForm form;
-  const char* root;  // the root folder's label
+  const char* rootEnglish;  // the root folder's label
+  const char* rootRussian;
   const char* picture;
 };
 
 TEST(BrowserFullNames, TreeAndListShowNamesWhole) {
-  for (const VolumeCase& c : {VolumeCase{tree::TreeForm::Ntfs, "ROOT FOLDER", "ntfs"},
-                              VolumeCase{tree::TreeForm::Fat, "КОРНЕВАЯ ПАПКА", "fat"}}) {
+  for (const VolumeCase& c : {VolumeCase{tree::TreeForm::Ntfs, "ROOT FOLDER", "КОРНЕВАЯ ПАПКА", "names"},
+                              VolumeCase{tree::TreeForm::Fat, "КОРНЕВАЯ ПАПКА", "КОРНЕВАЯ ПАПКА", "names_fat"}}) {
     SCOPED_TRACE(c.picture);
     testing::MemoryDiskProvider disks;
     TempDir folder;
@@ -97,27 +90,26 @@ TEST(BrowserFullNames, TreeAndListShowNamesWhole) {
       browser::ui::BrowserWindow w(nullptr, tree::TreeTable(result.value()), std::move(setup));
       w.show();
       ASSERT_TRUE(waitIdle(w));
-      QTreeWidgetItem* top = w.treeWidget()->topLevelItem(0);
-      QTreeWidgetItem* root = childNamed(top, QString::fromUtf8(c.root));
-      ASSERT_NE(root, nullptr);
-      QTreeWidgetItem* reports = childNamed(root, QStringLiteral("Отчёты ЁёІіЇїЄєҐґ"));
-      ASSERT_NE(reports, nullptr);
-      ASSERT_NE(childNamed(reports, QStringLiteral("中文目录")), nullptr);
-      w.treeWidget()->setCurrentItem(reports);
+      const bool russian = lang == texts::UiLanguage::Russian;
+      const QModelIndex root = treeChild(treeTop(w), QString::fromUtf8(russian ? c.rootRussian : c.rootEnglish));
+      ASSERT_TRUE(root.isValid());
+      const QModelIndex reports = treeChild(root, QStringLiteral("Отчёты ЁёІіЇїЄєҐґ"));
+      ASSERT_TRUE(reports.isValid());
+      ASSERT_TRUE(treeChild(reports, QStringLiteral("中文目录")).isValid());
+      w.treeView()->setCurrentIndex(reports);
       ASSERT_TRUE(waitIdle(w));
       QStringList names;
-      for (int row = 0; row < w.listWidget()->rowCount(); ++row) names << w.listWidget()->item(row, 0)->text();
+      for (int row = 0; row < rowCount(w); ++row) names << cell(w, row, 0);
       for (const char* name : {"中文目录", "Ελληνικά.doc", "mixed Ж中😀.jpg", kLongName.c_str()})
         EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << "\n" << names.join('\n').toStdString();
+      // The name column widens to the longest full name, not to its cut single-byte form.
+      for (int row = 0; row < rowCount(w); ++row)
+        EXPECT_TRUE(cellShowsWhole(w, row, 0)) << cell(w, row, 0).toStdString();
 
       const QImage picture = w.grab().toImage();
       ASSERT_FALSE(picture.isNull());
-      const std::string out = folder.file(std::string("names_") + c.picture +
-                                          (lang == texts::UiLanguage::Russian ? "_ru.png" : "_en.png"));
-      EXPECT_TRUE(picture.save(QString::fromStdString(out)));
-      if (const char* keep = std::getenv("VARTENA_KEEP_PICTURES")) {
-        picture.save(QString::fromStdString(std::string(keep) + "/" + fs::path(out).filename().string()));
-      }
+      EXPECT_TRUE(testing::savePictureWhenAsked(
+          picture, QString::fromUtf8(c.picture) + (russian ? QStringLiteral("_ru") : QString())));
     }
   }
 }

@@ -55,5 +55,31 @@ TEST(TableText, HeadingInBothLanguages) {
   EXPECT_EQ(static_cast<unsigned char>(ru[0][0]), 0xD2u);  // cp1251 'Т'
 }
 
+// A disk image's connection text follows the language; the names of real connections stay as the
+// system gives them.
+TEST(TableText, DiskImageConnectionInBothLanguages) {
+  struct Case {
+    int index;
+    UiLanguage lang;
+    std::string text;  // cp1251, 44 characters
+  };
+  const std::string image = "    \xD4\xE0\xE9\xEB \xEE\xE1\xF0\xE0\xE7\xE0 \xE4\xE8\xF1\xEA\xE0";  // Файл образа диска
+  const Case cases[] = {
+      {disk::kConnectionDiskImage, UiLanguage::Russian, image + std::string(44 - image.size(), ' ')},
+      {disk::kConnectionDiskImage, UiLanguage::English, "    Disk image file" + std::string(25, ' ')},
+      {disk::kConnectionDirect, UiLanguage::Russian, "    Internal channel SATA/PATA" + std::string(14, ' ')},
+  };
+  for (const Case& c : cases) {
+    disk::DiskRecord record;
+    record.present = true;
+    record.connectionIndex = c.index;
+    record.connectionText = disk::connectionText(c.index);
+    EXPECT_EQ(connectionText(record, c.lang), c.text) << c.index;
+    disk::DiskPartitions partitions;
+    partitions.record = record;
+    EXPECT_EQ(diskTableLines(partitions, 0, c.lang)[0].substr(1, 36), c.text.substr(0, 36)) << c.index;
+  }
+}
+
 }  // namespace
 }  // namespace vartena::disktexts

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -270,6 +272,26 @@ TEST_F(FiltrTest, ClosingStoresNothingAndSetsCancelled) {
   EXPECT_FALSE(settings.searchDeleted);
 }
 
+// Enter presses Apply once a letter has been accepted, as a desktop dialog's default button; before
+// that it does nothing.
+TEST_F(FiltrTest, EnterPressesApplyOnceTheLetterIsAccepted) {
+  FilterDialog dlg(settings, UiLanguage::English, tables, false);
+  dlg.setErrorSink(errors.sink());
+  dlg.show();
+  settings.dialogCancelled = 1;
+  QTest::keyClick(dlg.letterEdit(), Qt::Key_Return);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  QTest::keyClicks(dlg.letterEdit(), "c");
+  ASSERT_TRUE(dlg.applyButton()->isEnabled());
+  QTest::keyClick(dlg.letterEdit(), Qt::Key_Return);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(settings.dialogCancelled, 0u);
+  ASSERT_TRUE(dlg.driveChoice().has_value());
+  EXPECT_EQ(dlg.driveChoice()->letter, 'C');
+}
+
 TEST(Filtv, ApplyFromTheStartNoLetterTemplateTitleInRussian) {
   FilterSettings s;
   s.dialogCancelled = 1;
@@ -327,6 +349,28 @@ TEST(FilterDialogTexts, BothLanguages) {
   EXPECT_FALSE(groups.contains("Archive files"));
   for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.ru).size(), 28) << text.ru;
   for (const auto& text : texts::kExtensionBoxTexts) EXPECT_EQ(QString::fromUtf8(text.en).size(), 28) << text.en;
+}
+
+// On a screen smaller than the dialogs (the offscreen one is 800 x 600) FILTR and AILTR open inside
+// it, and Apply and the fields can be scrolled into view.
+TEST(FilterDialogsOnASmallScreen, OpenInsideTheScreenWithApplyReachable) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const disk::PartitionTables tables = sampleTables();
+  for (const UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    FilterSettings settings;
+    FilterDialog filtr(settings, lang, tables, false);
+    AiltrDialog ailtr(settings, lang);
+    for (QDialog* dialog : {static_cast<QDialog*>(&filtr), static_cast<QDialog*>(&ailtr)}) {
+      dialog->show();
+      QTest::qWait(10);
+      EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->windowTitle().toStdString();
+      QPushButton* apply = dialog == &filtr ? filtr.applyButton() : ailtr.applyButton();
+      if (auto* scroll = dialog->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(apply);
+      QTest::qWait(10);
+      EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << dialog->windowTitle().toStdString();
+      dialog->hide();
+    }
+  }
 }
 
 class AiltrTest : public ::testing::Test {

@@ -106,7 +106,7 @@ TEST(FuzzReplay, PartitionInputs) {
     const disk::DiskPartitions& d = tables.disks[0];
     EXPECT_GE(d.slotCount, 0);
     EXPECT_LE(d.slotCount, disk::kSlotsPerDisk);
-    for (const auto& line : disktexts::diskTableLines(d, 0)) EXPECT_EQ(line.size(), 124u);
+    for (const auto& line : disktexts::diskTableLines(d, 0, texts::UiLanguage::English)) EXPECT_EQ(line.size(), 124u);
   }
 }
 

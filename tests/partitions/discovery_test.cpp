@@ -302,7 +302,7 @@ TEST(Discovery, AbsentAndTinyDisks) {
   provider.add(1, std::vector<std::uint8_t>(100, 0));  // shorter than one sector
   const disk::PartitionTables t = disk::discoverPartitions(provider);
   EXPECT_FALSE(t.disks[0].record.present);
-  for (const std::string& line : disktexts::diskTableLines(t.disks[0], 0)) EXPECT_EQ(line, std::string(124, ' '));
+  for (const std::string& line : disktexts::diskTableLines(t.disks[0], 0, texts::UiLanguage::English)) EXPECT_EQ(line, std::string(124, ' '));
   EXPECT_EQ(t.disks[1].slotCount, 0);
   EXPECT_EQ(t.logicalDiskOf(1, 0), nullptr);
 }

@@ -95,16 +95,16 @@ TEST(Letters, RunOutAfterZ) {
   EXPECT_EQ(z->diskNumber, 3);
   EXPECT_EQ(z->slot, 5);
   // An unlettered FAT-16 shows its slot number and its capacity in units of 1,000,000 bytes.
-  const std::string letters = disktexts::diskTableLines(t.disks[4], 4)[1];
+  const std::string letters = disktexts::diskTableLines(t.disks[4], 4, texts::UiLanguage::English)[1];
   // 3,000,000 sectors are 1,536,000,000 bytes.
   EXPECT_EQ(letters.substr(47, 11), "1     1,536");
-  EXPECT_EQ(disktexts::diskTableLines(t.disks[3], 3)[1].substr(47 + 13 * 5, 11), "Z:     1,53");
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[3], 3, texts::UiLanguage::English)[1].substr(47 + 13 * 5, 11), "Z:     1,53");
 }
 
 TEST(TableText, ColumnsOfEachLine) {
   const disk::PartitionTables t = twoDisks();
   const disk::DiskPartitions& d = t.disks[0];
-  const disktexts::DiskTableLines lines = disktexts::diskTableLines(d, 0);
+  const disktexts::DiskTableLines lines = disktexts::diskTableLines(d, 0, texts::UiLanguage::English);
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 124u);
 
   EXPECT_EQ(lines[0].substr(0, 37), " " + d.record.connectionText.substr(0, 36));
@@ -120,11 +120,11 @@ TEST(TableText, ColumnsOfEachLine) {
   EXPECT_EQ(lines[2].substr(45, 41), "        2 048        3 000        3 100  ");
   EXPECT_EQ(lines[2].substr(86), std::string(38, ' '));
 
-  const disktexts::DiskTableLines floppy = disktexts::diskTableLines(t.disks[2], 2);
+  const disktexts::DiskTableLines floppy = disktexts::diskTableLines(t.disks[2], 2, texts::UiLanguage::English);
   EXPECT_EQ(floppy[1].substr(47, 11), "E:     0,00");
   EXPECT_EQ(floppy[2].substr(47, 11), "          0");
   EXPECT_EQ(floppy[0].substr(42, 4), "    ");
-  EXPECT_EQ(disktexts::diskTableLines(t.disks[1], 1)[0], std::string(124, ' '));
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[1], 1, texts::UiLanguage::English)[0], std::string(124, ' '));
 }
 
 TEST(TableText, HiddenStateOverwritesTheConnectionText) {
@@ -133,7 +133,7 @@ TEST(TableText, HiddenStateOverwritesTheConnectionText) {
   img.text(0, 0, "VarTena ").entry(58, 0, 0x07, 100).ntfs(100, 50);
   provider.add(0, img.bytes());
   const disk::PartitionTables t = disk::discoverPartitions(provider);
-  EXPECT_EQ(disktexts::diskTableLines(t.disks[0], 0)[0].substr(37, 9), "OFF  MBR ");
+  EXPECT_EQ(disktexts::diskTableLines(t.disks[0], 0, texts::UiLanguage::English)[0].substr(37, 9), "OFF  MBR ");
 }
 
 class SysfsFixture : public ::testing::Test {

@@ -2,8 +2,12 @@
 // before its command, the first command rebuilding the catalogue, internal commands queued from
 // workers, greying of the recovery commands, commands without handlers disabled, power and help.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QTest>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "widgets/command_ids.h"
@@ -118,6 +122,43 @@ TEST_F(CommandsTest, UnknownIdentifiersAreIgnoredAndCommandsWithoutHandlersDisab
   EXPECT_FALSE(window->dispatchCommand(2200));  // nothing pretends to run
   for (int id : {2001, 2004, 2005, 2503, 2603, 2606, 2607, 2911, 2917, 2702})
     EXPECT_TRUE(window->action(id)->isEnabled()) << id;
+}
+
+// "Menu items whose functions are not built stay greyed": the items the program offers at start
+// are those whose capability exists, written out here; a capability that lands adds its items.
+TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
+  const std::set<int> built = {
+      2001, 2004, 2005,                                            // disk table, restart, power off
+      2002, 2003,                                                  // hiding and restoring partitions
+      2206, 2108, 2104, 2106,                                      // tree of a disk, result, photos, dump
+      2200,                                                        // diagnostics
+      2301, 2302, 2300, 2401, 2402,                                // write mark, cloning, zeroing, cleaning
+      2801, 2802, 2803,                                            // the searches
+      2201, 2202, 2203, 2204, 2205, 2226, 2227,                    // the viewer's start addresses
+      2901, 2904, 2707, 2706, 2709, 2708, 2902, 2903,              // moving in the sectors
+      2911, 2912, 2913, 2914, 2915, 2916, 2917,                    // F2-F8: the viewer's presentations
+      2606, 2607, 2603, 2503,                                      // the help pages
+      2702,                                                        // the other language
+  };
+  std::set<int> offered;
+  for (const texts::MenuEntry& e : texts::mainMenu())
+    if (e.kind == texts::MenuEntryKind::Item && window->action(e.commandId)->isEnabled()) offered.insert(e.commandId);
+  EXPECT_EQ(offered, built);
+  // A sub-menu with nothing to offer is greyed itself; the menu-bar menus always open.
+  std::map<std::string, bool> subMenus;
+  for (QMenu* menu : window->popups()) {
+    if (qobject_cast<QMenu*>(menu->parentWidget())) subMenus[menu->title().toStdString()] = menu->menuAction()->isEnabled();
+  }
+  EXPECT_EQ(subMenus, (std::map<std::string, bool>{{"Dividing physical disks into logical partitions", true},
+                                                   {"Create a virtual disk by data:", false},
+                                                   {"Viewing logical structures", true},
+                                                   {"Moving in the vector space", true},
+                                                   {"Format the interpretation of the displayed data", true}}));
+  for (QMenu* menu : window->popups()) {
+    if (qobject_cast<QMenuBar*>(menu->parentWidget())) {
+      EXPECT_TRUE(menu->menuAction()->isEnabled());
+    }
+  }
 }
 
 TEST_F(CommandsTest, RecoveryCommandsGreyOnceForTheRestOfTheRun) {

@@ -120,7 +120,7 @@ TEST_F(ScreensTest, DiskTableBlocksAreTheHeadingAndTheEightDiskTexts) {
     EXPECT_EQ(block.y, 58 + 48 * k);
     EXPECT_TRUE(block.opaque);
     EXPECT_EQ(block.background, k % 2 == 0 ? (shell::Rgb{245, 245, 245}) : (shell::Rgb{218, 218, 218}));
-    disktexts::DiskTableLines expected = disktexts::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k);
+    disktexts::DiskTableLines expected = disktexts::diskTableLines(app.partitions.disks[static_cast<std::size_t>(k)], k, app.language);
     ASSERT_EQ(block.lines.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(block.lines[static_cast<std::size_t>(i)], texts::cp1251ToUtf8(expected[static_cast<std::size_t>(i)])) << k;
   }
@@ -170,6 +170,8 @@ TEST_F(ScreensTest, GrabbedPicturesShowTheTextsAtTheirPlaces) {
   EXPECT_EQ(table.pixelColor(8, 300), QColor(0, 0, 0));
 
   window->dispatchCommand(widgets::cmd::kRussian);
+  // In Russian the disk images connect as such too.
+  EXPECT_NE(window->screen()->currentLayout().blocks[1].lines[0].find("Файл образа диска"), std::string::npos);
   ASSERT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("disk_table_ru")));
   window->changeScreen('Z', ScreenSize::Start, true);
   ASSERT_TRUE(testing::savePictureWhenAsked(window->grab().toImage(), QStringLiteral("start_screen_ru")));

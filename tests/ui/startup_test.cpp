@@ -4,8 +4,11 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "fixtures/temp_dir.h"
 #include "shell/shell_options.h"
 #include "shell/startup.h"
 
@@ -116,10 +119,14 @@ TEST(StartupRights, DiskZeroThatCannotBeOpenedEndsWithTheRightsMessage) {
 }
 
 TEST(StartupRights, FlavourFollowsPkexecOnThePath) {
-  std::string dir = ::testing::TempDir() + "vartena_path_test";
-  std::string bin = dir + "/pkexec";
-  ASSERT_EQ(std::system(("mkdir -p " + dir + " && printf '#!/bin/sh\\n' > " + bin + " && chmod +x " + bin).c_str()), 0);
-  EXPECT_EQ(shell::rightsFlavour(("/nonexistent:" + dir).c_str()), shell::RightsFlavour::Desktop);
+  const testing::TempDir dir;
+  const std::string bin = dir.file("pkexec");
+  {
+    std::ofstream script(bin);
+    script << "#!/bin/sh\n";
+  }
+  std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
+  EXPECT_EQ(shell::rightsFlavour(("/nonexistent:" + dir.path()).c_str()), shell::RightsFlavour::Desktop);
   EXPECT_EQ(shell::rightsFlavour("/nonexistent"), shell::RightsFlavour::Plain);
   EXPECT_EQ(shell::rightsFlavour(nullptr), shell::RightsFlavour::Plain);
 }

@@ -1,61 +1,44 @@
 #include "browser/ui/browser_window.h"
 
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "browser/ui/folder_list_model.h"
+#include "browser/ui/folder_list_view.h"
+#include "browser/ui/folder_tree_model.h"
 #include "browser/ui/qtext.h"
-#include "browser/ui/file_icons.h"
 #include "browser/ui/waitr_window.h"
 #include "operations/extraction_job.h"
 #include "state/termination.h"
+#include "texts/browser_texts.h"
+#include "widgets/folder_chooser.h"
 #include "widgets/lost_readiness_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/wait_windows.h"
-#include "texts/browser_texts.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::browser::ui {
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole + 1;
-
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-QString defaultChooser(QWidget* parent, const QString& caption, const QString& prompt) {
-  QFileDialog dialog(parent, caption);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setLabelText(QFileDialog::LookIn, prompt);
-  dialog.setToolTip(prompt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
-}
+constexpr int kTreeWidth = 230;
+constexpr int kPreferredHeight = 720;
 
 FolderChooser& chooser() {
   static FolderChooser current;
   return current;
-}
-
-Qt::Alignment alignmentOf(ColumnSpec::Align align) {
-  switch (align) {
-    case ColumnSpec::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case ColumnSpec::Align::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case ColumnSpec::Align::Left: break;
-  }
-  return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // The "#" and size columns are read back as decimal digits, without validation.
@@ -66,12 +49,35 @@ std::uint64_t digitsOf(const QString& text) {
   return v;
 }
 
-QLabel* valueLabel(QWidget* parent) {
-  auto* label = new QLabel(QStringLiteral("0"), parent);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setMinimumWidth(100);
-  return label;
-}
+// The statistics keep their full height and scroll sideways when the window is narrower than they are.
+class SidewaysScroll final : public QScrollArea {
+ public:
+  SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    content->setFixedHeight(content->sizeHint().height());
+    setWidget(content);
+    fitHeight();
+  }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), height()}; }
+  QSize minimumSizeHint() const override { return {80, height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    fitHeight();
+  }
+
+ private:
+  void fitHeight() {
+    const bool across = width() < widget()->minimumSizeHint().width();
+    setFixedHeight(widget()->height() + (across ? horizontalScrollBar()->sizeHint().height() : 0));
+  }
+};
 
 }  // namespace
 
@@ -93,67 +99,53 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
     : QDialog(owner), m_table(std::move(table)), m_setup(std::move(setup)) {
   setModal(true);
   setWindowTitle(m_setup.title);
-  const auto lang = m_setup.language;
-  const tree::TreeForm form = m_table.form();
-
-  m_tree = new QTreeWidget(this);
-  m_tree->setHeaderHidden(true);
-  m_tree->setColumnCount(1);
-  m_tree->setIconSize(QSize(16, 16));
-
-  m_list = new QTableWidget(this);
-  m_list->setColumnCount(listColumnCount(form));
-  m_list->setShowGrid(true);
-  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_list->setIconSize(QSize(16, 16));
-  m_list->verticalHeader()->setVisible(false);
-  m_list->verticalHeader()->setDefaultSectionSize(20);
-  m_list->horizontalHeader()->setSectionsMovable(true);
-  m_list->horizontalHeader()->setSectionsClickable(true);
-  m_list->horizontalHeader()->setHighlightSections(false);
-  m_list->horizontalHeader()->setMinimumSectionSize(3);
-  m_list->setWordWrap(false);
-  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-  const auto& columns = listColumns(form);
-  for (int c = 0; c < listColumnCount(form); ++c) {
-    const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    auto* header = new QTableWidgetItem(QString::fromUtf8(lang == texts::UiLanguage::Russian ? spec.ru : spec.en));
-    header->setTextAlignment(alignmentOf(spec.align));
-    m_list->setHorizontalHeaderItem(c, header);
-    int width = spec.width;
-    if (c == 1 && form == tree::TreeForm::Ntfs && lang == texts::UiLanguage::English) width = 70;
-    m_list->setColumnWidth(c, listColumnPixels(width));
-  }
+  setSizeGripEnabled(true);
+  buildViews();
 
   auto* splitter = new QSplitter(this);
+  splitter->setChildrenCollapsible(false);
   splitter->addWidget(m_tree);
   splitter->addWidget(m_list);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({230, 1150});
+  splitter->setSizes({kTreeWidth, preferredSize().width() - kTreeWidth});
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(buildBottom());
 
-  // Statistics: three count rows with their sizes, existing and deleted columns.
-  auto* stats = new QGridLayout;
-  stats->addWidget(new QLabel(qtext(texts::kBrowserExisting, lang), this), 0, 1, Qt::AlignRight);
-  stats->addWidget(new QLabel(qtext(texts::kBrowserDeleted, lang), this), 0, 2, Qt::AlignRight);
-  const texts::TextPair* labels[6] = {&texts::kFilesFoundAll, &texts::kTotalSizeMb, &texts::kSelectedOfThem,
-                                      &texts::kTotalSizeMb,   &texts::kMarkedForRestore, &texts::kTotalSizeMb};
-  for (int r = 0; r < 6; ++r) {
-    stats->addWidget(new QLabel(qtext(*labels[r], lang), this), r + 1, 0);
-    for (int c = 0; c < 2; ++c) {
-      m_stats[r][c] = valueLabel(this);
-      stats->addWidget(m_stats[r][c], r + 1, c + 1);
-    }
+  m_stats->showHeader(m_table.header());
+  m_restore->setEnabled(false);
+  if (m_setup.viewOnly) {
+    m_selectAll->setEnabled(false);
+    m_repayAll->setEnabled(false);
   }
-  auto* area = new QGridLayout;
-  area->addWidget(new QLabel(qtext(texts::kDataArea, lang), this), 0, 0, 1, 2);
-  area->addWidget(new QLabel(qtext(texts::kFirstSector, lang), this), 1, 0);
-  area->addWidget(new QLabel(qtext(texts::kLastSector, lang), this), 2, 0);
-  m_firstSector = valueLabel(this);
-  m_lastSector = valueLabel(this);
-  area->addWidget(m_firstSector, 1, 1);
-  area->addWidget(m_lastSector, 2, 1);
+  connectViews();
+  widgets::fitToScreen(*this, preferredSize());
+}
+
+BrowserWindow::~BrowserWindow() { m_worker.join(); }
+
+void BrowserWindow::buildViews() {
+  const auto lang = m_setup.language;
+  m_treeModel = new FolderTreeModel(lang, this);
+  m_tree = new QTreeView(this);
+  m_tree->setHeaderHidden(true);
+  m_tree->setIconSize(QSize(16, 16));
+  m_tree->setUniformRowHeights(true);
+  m_tree->setMinimumWidth(80);
+  m_tree->setModel(m_treeModel);
+  // Long folder names scroll sideways instead of being cut.
+  m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_tree->header()->setStretchLastSection(false);
+
+  m_listModel = new FolderListModel(m_table.form(), lang, !m_setup.viewOnly, this);
+  m_list = new FolderListView(this);
+  m_list->setMinimumWidth(120);
+  m_list->setListModel(m_listModel, numberColumn(m_table.form()));
+}
+
+QLayout* BrowserWindow::buildBottom() {
+  const auto lang = m_setup.language;
+  m_stats = new StatisticsPanel(lang, this);
 
   m_selectAll = new QPushButton(qtext(texts::kSelectAll, lang), this);
   m_repayAll = new QPushButton(qtext(texts::kRepayAll, lang), this);
@@ -163,66 +155,39 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   bold.setBold(true);
   m_restore->setFont(bold);
   m_restore->setMinimumHeight(36);
-  auto* buttons = new QVBoxLayout;
+  auto* hint = new QLabel(qtext(texts::kRightClickHint, lang), this);
+  hint->setWordWrap(true);
+
+  // The buttons keep their column whatever the window's width; the statistics scroll instead.
+  auto* buttons = new QWidget(this);
+  auto* column = new QVBoxLayout(buttons);
+  column->setContentsMargins(0, 0, 0, 0);
   auto* markButtons = new QHBoxLayout;
   markButtons->addWidget(m_selectAll);
   markButtons->addWidget(m_repayAll);
-  buttons->addLayout(markButtons);
-  buttons->addWidget(m_restore);
-  auto* hint = new QLabel(qtext(texts::kRightClickHint, lang), this);
-  hint->setWordWrap(true);
-  buttons->addWidget(hint);
-  buttons->addStretch();
+  column->addLayout(markButtons);
+  column->addWidget(m_restore);
+  column->addWidget(hint);
+  column->addStretch();
+  const int markWidth = 2 * std::max(m_selectAll->sizeHint().width(), m_repayAll->sizeHint().width()) + column->spacing();
+  buttons->setFixedWidth(std::max({markWidth, m_restore->sizeHint().width(), fontMetrics().averageCharWidth() * 44}));
 
   auto* bottom = new QHBoxLayout;
-  bottom->addLayout(stats);
-  bottom->addSpacing(24);
-  auto* middle = new QVBoxLayout;
-  middle->addLayout(area);
-  middle->addStretch();
-  bottom->addLayout(middle);
-  bottom->addSpacing(24);
-  bottom->addLayout(buttons, 1);
+  bottom->addWidget(new SidewaysScroll(m_stats, this), 1);
+  bottom->addSpacing(12);
+  bottom->addWidget(buttons, 0, Qt::AlignTop);
+  return bottom;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(splitter, 1);
-  layout->addLayout(bottom);
-  resize(1380, 720);
-
-  // The header's values; the marked lines start at 0.
-  const tree::ResultHeader& h = m_table.header();
-  m_stats[0][0]->setText(QString::number(h.existingFound));
-  m_stats[0][1]->setText(QString::number(h.deletedFound));
-  m_stats[1][0]->setText(QString::number(h.existingFoundBytes / 1'000'000));
-  m_stats[1][1]->setText(QString::number(h.deletedFoundBytes / 1'000'000));
-  m_stats[2][0]->setText(QString::number(h.existingSelected));
-  m_stats[2][1]->setText(QString::number(h.deletedSelected));
-  m_stats[3][0]->setText(QString::number(h.existingSelectedBytes / 1'000'000));
-  m_stats[3][1]->setText(QString::number(h.deletedSelectedBytes / 1'000'000));
-  const std::uint64_t spc = h.sectorsPerCluster;
-  m_firstSector->setText(QString::number(std::uint64_t{h.lowestLcn} * spc + h.volumeStart));
-  m_lastSector->setText(QString::number(std::uint64_t{h.highestLcn} * spc + h.volumeStart));
-
-  m_restore->setEnabled(false);
-  if (m_setup.viewOnly) {
-    m_selectAll->setEnabled(false);
-    m_repayAll->setEnabled(false);
-  }
-
-  connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-    if (!item || m_busy) return;
-    const qlonglong value = item->data(0, kIndexRole).toLongLong();
-    if (value > 0) showFolder(static_cast<std::size_t>(value));
+void BrowserWindow::connectViews() {
+  connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (m_selectingInTree || m_busy || !current.isValid()) return;
+    const std::size_t folder = m_treeModel->folderAt(current);
+    if (folder > 0) showFolder(folder);
   });
-  connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!m_ready || item->column() != 0) return;
-    const int row = item->row();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) return;
-    const bool on = item->checkState() == Qt::Checked;
-    if (on != m_rows[static_cast<std::size_t>(row)].marked) markRow(row, on);
-  });
-  connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClickRow(row); });
-  connect(m_list, &QTableWidget::customContextMenuRequested, this,
+  m_listModel->setCheckHandler([this](int row, bool on) { markRow(row, on); });
+  connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { doubleClickRow(index.row()); });
+  connect(m_list, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { rightClickRow(m_list->rowAt(pos.y())); });
   connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { headerClicked(c); });
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAll(); });
@@ -230,30 +195,38 @@ BrowserWindow::BrowserWindow(QWidget* owner, tree::TreeTable table, BrowserSetup
   connect(m_restore, &QPushButton::clicked, this, [this] { restoreFiles(); });
 }
 
-BrowserWindow::~BrowserWindow() { m_worker.join(); }
-
-int BrowserWindow::listColumnPixels(int width) const {
-  // The widths are those of the system's list font; a date text (16 characters) must fit its
-  // 100-unit column in the font shown here. The hidden "#" column stays 3 pixels wide.
-  if (width <= 3) return width;
-  const double dateWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("2023.01.01 00:00  "));
-  const double scale = std::max(1.0, dateWidth / 100.0);
-  return static_cast<int>(width * scale + 0.5);
+QSize BrowserWindow::preferredSize() const {
+  int columns = 0;
+  for (int c = 0; c < m_listModel->columnCount(); ++c) columns += m_list->columnWidth(c);
+  const int width = kTreeWidth + columns + m_list->verticalScrollBar()->sizeHint().width() + 40;
+  return {width, kPreferredHeight};
 }
 
 void BrowserWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The window manager's frame is known only now: the window is moved inside the screen again.
+  QTimer::singleShot(0, this, [this] { widgets::keepInsideScreen(*this); });
   if (!m_built) QTimer::singleShot(0, this, [this] { startBuild(); });
 }
 
 void BrowserWindow::reject() {
   if (m_busy) return;  // the window closes only when no worker uses the table
+  if (m_totals.files() > 0) {
+    // The marks go with the window, and the tree cannot be opened again in this run.
+    const auto lang = m_setup.language;
+    widgets::MessageRequest question{widgets::MessageIcon::Warning, texts::kCloseWithMarks.title.in(lang),
+                                     texts::kCloseWithMarks.text.in(lang) + std::to_string(m_totals.files()) +
+                                         texts::kCloseWithMarksDetail.in(lang),
+                                     true};
+    if (widgets::askDefaultNo(question) != widgets::MessageAnswer::Yes) return;
+  }
   QDialog::reject();
 }
 
 void BrowserWindow::runOperation(const QString& title, std::function<void()> work, std::function<void()> then) {
   m_busy = true;
   m_ready = false;
+  m_listModel->setAcceptingChecks(false);
   m_counters.reset();
   m_counters.total.store(m_table.size(), std::memory_order_relaxed);
   auto* wait = new widgets::WaitPWindow(this, m_counters, title, m_setup.language);
@@ -262,6 +235,7 @@ void BrowserWindow::runOperation(const QString& title, std::function<void()> wor
     m_busy = false;
     then();
     m_ready = true;
+    m_listModel->setAcceptingChecks(true);
   });
   wait->start();
   m_worker.start(m_counters, std::move(work));
@@ -273,124 +247,60 @@ void BrowserWindow::startBuild() {
   runOperation(qtext(texts::kBuildTitle, m_setup.language), [this] {
     m_folderTree.build(m_table, m_setup.driveLetter, &m_counters.done);
     m_currentFolder = m_folderTree.firstFolder();
-    m_rows = listFolder(m_table, m_folderTree, m_currentFolder, m_setup.language);
-    sortRows(m_rows, 1);
+    m_workerRows = listFolder(m_table, m_folderTree, m_currentFolder, m_setup.language);
+    sortRows(m_workerRows, 1);
     m_totals = countMarked(m_table);
   }, [this] {
-    fillTree();
-    m_sorter.listed();
-    fillList();
+    m_treeModel->setTree(m_folderTree, m_table, m_setup.driveLetter);
+    const QModelIndex top = m_treeModel->topIndex();
+    m_tree->expand(top);
+    for (int r = 0; r < m_treeModel->rowCount(top); ++r) m_tree->expand(m_treeModel->index(r, 0, top));
+    showRows(std::move(m_workerRows));
     updateStatistics();
-    if (QTreeWidgetItem* item = itemOfFolder(m_currentFolder)) {
-      const QSignalBlocker block(m_tree);
-      m_tree->setCurrentItem(item);
-    }
+    selectInTree(m_currentFolder);
   });
 }
 
-void BrowserWindow::fillTree() {
-  m_tree->clear();
-  const auto& nodes = m_folderTree.nodes();
-  m_itemOfNode.assign(nodes.size(), nullptr);
-  const QIcon icon = treeFolderIcon();
-  // Parents come before their children in the node order.
-  for (std::size_t n = 0; n < nodes.size(); ++n) {
-    const tree::TreeNode& node = nodes[n];
-    QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(m_tree)
-                                            : new QTreeWidgetItem();
-    item->setText(0, fromUtf8(node.label));
-    item->setIcon(0, icon);
-    item->setData(0, kIndexRole, node.parent < 0 ? qlonglong{-1} : static_cast<qlonglong>(node.tableIndex));
-    m_itemOfNode[n] = item;
-  }
-  for (std::size_t n = 0; n < nodes.size(); ++n)
-    for (int child : nodes[n].children) m_itemOfNode[n]->addChild(m_itemOfNode[static_cast<std::size_t>(child)]);
-  if (!m_itemOfNode.empty()) {
-    m_itemOfNode[0]->setExpanded(true);
-    for (int child : nodes[0].children) m_itemOfNode[static_cast<std::size_t>(child)]->setExpanded(true);
-  }
+void BrowserWindow::showRows(std::vector<ListRow> rows) {
+  m_listModel->setRows(std::move(rows));
+  m_sorter.listed();
+  m_list->showSort(1);
+  m_list->widenToContent();
 }
 
-QTreeWidgetItem* BrowserWindow::itemOfFolder(std::size_t folder) const {
-  const int node = m_folderTree.nodeOf(folder);
-  if (node < 0 || static_cast<std::size_t>(node) >= m_itemOfNode.size()) return nullptr;
-  return m_itemOfNode[static_cast<std::size_t>(node)];
+void BrowserWindow::selectInTree(std::size_t folder) {
+  const QModelIndex index = m_treeModel->indexOfFolder(folder);
+  if (!index.isValid()) return;
+  m_selectingInTree = true;
+  m_tree->setCurrentIndex(index);
+  m_tree->scrollTo(index);
+  m_selectingInTree = false;
 }
 
-void BrowserWindow::fillList() {
-  const bool wasReady = m_ready;
-  m_ready = false;  // inserting rows never marks anything
-  const auto& columns = listColumns(m_table.form());
-  m_list->setRowCount(0);
-  m_list->setRowCount(static_cast<int>(m_rows.size()));
-  for (std::size_t r = 0; r < m_rows.size(); ++r) {
-    const ListRow& row = m_rows[r];
-    for (int c = 0; c < listColumnCount(m_table.form()); ++c) {
-      auto* item = new QTableWidgetItem(fromUtf8(row.columns[static_cast<std::size_t>(c)]));
-      item->setTextAlignment(alignmentOf(columns[static_cast<std::size_t>(c)].align));
-      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if (c == 0) {
-        item->setIcon(fileKindIcon(row.icon));
-        if (!m_setup.viewOnly) flags |= Qt::ItemIsUserCheckable;
-        item->setCheckState(row.marked ? Qt::Checked : Qt::Unchecked);
-      }
-      item->setFlags(flags);
-      m_list->setItem(static_cast<int>(r), c, item);
-    }
-  }
-  m_ready = wasReady;
-}
-
-void BrowserWindow::refreshChecks() {
-  const bool wasReady = m_ready;
-  m_ready = false;
-  for (std::size_t r = 0; r < m_rows.size(); ++r) {
-    m_rows[r].marked = m_table.marked(m_rows[r].tableIndex);
-    if (QTableWidgetItem* item = m_list->item(static_cast<int>(r), 0))
-      item->setCheckState(m_rows[r].marked ? Qt::Checked : Qt::Unchecked);
-  }
-  m_ready = wasReady;
-}
+std::size_t BrowserWindow::treeCurrentFolder() const { return m_treeModel->folderAt(m_tree->currentIndex()); }
 
 void BrowserWindow::updateStatistics() {
-  m_stats[4][0]->setText(QString::number(m_totals.existingFiles));
-  m_stats[4][1]->setText(QString::number(m_totals.deletedFiles));
-  m_stats[5][0]->setText(QString::number(m_totals.existingBytes / 1'000'000));
-  m_stats[5][1]->setText(QString::number(m_totals.deletedBytes / 1'000'000));
+  m_stats->showMarked(m_totals);
   m_restore->setEnabled(!m_setup.viewOnly && m_totals.files() > 0);
 }
 
-QString BrowserWindow::statText(StatRow row, int column) const {
-  return m_stats[static_cast<int>(row)][column]->text();
-}
-
-QString BrowserWindow::firstSectorText() const { return m_firstSector->text(); }
-QString BrowserWindow::lastSectorText() const { return m_lastSector->text(); }
-
 std::size_t BrowserWindow::rowTableIndex(int row) const {
-  const QTableWidgetItem* item = m_list->item(row, numberColumn(m_table.form()));
-  return item ? static_cast<std::size_t>(digitsOf(item->text())) : 0;
+  return static_cast<std::size_t>(digitsOf(m_listModel->cellText(row, numberColumn(m_table.form()))));
 }
 
 void BrowserWindow::showFolder(std::size_t folder) {
   if (m_busy) return;
-  m_ready = false;
   m_currentFolder = folder;
-  m_rows = listFolder(m_table, m_folderTree, folder, m_setup.language);
-  sortRows(m_rows, 1);
-  m_sorter.listed();
-  fillList();
-  m_ready = true;
+  std::vector<ListRow> rows = listFolder(m_table, m_folderTree, folder, m_setup.language);
+  sortRows(rows, 1);
+  showRows(std::move(rows));
 }
 
 void BrowserWindow::headerClicked(int column) {
-  if (m_busy) return;
-  const int code = m_sorter.click(column);
-  if (code == 0) return;
-  m_ready = false;
-  sortRows(m_rows, code);
-  fillList();
-  m_ready = true;
+  const int code = m_busy ? 0 : m_sorter.click(column);
+  if (code > 0) m_listModel->sortByCode(code);
+  // The header turned its arrow on the click; it shows the sort that really holds.
+  m_list->showSort(code);
 }
 
 void BrowserWindow::markRow(int row, bool on) {
@@ -403,7 +313,7 @@ void BrowserWindow::markRow(int row, bool on) {
                  m_totals = countMarked(m_table);
                },
                [this] {
-                 refreshChecks();
+                 m_listModel->setMarks(m_table);
                  updateStatistics();
                });
 }
@@ -415,12 +325,11 @@ void BrowserWindow::markFolderAndRelist(bool on) {
                [this, folder, on] {
                  markEntry(m_table, m_folderTree, folder, on, &m_counters.done);
                  m_totals = countMarked(m_table);
-                 m_rows = listFolder(m_table, m_folderTree, folder, m_setup.language);
-                 sortRows(m_rows, 1);
+                 m_workerRows = listFolder(m_table, m_folderTree, folder, m_setup.language);
+                 sortRows(m_workerRows, 1);
                },
                [this] {
-                 m_sorter.listed();
-                 fillList();
+                 showRows(std::move(m_workerRows));
                  updateStatistics();
                });
 }
@@ -433,10 +342,7 @@ void BrowserWindow::doubleClickRow(int row) {
   const std::size_t index = rowTableIndex(row);
   if (index == 0 || index >= m_table.size() || !m_table.isFolder(index)) return;
   showFolder(index);
-  if (QTreeWidgetItem* item = itemOfFolder(index)) {
-    const QSignalBlocker block(m_tree);
-    m_tree->setCurrentItem(item);
-  }
+  selectInTree(index);
 }
 
 disk::ReadRecoveryHooks BrowserWindow::recoveryHooks() {
@@ -459,8 +365,7 @@ std::unique_ptr<operations::ExtractionJob> BrowserWindow::extractionJob(operatio
 
 void BrowserWindow::rightClickRow(int row) {
   if (m_setup.viewOnly || m_busy || row < 0 || m_table.form() != tree::TreeForm::Ntfs || !m_setup.disks) return;
-  const QTableWidgetItem* size = m_list->item(row, 1);
-  if (!size || digitsOf(size->text()) == 0) return;
+  if (digitsOf(m_listModel->cellText(row, 1)) == 0) return;
   const std::size_t index = rowTableIndex(row);
   if (index == 0 || index >= m_table.size()) return;
   operations::ExtractionRequest request;
@@ -483,17 +388,22 @@ void BrowserWindow::restoreFiles() {
     showExtractionOutcome(chosen, lang);
     return;
   }
-  const FolderChooser& choose = chooser() ? chooser() : FolderChooser(defaultChooser);
+  const FolderChooser& choose = chooser() ? chooser() : FolderChooser(widgets::chooseFolder);
+  QString start = QString::fromStdString(m_setup.outputFolder.empty() ? m_setup.programFolder : m_setup.outputFolder);
   for (;;) {
-    const QString folder = choose(this, qtext(texts::kChooseFolderCaption, lang), qtext(texts::kChooseFolderPrompt, lang));
+    const QString folder =
+        choose(this, qtext(texts::kChooseFolderCaption, lang), qtext(texts::kChooseFolderPrompt, lang), start);
     if (folder.isEmpty()) {  // cancelled
       m_job.reset();
       return;
     }
     const operations::ExtractionOutcome usable = m_job->checkOutput(folder.toStdString());
-    m_outFolder = folder.toStdString();
-    if (usable.status == operations::ExtractionStatus::Ready) break;
+    if (usable.status == operations::ExtractionStatus::Ready) {
+      m_setup.outputFolder = folder.toStdString();
+      break;
+    }
     showExtractionOutcome(usable, lang);
+    start = folder;  // the choice opens again where the user was
   }
   startExtraction();
 }
@@ -501,6 +411,7 @@ void BrowserWindow::restoreFiles() {
 void BrowserWindow::startExtraction() {
   m_busy = true;
   m_ready = false;
+  m_listModel->setAcceptingChecks(false);
   m_counters.reset();
   m_outcome = {};
   m_stopShown = false;
@@ -511,6 +422,7 @@ void BrowserWindow::startExtraction() {
     m_job.reset();
     m_busy = false;
     m_ready = true;
+    m_listModel->setAcceptingChecks(true);
     // The message is shown once the progress window is gone.
     QTimer::singleShot(0, this, [this] { finishExtraction(); });
   });
@@ -531,7 +443,7 @@ void BrowserWindow::stopExtraction() {
   while (!m_counters.finished() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const operations::ExtractionOutcome outcome =
-      m_counters.finished() ? m_outcome : operations::stoppedWhileWriting(m_outFolder, *m_progress);
+      m_counters.finished() ? m_outcome : operations::stoppedWhileWriting(m_setup.outputFolder, *m_progress);
   showExtractionOutcome(outcome, m_setup.language);
   state::endProcess();
 }

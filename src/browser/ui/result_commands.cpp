@@ -55,6 +55,7 @@ void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   setup.viewOnly = viewOnly;
   setup.disks = app.disks.get();
   setup.programFolder = app.programFolder;
+  setup.outputFolder = app.lastOutputFolder;
   setup.sourceDisk = opened.sourceDisk;
   setup.partitions = &app.partitions;
   if (how == ResultOpening::AfterScan && app.lastScanLetter) {
@@ -69,6 +70,7 @@ void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   } else {
     window.exec();
   }
+  app.lastOutputFolder = window.lastOutputFolder();
 }
 
 void registerResultCommands(widgets::ShellServices& shell) {

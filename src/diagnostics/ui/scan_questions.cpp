@@ -21,8 +21,7 @@ bool ScanQuestions::retryLostDisk(disk::DiskNumber diskNumber, disk::Lba lba, in
   QObject* context = m_owner ? static_cast<QObject*>(m_owner.data()) : static_cast<QObject*>(qApp);
   if (context == nullptr) return false;
   if (QThread::currentThread() == context->thread()) {
-    widgets::showLostReadiness(m_owner.data(), diskNumber, lba, systemCode, m_lang);
-    return !stopped();
+    return widgets::askLostReadiness(m_owner.data(), diskNumber, lba, systemCode, m_lang) && !stopped();
   }
   auto pending = std::make_shared<Pending>();
   QPointer<QWidget> owner = m_owner;
@@ -34,8 +33,9 @@ bool ScanQuestions::retryLostDisk(disk::DiskNumber diskNumber, disk::Lba lba, in
           std::lock_guard lock(pending->mutex);
           if (pending->abandoned) return;  // the worker gave up meanwhile
         }
-        widgets::showLostReadiness(owner.data(), diskNumber, lba, systemCode, lang);
+        const bool again = widgets::askLostReadiness(owner.data(), diskNumber, lba, systemCode, lang);
         std::lock_guard lock(pending->mutex);
+        pending->again = again;
         pending->done = true;
         pending->answered.notify_all();
       },
@@ -48,7 +48,7 @@ bool ScanQuestions::retryLostDisk(disk::DiskNumber diskNumber, disk::Lba lba, in
     }
     pending->answered.wait_for(lock, std::chrono::milliseconds(100));
   }
-  return !stopped();
+  return pending->again && !stopped();
 }
 
 disk::ReadRecoveryHooks ScanQuestions::hooks() {

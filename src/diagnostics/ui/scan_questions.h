@@ -33,6 +33,7 @@ class ScanQuestions final : public operations::JobQuestions {
     std::mutex mutex;
     std::condition_variable answered;
     bool done = false;
+    bool again = false;  // CONTINUE: try the disk again
     bool abandoned = false;
   };
   bool stopped() const;

@@ -13,6 +13,7 @@
 
 #include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::filters::ui {
 
@@ -73,7 +74,7 @@ AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidg
   m_chain->setFixedWidth(m_chain->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 14);
   chainGrid->addWidget(m_chain, 1, 1);
   m_apply = new QPushButton(qtext(texts::kApplyButton, lang), chainBox);
-  m_apply->setAutoDefault(false);
+  m_apply->setDefault(true);  // Enter presses Apply
   chainGrid->addWidget(m_apply, 2, 1, Qt::AlignRight);
   lower->addWidget(chainBox, 1, 1);
   lower->setColumnStretch(0, 1);
@@ -110,6 +111,7 @@ AiltrDialog::AiltrDialog(FilterSettings& settings, texts::UiLanguage lang, QWidg
     }
   });
   connect(m_apply, &QPushButton::clicked, this, [this] { onApply(); });
+  widgets::fitDialogToScreen(*this);
 }
 
 void AiltrDialog::onApply() {

@@ -13,6 +13,7 @@
 #include "texts/filter_texts.h"
 #include "filters/ui/extension_panel.h"
 #include "texts/cp1251.h"
+#include "widgets/window_fit.h"
 
 namespace vartena::filters::ui {
 
@@ -68,7 +69,8 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
     bottom->addWidget(frame, 0, 1);
   }
   m_apply = new QPushButton(qtext(texts::kApplyButton, m_lang), this);
-  m_apply->setAutoDefault(false);
+  // Enter presses Apply (while it is enabled), from any field of the dialog.
+  m_apply->setDefault(true);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch(1);
   applyRow->addWidget(m_apply);
@@ -97,6 +99,7 @@ void FilterDialog::build(const disk::PartitionTables* tables) {
     connect(m_letter, &QLineEdit::textChanged, this, [this](const QString& text) { onLetterChanged(text); });
     m_letter->setFocus();
   }
+  widgets::fitDialogToScreen(*this);
 }
 
 void FilterDialog::onLetterChanged(const QString& text) {

@@ -140,6 +140,7 @@ void SearchDialog::build() {
   m_find->setMinimumWidth(160);
   layout->addWidget(m_find, 0, Qt::AlignHCenter);
   for (QPushButton* b : {m_folderButton, m_templateButton, m_find}) b->setAutoDefault(false);
+  m_find->setDefault(true);  // Enter starts the search once it can start
 
   connect(m_identifier, &QLineEdit::textChanged, this, [this](const QString& text) { onIdentifier(text); });
   connect(m_find, &QPushButton::clicked, this, [this] { onFind(); });

@@ -38,10 +38,9 @@ void showJobMessage(const operations::JobMessage& message) {
 bool GuiQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
   QPointer<QWidget> owner = m_owner;
   const texts::UiLanguage lang = m_language;
-  return onGuiThread(owner.data(), [=] {
-    widgets::showLostReadiness(owner.data(), disk, lba, systemCode, lang);
-    return true;  // the loop goes on until the drive is back or the operation is stopped
-  });
+  // CONTINUE tries again; the dialog's stop gives the disk up and stops the operation as its
+  // progress window would.
+  return onGuiThread(owner.data(), [=] { return widgets::askLostReadiness(owner.data(), disk, lba, systemCode, lang); });
 }
 
 bool GuiQuestions::confirm(const texts::MessagePair& question, const std::string& detail) {

@@ -6,8 +6,7 @@
 namespace vartena::viewer::ui {
 
 bool DialogQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
-  widgets::showLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang);
-  return true;
+  return widgets::askLostReadiness(m_owner.data(), disk, lba, systemCode, m_lang);
 }
 
 bool DialogQuestions::confirm(const texts::MessagePair& question, const std::string& detail) {

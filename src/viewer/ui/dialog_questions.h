@@ -1,5 +1,5 @@
 // The viewer's answers to a job's questions on the GUI thread: a lost disk shows the "lost
-// readiness" dialog and is tried again after CONTINUE, as long as it stays lost.
+// readiness" dialog; CONTINUE tries again, its stop gives the read up.
 #pragma once
 
 #include <QPointer>
