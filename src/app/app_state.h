@@ -16,6 +16,7 @@
 #include "filters/filter_settings.h"
 #include "texts/language.h"
 #include "texts/working_texts.h"
+#include "vdisk/virtual_disk_params.h"
 #include "viewer/viewer_state.h"
 
 namespace vartena::app {
@@ -49,6 +50,12 @@ struct AppState {
   char lastScanLetter = 0;
   // The folder the last extraction wrote into: the next folder choice opens there.
   std::string lastOutputFolder;
+  // The browser's title after a scan of no drive letter that names its own (MFT chains); null
+  // for the others.
+  const texts::TextPair* scanTitle = nullptr;
+  // The virtual disk the dialogs V_BOOT, V_MFT and V_FR computed last, kept for the run (the
+  // sector viewer's virtual-disk views count in it too).
+  vdisk::VirtualDiskParams virtualDisk;
   // The laboratory server of the consultation request and the laboratory's e-mail address named
   // in its messages: settings (--server, --lab-email); nothing is sent while the server is empty.
   std::string consultationServer;

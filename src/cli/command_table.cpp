@@ -7,6 +7,13 @@ const std::vector<CommandEntry>& commandTable() {
       {"disks", runDisks, "disks                                        the disk table"},
       {"identify", runIdentify, "identify N                                   the disk record of disk N (0-7)"},
       {"tree", runTree, "tree LETTER [filter options] [--log]         rebuild the tree of a logical disk"},
+      {"unformat", runUnformat, "unformat LETTER [filter options] [--log]     search a formatted NTFS disk for its files"},
+      {"vdisk", runVdisk, "vdisk N (--boot LBA | --mft LBA | --record LBA) [filter options] [--log]\n"
+                          "                                               the tree of a virtual disk on disk N"},
+      {"chains", runChains,
+       "chains N [--import-boot LBA | --import-mft LBA | --import-record LBA] [--start LBA] [--spc S]\n"
+       "         [--range FIRST:END ...] [filter options] [--log]\n"
+       "                                               the tree of a virtual disk from MFT chains on disk N"},
       {"list", runList, "list [--deleted] [--paths]                   the entries of the last result"},
       {"extract", runExtract, "extract --out DIR [--all | --path GLOB ...]  write files of the last result"},
       {"view", runView,

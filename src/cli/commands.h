@@ -18,6 +18,13 @@ int runExtract(CliContext& ctx, const std::vector<std::string>& args);
 int runTree(CliContext& ctx, const std::vector<std::string>& args);
 int runList(CliContext& ctx, const std::vector<std::string>& args);
 
+// vdisk_commands.cpp
+int runVdisk(CliContext& ctx, const std::vector<std::string>& args);
+int runUnformat(CliContext& ctx, const std::vector<std::string>& args);
+
+// chain_commands.cpp
+int runChains(CliContext& ctx, const std::vector<std::string>& args);
+
 // diagnostic_commands.cpp
 int runDiagnose(CliContext& ctx, const std::vector<std::string>& args);
 int runConsult(CliContext& ctx, const std::vector<std::string>& args);

@@ -18,6 +18,7 @@ VolumeGeometry volumeGeometryOf(const MountedVolume& volume) {
   g.fsKind = volume.fsKind;
   g.sectorsPerCluster = volume.sectorsPerCluster;
   g.mftLcn = volume.mftLcn;
+  g.mftMirrLcn = volume.mftMirrLcn;
   g.reservedSectors = volume.reservedSectors;
   g.fatSectors = volume.fatSectors;
   if (volume.fsKind == FsKind::Fat32 || volume.fsKind == FsKind::Fat16) {

@@ -18,6 +18,7 @@ struct VolumeGeometry {
   FsKind fsKind = FsKind::None;
   std::uint32_t sectorsPerCluster = 0;
   std::uint64_t mftLcn = 0;           // NTFS: the first cluster of the MFT
+  std::uint64_t mftMirrLcn = 0;       // NTFS: the first cluster of the MFT's mirror
   std::uint32_t reservedSectors = 0;  // FAT: sectors before the first FAT
   std::uint32_t fatSectors = 0;       // FAT: sectors of one FAT
   std::uint32_t fatCount = 0;         // FAT: how many FATs follow the reserved sectors

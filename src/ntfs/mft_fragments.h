@@ -19,8 +19,8 @@ struct MftFragment {
 
 // A range of sectors in which records lie one after another, from any sector on.
 struct ChainRange {
-  std::uint32_t startLba = 0;
-  std::uint32_t sectorCount = 0;  // 0: the range is skipped
+  disk::Lba startLba = 0;
+  std::uint64_t sectorCount = 0;  // 0: the range is skipped
 };
 constexpr std::size_t kChainRanges = 8;
 using ChainRanges = std::array<ChainRange, kChainRanges>;

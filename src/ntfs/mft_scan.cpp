@@ -44,7 +44,8 @@ static_assert(kReadAheadTransferBytes <= kTransferBytes);
 constexpr std::size_t kTransferSectors = kTransferBytes / disk::kSectorSize;
 constexpr std::uint32_t kFirstUserRecord = 30;
 
-enum class ScanMode { LogicalDisk, Fragments, Chains };
+// Unformat: records found sector by sector on a formatted volume (RecordSearch).
+enum class ScanMode { LogicalDisk, Fragments, Chains, Unformat };
 
 // A read is whole only when the device gave every byte asked for: a read that runs past the end of
 // the device (which the device answers with zeros) is as unreadable as a failed one.
@@ -55,6 +56,13 @@ bool readWholly(disk::SectorDevice& device, disk::Lba lba, std::span<std::uint8_
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool isMftName(std::string_view name) { return name == "$MFT" || name == "$MFTMirr"; }
+
+// What the unformat search leaves out besides the scans' system names: the MFT's own records and
+// the volume's housekeeping folders, matched by their full names so that a user's "Systems.doc"
+// or "$Delivery.xls" stays.
+bool isUnformatSkippedName(std::string_view name) {
+  return isMftName(name) || name == "$RmMetadata" || name == "$Deleted" || name == "System Volume Information";
+}
 
 // Sets the finished flag on every way out of a scan.
 struct FinishGuard {
@@ -152,7 +160,9 @@ struct SplitNotes {
   }
 };
 
-// The per-record processing shared by the three modes: decode, classify, count, filter, keep.
+class FoundRecords;
+
+// The per-record processing shared by the modes: decode, classify, count, filter, keep.
 // One processor per decoding thread: it keeps into the table it is given and counts in plain
 // words until its counts are taken.
 class RecordProcessor {
@@ -175,6 +185,9 @@ class RecordProcessor {
   // The names' memory, for the table once every stretch has been taken.
   tree::NameArena takeNames() { return std::move(m_names); }
   void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // process() for a record that may be found more than once (the unformat search): a record in
+  // use whose number, sequence number and creation time were seen before is left out.
+  void processOnce(std::span<std::uint8_t> record, disk::Lba lba, FoundRecords& seen);
   // Takes the files whose names lie in extension records, once every record has been seen.
   void processSplitRecords(disk::SectorDevice& device, SplitNameRecords& split);
   // What the records processed since the last call counted.
@@ -214,6 +227,68 @@ void RecordProcessor::process(std::span<std::uint8_t> record, disk::Lba lba) {
   accept(lba);
 }
 
+// The records a search has taken, by number, sequence number and creation time: an open-addressing
+// set that grows by doubling, so that a record found costs no allocation of its own.
+class FoundRecords {
+ public:
+  // True when the record was not in the set (it is now).
+  bool insert(std::uint32_t number, std::uint16_t sequence, std::uint64_t created) {
+    if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
+    if (place(Key{number, sequence, false, created})) {
+      ++m_used;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Key {
+    std::uint32_t number = 0;
+    std::uint16_t sequence = 0;
+    bool used = false;
+    std::uint64_t created = 0;
+  };
+  static std::size_t hashOf(const Key& k) {
+    std::uint64_t h = (std::uint64_t{k.number} << 16 | k.sequence) * 0x9E3779B97F4A7C15ULL;
+    h ^= k.created * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  bool place(Key key) {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+      Key& slot = m_slots[i];
+      if (!slot.used) {
+        key.used = true;
+        slot = key;
+        return true;
+      }
+      if (slot.number == key.number && slot.sequence == key.sequence && slot.created == key.created) return false;
+    }
+  }
+  void grow() {
+    std::vector<Key> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Key{});
+    for (const Key& k : old)
+      if (k.used) place(k);
+  }
+  std::vector<Key> m_slots;
+  std::size_t m_used = 0;
+};
+
+void RecordProcessor::processOnce(std::span<std::uint8_t> record, disk::Lba lba, FoundRecords& seen) {
+  bump(m_counters.recordsProcessed, std::uint64_t{1});
+  const std::uint8_t code = decodeFileRecord(record, m_info);
+  if (code != 0) {
+    if (code == kErrNoFileName || code == kErrNoStandardInformation) noteSplitPiece(record, code, lba);
+    return;
+  }
+  if (!m_info.inUse) return;
+  if (!seen.insert(m_info.recordNumber, disk::le16(record, 0x10), m_info.times[static_cast<int>(FileTime::Creation)]))
+    return;
+  m_nameBytes = record;
+  accept(lba);
+}
+
 void RecordProcessor::noteSplitPiece(std::span<const std::uint8_t> record, std::uint8_t code, disk::Lba lba) {
   if (m_split == nullptr) return;
   const std::uint64_t baseReference = baseRecordReference(record);
@@ -242,6 +317,17 @@ void RecordProcessor::processSplitRecords(disk::SectorDevice& device, SplitNameR
 void RecordProcessor::accept(disk::Lba lba) {
   FileRecordInfo& info = m_info;
   const std::string_view name = info.longNameView();
+  if (m_mode == ScanMode::Unformat) {
+    if (!info.inUse) return;
+    // A root folder is a folder even where its flags no longer say so.
+    if (name == ".") {
+      info.isDirectory = true;
+      bump(m_counters.existingFolders, std::uint32_t{1});
+      keep(lba);
+      return;
+    }
+    if (isUnformatSkippedName(name)) return;
+  }
   if (tree::isNtfsSystemName(name)) return;
 
   if (info.recordNumber >= kFirstUserRecord && info.runCount != 0) {
@@ -277,7 +363,7 @@ void RecordProcessor::accept(disk::Lba lba) {
 
   if (startsWith(name, "$I")) {
     if (m_mode == ScanMode::Fragments) return;
-    if (m_mode == ScanMode::LogicalDisk && !m_filter.searchDeleted) return;
+    if ((m_mode == ScanMode::LogicalDisk || m_mode == ScanMode::Unformat) && !m_filter.searchDeleted) return;
   }
   // Every link of a file is an entry of its own folder, taken when the filter takes its name; the
   // file itself is counted once.
@@ -742,6 +828,7 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
                            const filters::FilterSettings& filter, tree::ScanCounters& counters, const tree::ScanOutput& output) {
   return runScan(disks, volume, counters, [&](std::unique_ptr<disk::SectorDevice>& opened) {
     disk::SectorDevice& device = *opened;
+    const disk::Lba diskEnd = device.sizeBytes() / disk::kSectorSize;
     std::uint64_t total = 0;
     for (const ChainRange& r : ranges) total += r.sectorCount;
     counters.recordsTotal.store(total, std::memory_order_relaxed);
@@ -764,10 +851,18 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
       while (done < range.sectorCount) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.sectorCount - done, kTransferSectors));
         const disk::Lba at = range.startLba + done;
-        std::span<std::uint8_t> chunk(buffer.data(), (n + 1) * disk::kSectorSize);
-        const bool ok = readWholly(device, at, chunk);
+        // Nothing past the disk's end is read: the last record start gets zeros after it, and a
+        // range that reaches past the end loses only the sectors beyond it.
+        const std::uint64_t readable = at >= diskEnd ? 0 : std::min<std::uint64_t>(n + 1, diskEnd - at);
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(readable * disk::kSectorSize), buffer.end(), 0);
+        std::span<std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(readable) * disk::kSectorSize);
+        const bool ok = readable != 0 && readWholly(device, at, chunk);
         std::uint64_t lost = 0;
         for (std::size_t k = 0; k < n; ++k) {
+          if (at + k >= diskEnd) {
+            ++lost;
+            continue;
+          }
           if (ok) {
             std::memcpy(scratch.data(), chunk.data() + k * disk::kSectorSize, kFileRecordSize);
           } else if (!readWholly(device, at + k, scratch)) {
@@ -795,6 +890,57 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
     opened.reset();
     return finishNtfsScan(records, volume, filter, counters, output, processor.namesLost() ? nullptr : &names);
   });
+}
+
+struct RecordSearch::Impl {
+  Impl(const NtfsVolumeParams& v, const filters::FilterSettings& f) : volume(v), filter(f), processor(volume, filter, ScanMode::Unformat) {
+    processor.target(records, &splitNotes);
+  }
+  NtfsVolumeParams volume;
+  filters::FilterSettings filter;
+  RecordProcessor processor;
+  std::vector<tree::TreeRecordBytes> records;
+  tree::RecordNames names;  // one per kept record, stretch after stretch
+  SplitNotes splitNotes;
+  FoundRecords seen;
+  RecordCounts lastMft;
+};
+
+RecordSearch::RecordSearch(const NtfsVolumeParams& volume, const filters::FilterSettings& filter)
+    : m_impl(std::make_unique<Impl>(volume, filter)) {}
+
+RecordSearch::~RecordSearch() = default;
+
+void RecordSearch::process(std::span<std::uint8_t> record, disk::Lba lba) {
+  m_impl->processor.processOnce(record, lba, m_impl->seen);
+}
+
+void RecordSearch::addCountsTo(tree::ScanCounters& counters) {
+  Impl& m = *m_impl;
+  // The names of the records kept since the last call are a stretch of their own.
+  m.names.append(m.processor.keptNames());
+  m.processor.target(m.records, &m.splitNotes);
+  addCounts(counters, m.processor.takeCounts(), m.lastMft);
+}
+
+std::size_t RecordSearch::keptRecords() const { return m_impl->records.size(); }
+
+ScanReport RecordSearch::finish(disk::SectorDevice* device, tree::ScanCounters& counters,
+                                const tree::ScanOutput& output) {
+  Impl& m = *m_impl;
+  try {
+    if (device != nullptr) {
+      SplitNameRecords split;
+      m.splitNotes.addTo(split);
+      m.splitNotes.clear();
+      m.processor.processSplitRecords(*device, split);
+    }
+    addCountsTo(counters);
+    m.names.adopt(m.processor.takeNames());
+    return finishNtfsScan(m.records, m.volume, m.filter, counters, output, m.processor.namesLost() ? nullptr : &m.names);
+  } catch (const std::bad_alloc&) {
+    return refuse(ScanStatus::ResultNotWritten, "not enough memory for the tree of this volume");
+  }
 }
 
 }  // namespace vartena::ntfs

@@ -11,6 +11,8 @@
 // read are lost.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,5 +81,35 @@ ScanReport scanChainRanges(disk::DiskProvider& disks, const NtfsVolumeParams& vo
 ScanReport finishNtfsScan(std::vector<tree::TreeRecordBytes>& records, const NtfsVolumeParams& volume,
                           const filters::FilterSettings& filter, tree::ScanCounters& counters,
                           const tree::ScanOutput& output, const tree::RecordNames* names = nullptr);
+
+// The per-record processing of the scans for a search that finds the records itself, sector by
+// sector (the unformat search). A record not in use is left out; a record named "." (a root) is
+// kept as a folder; the MFT's own records and the housekeeping folders ($RmMetadata, $Deleted,
+// System Volume Information) are left out; the rest is classified, counted, filtered and kept as
+// by the scans. A record is taken once: one found again (the same number, sequence number and
+// creation time) is left out, so that the first place it was found is the one kept.
+class RecordSearch {
+ public:
+  RecordSearch(const NtfsVolumeParams& volume, const filters::FilterSettings& filter);
+  ~RecordSearch();
+  RecordSearch(const RecordSearch&) = delete;
+  RecordSearch& operator=(const RecordSearch&) = delete;
+
+  // A possible FILE record at lba: 1024 bytes, decoded in place (the update-sequence fixup is
+  // applied to them).
+  void process(std::span<std::uint8_t> record, disk::Lba lba);
+  // Adds to counters what the records processed since the last call counted (and takes their
+  // full names into the result's names).
+  void addCountsTo(tree::ScanCounters& counters);
+  // Tree records kept so far.
+  std::size_t keptRecords() const;
+  // After the last record: the files whose names lie in extension records (read again through
+  // device, when given), then the end of every scan (finishNtfsScan). Call once.
+  ScanReport finish(disk::SectorDevice* device, tree::ScanCounters& counters, const tree::ScanOutput& output);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
 
 }  // namespace vartena::ntfs

@@ -123,11 +123,20 @@ TreeScanOutcome TreeScanJob::prepare() {
     m_volume = mounted != nullptr ? disk::volumeGeometryOf(*mounted) : disk::VolumeGeometry{};
   }
   const FsKind kind = m_volume.fsKind;
-  if (kind != FsKind::Ntfs && kind != FsKind::Fat32) {
+  const bool virtualMft = m_request.virtualMft.has_value();
+  if ((kind != FsKind::Ntfs && kind != FsKind::Fat32) || ((virtualMft || m_request.chains) && kind != FsKind::Ntfs)) {
     const char letter = m_request.letter >= 'a' && m_request.letter <= 'z'
                             ? static_cast<char>(m_request.letter - 'a' + 'A')
                             : m_request.letter;
     m_prepared = outcomeOf(TreeScanStatus::NoVolume, FsKind::None, letter ? std::string{letter, ':'} : std::string());
+    return m_prepared;
+  }
+  if (virtualMft && (m_request.virtualMft->fragments.empty() || m_request.virtualMft->records == 0)) {
+    m_prepared = outcomeOf(TreeScanStatus::MftUnreadable, kind, {});
+    return m_prepared;
+  }
+  if (virtualMft && m_request.virtualMft->records - 1 > 0xFFFFFFFFULL) {
+    m_prepared = outcomeOf(TreeScanStatus::MftTooLarge, kind, {});
     return m_prepared;
   }
   m_request.filter.analyticTextFile = m_request.listing;
@@ -157,6 +166,17 @@ TreeScanOutcome TreeScanJob::run() {
     const fat::Fat32ScanReport report = m_fat->run();
     m_fat.reset();  // the FAT in memory goes with the walk
     return outcomeOfReport(report);
+  }
+  if (m_request.chains) {
+    const ntfs::ScanReport report = ntfs::scanChainRanges(m_disks, ntfsParams(m_volume), *m_request.chains,
+                                                          m_request.filter, m_counters, m_request.output);
+    return outcomeOfReport(report, FsKind::Ntfs);
+  }
+  if (m_request.virtualMft) {
+    const auto highest = static_cast<std::uint32_t>(m_request.virtualMft->records - 1);
+    const ntfs::ScanReport report = ntfs::scanMftFragments(m_disks, ntfsParams(m_volume), m_request.virtualMft->fragments,
+                                                           highest, m_request.filter, m_counters, m_request.output);
+    return outcomeOfReport(report, FsKind::Ntfs);
   }
   const ntfs::ScanReport report =
       ntfs::scanLogicalDisk(m_disks, ntfsParams(m_volume), m_request.filter, m_counters, m_request.output);

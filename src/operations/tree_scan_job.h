@@ -9,11 +9,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "disk/disk_provider.h"
 #include "disk/partition_scan.h"
 #include "disk/volume_geometry.h"
 #include "filters/filter_settings.h"
+#include "ntfs/mft_fragments.h"
 #include "operations/job_message.h"
 #include "operations/job_questions.h"
 #include "tree/scan_counters.h"
@@ -25,9 +27,18 @@ class Fat32TreeScan;
 
 namespace vartena::operations {
 
+// The MFT of a virtual disk as its fragment table gives it, for the scan of a volume whose own
+// boot sector and record 0 are not trusted.
+struct VirtualMft {
+  std::vector<ntfs::MftFragment> fragments;  // in record order
+  std::uint64_t records = 0;                 // the $MFT's record count
+};
+
 struct TreeScanRequest {
   char letter = 0;                             // a drive letter of the partition tables (either case)...
   std::optional<disk::VolumeGeometry> volume;  // ...or the volume itself (then the letter is not looked up)
+  std::optional<VirtualMft> virtualMft;        // with an NTFS volume: its MFT read through these fragments
+  std::optional<ntfs::ChainRanges> chains;     // or: every sector of these ranges tried as a record
   filters::FilterSettings filter;              // what the scan keeps
   tree::ScanOutput output;                     // the program folder and the listing's language
   bool listing = false;                        // also write the listing file

@@ -166,12 +166,17 @@ DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {
     }
     const std::uint64_t lba = (static_cast<std::uint64_t>(cluster) - 2) * spc + m_fatDataLba;
     const std::uint64_t bytes = std::min<std::uint64_t>(runClusters * clusterBytes, size - written);
-    if (!m_disk.readPiece(lba, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize),
-                          result.unreadableSectors)) {
-      result.diskLost = true;
-      return result;
+    // A cluster larger than the transfer buffer (a damaged header) goes out in several transfers.
+    for (std::uint64_t done = 0; done < bytes;) {
+      const std::uint64_t chunk = std::min<std::uint64_t>(bytes - done, m_disk.piece().size());
+      if (!m_disk.readPiece(lba + done / kSectorSize, static_cast<std::uint32_t>((chunk + kSectorSize - 1) / kSectorSize),
+                            result.unreadableSectors)) {
+        result.diskLost = true;
+        return result;
+      }
+      if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(chunk))) return result;
+      done += chunk;
     }
-    if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(bytes))) return result;
     if (step != fat::ChainStep::Next) break;
     cluster = next;
   }

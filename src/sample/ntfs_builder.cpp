@@ -634,6 +634,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> NtfsBuilder::mftRuns() cons
   return out;
 }
 
+std::vector<std::pair<std::uint64_t, std::uint64_t>> NtfsBuilder::mftBitmapRuns() const {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  for (const Run& r : m_state->mftBitmapRuns) out.emplace_back(*r.lcn, r.length);
+  return out;
+}
+
 disk::Result<ImageBytes> NtfsBuilder::build() {
   State& s = *m_state;
   if (s.error) return *s.error;

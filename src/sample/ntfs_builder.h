@@ -80,6 +80,8 @@ class NtfsBuilder {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> clusterRunsOf(std::uint32_t record) const;
   // The LCN ranges of the MFT fragments.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> mftRuns() const;
+  // The LCN ranges of the MFT's record bitmap.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> mftBitmapRuns() const;
 
   // The volume bytes (totalSectors × 512). Finishes the builder: later calls fail.
   [[nodiscard]] disk::Result<ImageBytes> build();

@@ -131,6 +131,7 @@ TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
       2001, 2004, 2005,                                            // disk table, restart, power off
       2002, 2003,                                                  // hiding and restoring partitions
       2206, 2108, 2104, 2106,                                      // tree of a disk, result, photos, dump
+      2105, 2101, 2102, 2103, 2107,                                // unformat and the virtual disks
       2200,                                                        // diagnostics
       2301, 2302, 2300, 2401, 2402,                                // write mark, cloning, zeroing, cleaning
       2801, 2802, 2803,                                            // the searches
@@ -150,7 +151,7 @@ TEST_F(CommandsTest, ExactlyTheBuiltItemsAreOfferedAtStart) {
     if (qobject_cast<QMenu*>(menu->parentWidget())) subMenus[menu->title().toStdString()] = menu->menuAction()->isEnabled();
   }
   EXPECT_EQ(subMenus, (std::map<std::string, bool>{{"Dividing physical disks into logical partitions", true},
-                                                   {"Create a virtual disk by data:", false},
+                                                   {"Create a virtual disk by data:", true},
                                                    {"Viewing logical structures", true},
                                                    {"Moving in the vector space", true},
                                                    {"Format the interpretation of the displayed data", true}}));

@@ -58,7 +58,9 @@ void openLastResult(widgets::ShellServices& shell, ResultOpening how) {
   setup.outputFolder = app.lastOutputFolder;
   setup.sourceDisk = opened.sourceDisk;
   setup.partitions = &app.partitions;
-  if (how == ResultOpening::AfterScan && app.lastScanLetter) {
+  if (how == ResultOpening::AfterScan && app.scanTitle != nullptr) {
+    setup.title = QString::fromUtf8(app.scanTitle->in(lang));
+  } else if (how == ResultOpening::AfterScan && app.lastScanLetter) {
     setup.driveLetter = app.lastScanLetter;
     setup.title = scanTitle(app.lastScanLetter, lang);
   } else {

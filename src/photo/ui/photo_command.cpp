@@ -7,7 +7,7 @@
 #include "disk/number_text.h"
 #include "photo/earlier_result.h"
 #include "photo/photo_result_file.h"
-#include "photo/ui/dialog_questions.h"
+#include "widgets/dialog_questions.h"
 #include "photo/ui/extract_window.h"
 #include "photo/ui/photo_viewer.h"
 #include "photo/ui/range_dialog.h"
@@ -98,7 +98,7 @@ void PhotoCommand::startScan(const operations::PhotoScanRequest& request) {
   m_scan.reset();
   m_busy = true;
   const auto lang = m_shell.app().language;
-  m_questions = std::make_unique<DialogQuestions>(m_shell.mainWindow(), lang);
+  m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), lang);
   auto* window = new WaitFotoWindow(m_shell.mainWindow(), m_scan, request.settings.startLba,
                                     request.settings.endLba - request.settings.startLba, lang);
   m_waitWindow = window;
@@ -186,7 +186,7 @@ void PhotoCommand::startExtraction() {
 
   m_extraction.reset();
   m_busy = true;
-  m_questions = std::make_unique<DialogQuestions>(m_shell.mainWindow(), lang);
+  m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), lang);
   auto* window = new ExtractWindow(m_shell.mainWindow(), m_extraction, lang);
   m_extractWindow = window;
   window->start();

@@ -22,12 +22,12 @@
 #include "state/operation.h"
 
 namespace vartena::widgets {
+class DialogQuestions;
 class ShellServices;
 }
 
 namespace vartena::photo::ui {
 
-class DialogQuestions;
 class RangeDialog;
 class SearchDialog;
 
@@ -67,7 +67,7 @@ class PhotoCommand final : public QObject {
   std::string m_viewFolder;
   disk::DiskNumber m_viewDisk = -1;
   bool m_haveView = false;
-  std::unique_ptr<DialogQuestions> m_questions;
+  std::unique_ptr<widgets::DialogQuestions> m_questions;
   operations::PhotoScanRequest m_request;
   operations::PhotoScanCounters m_scan;
   operations::PhotoScanOutcome m_scanOutcome;

@@ -1,30 +1,30 @@
-#include "photo/ui/dialog_questions.h"
+#include "widgets/dialog_questions.h"
 
 #include <QApplication>
 #include <QThread>
 
 #include "widgets/lost_readiness_dialog.h"
-#include "photo/ui/ui_text.h"
+#include "widgets/message_box.h"
 
-namespace vartena::photo::ui {
+namespace vartena::widgets {
 
 DialogQuestions::DialogQuestions(QWidget* owner, texts::UiLanguage lang)
-    : m_hooks(widgets::makeDialogRecoveryHooks(owner, lang)), m_owner(owner), m_lang(lang) {}
+    : m_hooks(makeDialogRecoveryHooks(owner, lang)), m_owner(owner), m_lang(lang) {}
 
 bool DialogQuestions::retryLostDisk(disk::DiskNumber disk, disk::Lba lba, int systemCode) {
   return m_hooks.lostReadiness(disk, lba, systemCode);
 }
 
 bool DialogQuestions::confirm(const texts::MessagePair& question, const std::string& detail) {
-  widgets::MessageRequest request = messageRequest(question, m_lang, widgets::MessageIcon::Warning, true);
+  MessageRequest request{MessageIcon::Warning, question.title.in(m_lang), question.text.in(m_lang), true};
   if (!detail.empty()) request.text += "\n\n" + detail;
   QObject* context = m_owner ? static_cast<QObject*>(m_owner.data()) : static_cast<QObject*>(qApp);
   if (context == nullptr) return false;
-  if (QThread::currentThread() == context->thread()) return widgets::showMessage(request) == widgets::MessageAnswer::Yes;
+  if (QThread::currentThread() == context->thread()) return showMessage(request) == MessageAnswer::Yes;
   bool yes = false;
   QMetaObject::invokeMethod(
-      context, [&] { yes = widgets::showMessage(request) == widgets::MessageAnswer::Yes; }, Qt::BlockingQueuedConnection);
+      context, [&] { yes = showMessage(request) == MessageAnswer::Yes; }, Qt::BlockingQueuedConnection);
   return yes;
 }
 
-}  // namespace vartena::photo::ui
+}  // namespace vartena::widgets

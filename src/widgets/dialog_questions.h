@@ -1,4 +1,4 @@
-// The questions of the photo jobs answered on the GUI thread: a lost disk shows the "lost
+// The questions of a job answered on the GUI thread: a lost disk shows the "lost
 // readiness" dialog and is tried again after CONTINUE; a yes/no question is a message box.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "operations/job_questions.h"
 
-namespace vartena::photo::ui {
+namespace vartena::widgets {
 
 class DialogQuestions final : public operations::JobQuestions {
  public:
@@ -21,4 +21,4 @@ class DialogQuestions final : public operations::JobQuestions {
   texts::UiLanguage m_lang;
 };
 
-}  // namespace vartena::photo::ui
+}  // namespace vartena::widgets

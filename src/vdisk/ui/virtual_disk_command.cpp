@@ -1,0 +1,165 @@
+#include "vdisk/ui/virtual_disk_command.h"
+
+#include <QDialog>
+#include <utility>
+
+#include "filters/ui/filtr_dialog.h"
+#include "vdisk/ui/chain_command.h"
+#include "viewer/viewed_volume.h"
+#include "state/termination.h"
+#include "widgets/command_ids.h"
+#include "widgets/dialog_questions.h"
+#include "widgets/message_box.h"
+#include "widgets/progress_window.h"
+#include "widgets/shell_services.h"
+
+namespace vartena::vdisk::ui {
+namespace {
+
+VirtualDiskDialogRunner& dialogRunner() {
+  static VirtualDiskDialogRunner runner;
+  return runner;
+}
+
+FiltvRunner& filterRunner() {
+  static FiltvRunner runner;
+  return runner;
+}
+
+widgets::MessageIcon iconOf(operations::MessageKind kind) {
+  switch (kind) {
+    case operations::MessageKind::Information: return widgets::MessageIcon::Information;
+    case operations::MessageKind::Warning: return widgets::MessageIcon::Warning;
+    case operations::MessageKind::Error: return widgets::MessageIcon::Error;
+  }
+  return widgets::MessageIcon::Error;
+}
+
+// The virtual disk as the sector viewer counts in it.
+viewer::ViewedVolume viewedVolumeOf(const VirtualDiskParams& params) {
+  const disk::VolumeGeometry g = volumeOf(params);
+  viewer::ViewedVolume v;
+  v.disk = g.disk;
+  v.start = g.startLba;
+  v.sectors = g.sectorCount;
+  v.fsKind = g.fsKind;
+  v.sectorsPerCluster = g.sectorsPerCluster;
+  v.reservedSectors = g.reservedSectors;
+  v.fatSectors = g.fatSectors;
+  v.fatCount = g.fatCount != 0 ? g.fatCount : 2;
+  v.rootEntries = params.fsType == FsType::Fat16 ? params.fat16.rootClusterOrEntries : 0;
+  v.rootCluster = g.rootCluster;
+  v.mftLcn = g.mftLcn;
+  v.mftMirrLcn = g.mftMirrLcn;
+  return v;
+}
+
+}  // namespace
+
+VirtualDiskDialogRunner setVirtualDiskDialogRunner(VirtualDiskDialogRunner runner) {
+  return std::exchange(dialogRunner(), std::move(runner));
+}
+
+FiltvRunner setFiltvRunner(FiltvRunner runner) { return std::exchange(filterRunner(), std::move(runner)); }
+
+void runFiltv(filters::ui::FilterDialog& dialog) {
+  if (filterRunner()) {
+    filterRunner()(dialog);
+  } else {
+    dialog.exec();
+  }
+}
+
+VirtualDiskCommand::VirtualDiskCommand(widgets::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
+  setObjectName(QStringLiteral("vartenaVirtualDiskCommand"));
+}
+
+VirtualDiskCommand::~VirtualDiskCommand() { m_worker.join(); }
+
+void VirtualDiskCommand::openDialog(DialogKind kind) {
+  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
+  app::AppState& app = m_shell.app();
+  m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
+  VirtualDiskDialog dialog(
+      kind, app.virtualDisk, *app.disks, app.partitions, app.language,
+      [this](int id) { return m_shell.commands().contains(id); }, m_shell.mainWindow());
+  if (dialogRunner()) {
+    dialogRunner()(dialog);
+  } else {
+    dialog.exec();
+  }
+  // A volume placed by the dialog is the viewer's virtual disk from now on (its panel shows it, and
+  // 830-832 open the viewer in it).
+  if (app.virtualDisk.placed) app.viewer.virtualVolume = viewedVolumeOf(app.virtualDisk);
+  if (dialog.followUp() != 0) m_shell.poster().post(dialog.followUp());
+}
+
+void VirtualDiskCommand::reconstruct() {
+  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
+  app::AppState& app = m_shell.app();
+  filters::ui::FilterDialog filter(app.filter, app.language, m_shell.mainWindow());
+  runFiltv(filter);
+  if (app.filter.dialogCancelled != 0 || filter.result() != QDialog::Accepted) return;
+
+  operations::VirtualDiskRequest request;
+  request.params = app.virtualDisk;
+  request.filter = app.filter;
+  request.output = tree::ScanOutput{app.programFolder, app.language};
+  request.listing = app.filter.analyticTextFile;
+  m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), app.language);
+  m_job = std::make_unique<operations::VirtualDiskJob>(*app.disks, std::move(request), m_scan, *m_questions);
+  const operations::VirtualDiskOutcome prepared = m_job->prepare();
+  if (!prepared.done()) {
+    m_job.reset();
+    m_outcome = prepared;
+    showOutcome();
+    return;
+  }
+  // The tree belongs to no drive letter: extraction compares none.
+  app.lastScanLetter = 0;
+  m_operation.reset();
+  m_busy = true;
+  auto* window = new widgets::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, app.language);
+  m_waitWindow = window;
+  window->start();
+  m_shell.greyRecoveryCommands();
+  m_worker.start(m_operation, [this] {
+    m_outcome = m_job->run();
+    m_operation.markFinished();
+    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+  });
+}
+
+void VirtualDiskCommand::finish() {
+  m_worker.join();
+  m_busy = false;
+  m_job.reset();
+  if (m_outcome.done() && m_outcome.recordsLeftOut == 0 && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree)) {
+    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
+    return;
+  }
+  showOutcome();
+}
+
+void VirtualDiskCommand::showOutcome() {
+  const operations::JobMessage m = operations::virtualDiskMessage(m_outcome, m_scan, m_shell.app().language);
+  widgets::showMessage(widgets::MessageRequest{iconOf(m.kind), m.title, m.text, false});
+  if (operations::endsRun(m_outcome)) {
+    state::endProcess();
+    return;
+  }
+  // A tree whose MFT the table could not hold whole is still browsed, after the user was told.
+  if (m_outcome.done() && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree))
+    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
+}
+
+void registerVirtualDiskCommands(widgets::ShellServices& shell) {
+  auto* command = new VirtualDiskCommand(shell);
+  shell.commands().add(widgets::cmd::kVirtualFromBoot, [command] { command->openDialog(DialogKind::Boot); });
+  shell.commands().add(widgets::cmd::kVirtualFromMft, [command] { command->openDialog(DialogKind::Mft); });
+  shell.commands().add(widgets::cmd::kVirtualFromRecord, [command] { command->openDialog(DialogKind::Record); });
+  shell.commands().add(widgets::cmd::kVirtualDiskTree, [command] { command->reconstruct(); });
+  registerChainCommand(shell);
+}
+
+}  // namespace vartena::vdisk::ui
