@@ -7,8 +7,9 @@
 #   (defaults: 10000, build-bench beside the sources, 5)
 # Everything reads the demo disk image from the page cache (it is read once beforehand) and
 # writes to /dev/null. The commands run RUNS times each, taking turns, so that all meet the same
-# load of a shared machine; the best and the median of each are printed with the ratios, and the
-# first ratio line ends with "ok" when the best view takes at most 1.5 times the best dd.
+# load of a shared machine; the best and the median of each are printed with the ratios, each
+# ratio line ends with "ok" when the best view takes at most 1.5 times the best of its dd, and the
+# last line gives the verdict of both.
 set -eu
 positions=${1:-10000}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +19,7 @@ command -v bc >/dev/null || { echo "bc is needed"; exit 77; }
 if [ ! -x "$build/src/cli/vartena-cli" ]; then
   cmake -S "$here/.." -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARTENA_WERROR=OFF >/dev/null
 fi
-cmake --build "$build" --target vartena-cli >"$build/view_bench_build.log" 2>&1 || { cat "$build/view_bench_build.log"; exit 1; }
+cmake --build "$build" -j 4 --target vartena-cli >"$build/view_bench_build.log" 2>&1 || { cat "$build/view_bench_build.log"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 image=$work/view_bench.img
@@ -66,11 +67,18 @@ each_m=$(median "$work/each.times")
 once_t=$(lowest "$work/once.times")
 once_m=$(median "$work/once.times")
 ratio=$(echo "$view_t / $each_t" | bc -l)
+ratio_once=$(echo "$view_t / $once_t" | bc -l)
+within() { [ "$(echo "$1 <= 1.5" | bc -l)" = 1 ]; }
+verdict() { if within "$1"; then echo ok; else echo 'over 1.5'; fi; }
 echo "$positions consecutive positions from LBA $start ($sectors sectors); $runs runs each, taking turns (best, median)"
 printf 'vartena-cli view --count %-8s %9.4f s %9.4f s   %s bytes of screens\n' "$positions" "$view_t" "$view_m" \
   "$(viewPositions | wc -c)"
 printf 'dd count=1, one per sector         %9.4f s %9.4f s   view/dd = %.3f (best)  %.3f (median)  %s\n' \
-  "$each_t" "$each_m" "$ratio" "$(echo "$view_m / $each_m" | bc -l)" \
-  "$([ "$(echo "$ratio <= 1.5" | bc -l)" = 1 ] && echo ok || echo 'over 1.5')"
-printf 'dd bs=512 count=%-9s one dd   %9.4f s %9.4f s   view/dd = %.2f (best)  %.2f (median)\n' "$sectors" \
-  "$once_t" "$once_m" "$(echo "$view_t / $once_t" | bc -l)" "$(echo "$view_m / $once_m" | bc -l)"
+  "$each_t" "$each_m" "$ratio" "$(echo "$view_m / $each_m" | bc -l)" "$(verdict "$ratio")"
+printf 'dd bs=512 count=%-9s one dd   %9.4f s %9.4f s   view/dd = %.2f (best)  %.2f (median)  %s\n' "$sectors" \
+  "$once_t" "$once_m" "$ratio_once" "$(echo "$view_m / $once_m" | bc -l)" "$(verdict "$ratio_once")"
+if within "$ratio" && within "$ratio_once"; then
+  echo "verdict: ok, view within 1.5 x both"
+else
+  echo "verdict: over 1.5 x dd"
+fi

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "cli/commands.h"
 #include "operations/job_questions.h"
@@ -130,6 +131,10 @@ std::string parse(const std::vector<std::string>& args, ViewOptions& o) {
   return {};
 }
 
+// The screens go out in pieces of at most this size: small enough that the text stays in the
+// processor's cache from one piece to the next, large enough that the writes are few.
+constexpr std::size_t kOutputChunk = 128u << 10;
+
 int refuse(CliContext& ctx, ViewStatus status) {
   ctx.err << "vartena-cli: " << operations::oneLine(viewer::viewMessage(status, ctx.app.language)) << "\n";
   return kExitRefused;
@@ -195,31 +200,36 @@ int runView(CliContext& ctx, const std::vector<std::string>& args) {
   if (o.count > 1) reader.setReadAhead(128);
 
   viewer::TextCanvas canvas;
-  std::string text;
-  text.reserve((1u << 20) + (64u << 10));
+  // The screens are written straight into one buffer, which goes out whenever the next screen
+  // might not fit.
+  std::vector<char> text(kOutputChunk);
+  std::size_t used = 0;
+  auto flush = [&] {
+    ctx.out.write(text.data(), static_cast<std::streamsize>(used));
+    used = 0;
+  };
   for (std::uint64_t k = 0; k < o.count; ++k) {
     if (k != 0) {
       const viewer::ViewerPosition before = state.position;
       status = viewer::navigateAndShow(state, reader, viewer::NavCommand::SectorForward);
       if (status != ViewStatus::Shown) {
-        ctx.out << text;
+        flush();
         return refuse(ctx, status);
       }
       if (state.position.lba == before.lba && state.position.record == before.record) break;
-      text.push_back('\n');
     }
     viewer::loadExtras(state, reader, mode);
     if (state.view.readFailed)
       ctx.err << "vartena-cli: LBA " << state.position.lba << ": read error " << state.view.systemCode << "\n";
     canvas.clear();
     viewer::composeScreen({mode, state, app.partitions, app.language}, canvas);
-    canvas.appendUtf8(text);
-    if (text.size() >= (1u << 20)) {
-      ctx.out << text;
-      text.clear();
-    }
+    const std::size_t most = canvas.utf8Bound() + 1;  // and the empty line between two screens
+    if (used + most > text.size()) flush();
+    if (most > text.size()) text.resize(most);
+    if (k != 0) text[used++] = '\n';
+    used = static_cast<std::size_t>(canvas.writeUtf8(text.data() + used) - text.data());
   }
-  ctx.out << text;
+  flush();
   return kExitOk;
 }
 

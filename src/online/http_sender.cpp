@@ -1,12 +1,11 @@
 #include "online/http_sender.h"
 
-#include <curl/curl.h>
 #include <poll.h>
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
+#include "online/curl_library.h"
 #include "online/http_answer.h"
 #include "online/multipart_body.h"
 
@@ -19,7 +18,8 @@ constexpr int kPollMs = 100;
 constexpr std::size_t kAnswerLimit = 1 << 20;  // received bytes kept to find the answer's end
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  const CurlLibrary* lib;
+  void operator()(CURL* c) const { lib->easyCleanup(c); }
 };
 
 int stopDuringConnect(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -66,10 +66,13 @@ std::string requestBytes(const std::vector<std::string>& headers, const std::str
 
 SendOutcome sendRequest(const ServerAddress& server, const std::vector<std::string>& headers, const std::string& body,
                         const SendSettings& settings, const std::atomic<bool>& cancel) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   SendOutcome outcome;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlLibrary* lib = curlLibrary();
+  if (lib == nullptr) {
+    outcome.detail = "libcurl is not installed";
+    return outcome;
+  }
+  std::unique_ptr<CURL, CurlDeleter> curl(lib->easyInit(), CurlDeleter{lib});
   if (!curl) {
     outcome.detail = "libcurl could not start";
     return outcome;
@@ -77,39 +80,39 @@ SendOutcome sendRequest(const ServerAddress& server, const std::vector<std::stri
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(settings.totalTimeoutSeconds);
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, server.url.c_str());
-  curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings.caFile.c_str());
-  curl_easy_setopt(c, CURLOPT_PROXY, "");  // directly, as the request always went
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopDuringConnect);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  if (const CURLcode code = curl_easy_perform(c); code != CURLE_OK) {
+  lib->easySetopt(c, CURLOPT_URL, server.url.c_str());
+  lib->easySetopt(c, CURLOPT_CONNECT_ONLY, 1L);
+  lib->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.caFile.empty()) lib->easySetopt(c, CURLOPT_CAINFO, settings.caFile.c_str());
+  lib->easySetopt(c, CURLOPT_PROXY, "");  // directly, as the request always went
+  lib->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easySetopt(c, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  lib->easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib->easySetopt(c, CURLOPT_XFERINFOFUNCTION, &stopDuringConnect);
+  lib->easySetopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
+  lib->easySetopt(c, CURLOPT_ERRORBUFFER, error);
+  if (const CURLcode code = lib->easyPerform(c); code != CURLE_OK) {
     outcome.status = statusOf(code);
-    outcome.detail = error[0] != 0 ? error : curl_easy_strerror(code);
+    outcome.detail = error[0] != 0 ? error : lib->easyStrerror(code);
     return outcome;
   }
   curl_socket_t socket = CURL_SOCKET_BAD;
-  curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
+  lib->easyGetinfo(c, CURLINFO_ACTIVESOCKET, &socket);
 
   const std::string request = requestBytes(headers, body);
   std::size_t sent = 0;
   while (sent < request.size()) {
     std::size_t n = 0;
-    const CURLcode code = curl_easy_send(c, request.data() + sent, request.size() - sent, &n);
+    const CURLcode code = lib->easySend(c, request.data() + sent, request.size() - sent, &n);
     if (code == CURLE_AGAIN) {
       if (!waitSlice(socket, POLLOUT, cancel, deadline, outcome)) return outcome;
       continue;
     }
     if (code != CURLE_OK) {
       outcome.status = SendStatus::Failed;
-      outcome.detail = curl_easy_strerror(code);
+      outcome.detail = lib->easyStrerror(code);
       return outcome;
     }
     sent += n;
@@ -123,7 +126,7 @@ SendOutcome sendRequest(const ServerAddress& server, const std::vector<std::stri
     if (answer.complete || answer.malformed || closed) break;
     char buffer[16384];
     std::size_t n = 0;
-    const CURLcode code = curl_easy_recv(c, buffer, sizeof buffer, &n);
+    const CURLcode code = lib->easyRecv(c, buffer, sizeof buffer, &n);
     if (code == CURLE_AGAIN) {
       if (!waitSlice(socket, POLLIN, cancel, deadline, outcome)) return outcome;
       continue;

@@ -188,18 +188,22 @@ std::optional<std::uint64_t> SectorReader::diskSectors(disk::DiskNumber disk) {
 
 SectorReader::Outcome SectorReader::read(disk::DiskNumber disk, disk::Lba lba, std::uint32_t count,
                                          disk::MutableByteSpan buffer) {
-  std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
   Outcome out;
   if (!ensureOpen(disk, lba, out.systemCode)) {
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
     out.failed = true;
     return out;
   }
   out.opened = true;
   out.diskSectors = m_sectors;
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(buffer.size() / disk::kSectorSize));
-  if (lba >= m_sectors) return out;
-  const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, m_sectors - lba));
-  if (fromReadAhead(lba, n, buffer)) return out;
+  const auto n = lba >= m_sectors ? 0u : static_cast<std::uint32_t>(std::min<std::uint64_t>(count, m_sectors - lba));
+  // What lies past the sectors read is zeros; the sectors themselves are zeroed only for a read
+  // from the disk, whose failed sectors stay zero.
+  const auto wanted = buffer.first(std::size_t{n} * disk::kSectorSize);
+  std::fill(buffer.begin() + static_cast<long>(wanted.size()), buffer.end(), std::uint8_t{0});
+  if (n == 0 || fromReadAhead(lba, n, buffer)) return out;
+  std::fill(wanted.begin(), wanted.end(), std::uint8_t{0});
   m_channel.seekLba(lba);
   const disk::TransferResult first = m_channel.readSectors(buffer, n);
   if (first.ok && first.bytes == std::size_t{n} * disk::kSectorSize) return out;

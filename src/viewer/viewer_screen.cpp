@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "texts/cp1251.h"
@@ -82,6 +83,22 @@ std::optional<ViewedVolume> containing(const ScreenInput& in) {
   return volumeAt(in.partitions, p.disk, p.lba);
 }
 
+// The two panels that hold only words, built once for each language.
+template <typename Panel, void (*build)(texts::UiLanguage, Panel&)>
+const Panel& wordsPanel(texts::UiLanguage lang) {
+  static const std::array<Panel, 2> panels = [] {
+    std::array<Panel, 2> p;
+    build(texts::UiLanguage::English, p[0]);
+    build(texts::UiLanguage::Russian, p[1]);
+    return p;
+  }();
+  return panels[lang == texts::UiLanguage::Russian ? 1 : 0];
+}
+const PresentationPanel& presentationPanel(texts::UiLanguage lang) {
+  return wordsPanel<PresentationPanel, buildPresentationPanel>(lang);
+}
+const NavigationPanel& navigationPanel(texts::UiLanguage lang) { return wordsPanel<NavigationPanel, buildNavigationPanel>(lang); }
+
 void composePanels(const ScreenInput& in, const PanelPlaces& at, ScreenSink& sink) {
   const ViewerState& s = in.state;
   const ViewerPosition& p = s.position;
@@ -109,16 +126,8 @@ void composePanels(const ScreenInput& in, const PanelPlaces& at, ScreenSink& sin
     emitOne(sink, {at.virtualDisk.x + static_cast<int>(kVirtualNameColumn) * kCellWidth, at.virtualDisk.y}, kBlue,
             panel.line(0).substr(kVirtualNameColumn, 3));
   }
-  if (at.presentation.shown()) {
-    PresentationPanel panel;
-    buildPresentationPanel(in.language, panel);
-    emit(sink, at.presentation, kGrey, panel);
-  }
-  if (at.navigation.shown()) {
-    NavigationPanel panel;
-    buildNavigationPanel(in.language, panel);
-    emit(sink, at.navigation, kGrey, panel);
-  }
+  if (at.presentation.shown()) emit(sink, at.presentation, kGrey, presentationPanel(in.language));
+  if (at.navigation.shown()) emit(sink, at.navigation, kGrey, navigationPanel(in.language));
   if (at.readError.shown() && s.view.readFailed) {
     ReadErrorLine line;
     buildReadErrorLine(in.language, s.view.systemCode, line);
@@ -135,8 +144,11 @@ const std::string& headerText(CharSet set) {
 void composeHex(const ScreenInput& in, ScreenSink& sink) {
   const ViewerState& s = in.state;
   emitOne(sink, {235, 10}, kGrey, headerText(s.charSet));
-  std::array<std::string_view, kHexLines> offsets;
-  for (std::size_t i = 0; i < kHexLines; ++i) offsets[i] = offsetText(i);
+  static const std::array<std::string_view, kHexLines> offsets = [] {
+    std::array<std::string_view, kHexLines> o;
+    for (std::size_t i = 0; i < kHexLines; ++i) o[i] = offsetText(i);
+    return o;
+  }();
   sink.block(200, 27, kGrey, offsets.data(), offsets.size());
   const disk::ByteSpan sector = disk::ByteSpan(s.view.bytes).first(disk::kSectorSize);
   HexText hex;
@@ -245,60 +257,139 @@ ViewerScreen screenOf(const ScreenInput& input) {
 
 namespace {
 
-// Copies a line's cells eight at a time: lines are short, and the compiler's inline copy of a
-// length it does not know costs more than the copy itself.
-void copyCells(char* to, const char* from, std::size_t n) {
-  for (; n >= 8; n -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-  for (; n > 0; --n) *to++ = *from++;
+constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Copies n cells in pieces of 16 bytes, the last piece reaching back over the one before (lines
+// are short, and a copy of a length the compiler does not know costs more than the copy itself);
+// true when a byte from 0x80 was among them, seen in the same pieces. Inlined where it is used:
+// the call would cost as much as a short line's copy.
+[[gnu::always_inline]] inline bool copyCells(char* to, const char* from, std::size_t n) {
+  std::uint64_t any = 0;
+  if (n >= 16) {
+    auto piece = [&](std::size_t at) {
+      std::uint64_t words[2];
+      std::memcpy(words, from + at, 16);
+      std::memcpy(to + at, words, 16);
+      any |= words[0] | words[1];
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) piece(i);
+    if (i < n) piece(n - 16);
+  } else if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + n - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + n - 8, &last, 8);
+    any = first | last;
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
+    any = first | last;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      any |= static_cast<unsigned char>(from[i]);
+    }
+  }
+  return (any & kHighBits) != 0;
 }
 
-// Whether a byte from 0x80 (a cp1251 letter) stands in text, eight bytes at a time.
-bool hasHighByte(std::string_view text) {
-  std::size_t i = 0;
-  std::uint64_t any = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+// The length of text without its trailing spaces, tested eight bytes at a time from the end.
+std::size_t trimmedLength(const char* text, std::size_t n) {
+  for (; n >= 8; n -= 8) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    any |= word;
+    std::memcpy(&word, text + n - 8, 8);
+    if (const std::uint64_t other = word ^ kSpaces; other != 0)
+      return n - static_cast<std::size_t>(std::countl_zero(other)) / 8;
   }
-  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
-  return (any & 0x8080808080808080ull) != 0;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
+// The UTF-8 form of every cp1251 byte, at most three bytes (all of cp1251 lies in the BMP), held
+// in the low bytes of a word so that one store writes it.
+struct Utf8Char {
+  std::uint32_t bytes = 0;
+  std::uint32_t length = 0;
+};
+const std::array<Utf8Char, 256>& utf8Table() {
+  static const std::array<Utf8Char, 256> table = [] {
+    std::array<Utf8Char, 256> t;
+    for (unsigned b = 0; b < 256; ++b) {
+      std::string utf8;
+      texts::appendUtf8(utf8, texts::cp1251ToUnicode(static_cast<std::uint8_t>(b)));
+      t[b].length = static_cast<std::uint32_t>(std::min<std::size_t>(utf8.size(), 3));
+      for (std::uint32_t i = 0; i < t[b].length; ++i)
+        t[b].bytes |= std::uint32_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Writes a cp1251 text as UTF-8 from o on and returns the end: runs of ASCII eight bytes at a
+// time, cp1251 letters one word each. o must have room for three bytes a character and one more
+// (the fourth byte the last letter's word stores).
+char* writeUtf8Text(char* o, const char* p, const char* e) {
+  const std::array<Utf8Char, 256>& utf8 = utf8Table();
+  while (p < e) {
+    std::uint64_t word;
+    if (e - p >= 8 && (std::memcpy(&word, p, 8), (word & kHighBits) == 0)) {
+      std::memcpy(o, &word, 8);
+      p += 8;
+      o += 8;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+    } else {
+      std::memcpy(o, &utf8[b].bytes, 4);
+      o += utf8[b].length;
+    }
+  }
+  return o;
 }
 
 }  // namespace
 
 void TextCanvas::clear() {
-  for (std::size_t r = 0; r < kRows; ++r) {
-    if (m_rowEnd[r] > m_rowStart[r]) std::fill_n(m_cells[r].begin() + m_rowStart[r], m_rowEnd[r] - m_rowStart[r], ' ');
-    m_rowStart[r] = kColumns;
-    m_rowEnd[r] = 0;
-    m_rowHigh[r] = false;
-  }
+  // One fill of the whole grid costs less than one for each row's written part.
+  std::memset(m_cells.data(), ' ', sizeof m_cells);
+  m_rowStart.fill(kColumns);
+  m_rowEnd.fill(0);
+  m_rowHigh.fill(false);
   m_overflow.clear();
 }
 
 void TextCanvas::block(int x, int y, const ScreenStyle& style, const std::string_view* text, std::size_t count) {
   const std::size_t col = x < 0 ? 0 : static_cast<std::size_t>(x / kCellWidth);
   const std::size_t row = y < 0 ? 0 : static_cast<std::size_t>(y / kCellHeight);
-  if (col >= kColumns) return;
-  for (std::size_t i = 0; i < count && row + i < kRows; ++i) {
+  if (col >= kColumns || row >= kRows) return;
+  const std::size_t room = kColumns - col;
+  const std::size_t rows = std::min(count, kRows - row);
+  const bool opaque = style.opaque;
+  for (std::size_t i = 0; i < rows; ++i) {
     const std::size_t r = row + i;
-    char* cells = m_cells[r].data();
-    const std::string_view line = text[i];
+    const char* line = text[i].data();
     // Trailing spaces never show; leading ones of a transparent block leave what lies under them.
-    std::size_t end = std::min(line.size(), kColumns - col);
-    while (end > 0 && line[end - 1] == ' ') --end;
+    const std::size_t end = trimmedLength(line, std::min(text[i].size(), room));
     std::size_t begin = 0;
-    if (!style.opaque)
+    if (!opaque)
       while (begin < end && line[begin] == ' ') ++begin;
     if (begin >= end) continue;
     const std::size_t from = col + begin, to = col + end;
+    char* cells = m_cells[r].data();
     bool high = false;
     // Over cells still blank a transparent block writes as an opaque one does; elsewhere its inner
     // spaces leave what lies under them, as on the screen.
-    if (style.opaque || to <= m_rowStart[r] || from >= m_rowEnd[r]) {
-      copyCells(cells + from, line.data() + begin, end - begin);
-      high = hasHighByte(line.substr(begin, end - begin));
+    if (opaque || to <= m_rowStart[r] || from >= m_rowEnd[r]) {
+      high = copyCells(cells + from, line + begin, end - begin);
     } else {
       for (std::size_t c = begin; c < end; ++c) {
         if (line[c] == ' ') continue;
@@ -307,6 +398,7 @@ void TextCanvas::block(int x, int y, const ScreenStyle& style, const std::string
       }
     }
     m_rowStart[r] = std::min(m_rowStart[r], from);
+    // The last cell of every write is no space, so neither is the row's last cell.
     m_rowEnd[r] = std::max(m_rowEnd[r], to);
     m_rowHigh[r] = m_rowHigh[r] || high;
   }
@@ -314,43 +406,40 @@ void TextCanvas::block(int x, int y, const ScreenStyle& style, const std::string
 
 void TextCanvas::overflow(std::string_view line) { m_overflow.emplace_back(line); }
 
-void TextCanvas::appendUtf8(std::string& out) const {
-  static const auto kUtf8 = [] {
-    std::array<std::string, 256> table;
-    for (unsigned b = 0; b < 256; ++b) texts::appendUtf8(table[b], texts::cp1251ToUnicode(static_cast<std::uint8_t>(b)));
-    return table;
-  }();
-  auto appendLine = [&](std::string_view line) {
-    std::size_t length = line.size();
-    while (length > 0 && line[length - 1] == ' ') --length;
-    const char* p = line.data();
-    const char* e = p + length;
-    // Runs of ASCII go out as they are, eight bytes tested at a time; cp1251 letters one by one.
-    while (p < e) {
-      const char* q = p;
-      for (std::uint64_t word = 0; e - q >= 8; q += 8) {
-        std::memcpy(&word, q, 8);
-        if (word & 0x8080808080808080ull) break;
-      }
-      while (q < e && static_cast<unsigned char>(*q) < 0x80) ++q;
-      out.append(p, static_cast<std::size_t>(q - p));
-      if (q < e) out += kUtf8[static_cast<unsigned char>(*q++)];
-      p = q;
-    }
-    out.push_back('\n');
-  };
+std::size_t TextCanvas::utf8Bound() const {
+  // A row of ASCII is its cells and a line end, a row with letters up to three bytes a cell; one
+  // more byte for the word the last letter stores.
+  std::size_t most = 1;
+  for (std::size_t r = 0; r < kRows; ++r) most += (m_rowHigh[r] ? 3 : 1) * m_rowEnd[r] + 1;
+  for (const std::string& line : m_overflow) most += 3 * line.size() + 1;
+  return most;
+}
+
+char* TextCanvas::writeUtf8(char* o) const {
   std::size_t rows = kRows;
   while (rows > 0 && m_rowEnd[rows - 1] == 0) --rows;
   for (std::size_t r = 0; r < rows; ++r) {
-    const std::string_view line(m_cells[r].data(), m_rowEnd[r]);
+    const char* cells = m_cells[r].data();
     if (m_rowHigh[r]) {
-      appendLine(line);
+      o = writeUtf8Text(o, cells, cells + m_rowEnd[r]);
     } else {
-      out.append(line);
-      out.push_back('\n');
+      copyCells(o, cells, m_rowEnd[r]);
+      o += m_rowEnd[r];
     }
+    *o++ = '\n';
   }
-  for (const std::string& line : m_overflow) appendLine(line);
+  for (const std::string& line : m_overflow) {
+    o = writeUtf8Text(o, line.data(), line.data() + trimmedLength(line.data(), line.size()));
+    *o++ = '\n';
+  }
+  return o;
+}
+
+void TextCanvas::appendUtf8(std::string& out) const {
+  const std::size_t at = out.size();
+  out.resize(at + utf8Bound());
+  char* end = writeUtf8(out.data() + at);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace vartena::viewer

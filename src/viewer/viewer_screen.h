@@ -104,11 +104,14 @@ class TextCanvas final : public ScreenSink {
   void overflow(std::string_view line) override;
   // Appends the grid, then the overflow lines, as UTF-8 lines without trailing spaces.
   void appendUtf8(std::string& out) const;
+  // The same text written from out on, which has room for utf8Bound() bytes; returns its end.
+  char* writeUtf8(char* out) const;
+  std::size_t utf8Bound() const;
 
  private:
   std::array<std::array<char, kColumns>, kRows> m_cells = blankCells();
-  // Of each row: the first column written, the column past the last one, whether a cp1251
-  // letter (a byte from 0x80) stands in it.
+  // Of each row: the first column written, the column past the last one (never a space), whether
+  // a cp1251 letter (a byte from 0x80) stands in it.
   std::array<std::size_t, kRows> m_rowStart = filled(kColumns);
   std::array<std::size_t, kRows> m_rowEnd{};
   std::array<bool, kRows> m_rowHigh{};

@@ -1,6 +1,7 @@
 // The texts of the hexadecimal view and the panels: both character tables over all 256 bytes
 // (expected code points from the C library's iconv), the hexadecimal and character lines, the
-// offset column and header, and the physical, logical and virtual panels' columns.
+// offset column and header, the physical, logical and virtual panels' columns, and the character
+// grid the command line lays a screen on.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -11,6 +12,7 @@
 #include "viewer/char_table.h"
 #include "viewer/hex_text.h"
 #include "viewer/panels.h"
+#include "viewer/viewer_screen.h"
 
 namespace vartena::viewer {
 namespace {
@@ -187,6 +189,52 @@ TEST(Panels, VirtualPanelAndTheOtherLines) {
   buildNavigationPanel(texts::UiLanguage::Russian, navigation);
   EXPECT_EQ(texts::cp1251ToUtf8(std::string(navigation.line(0))), "  НАВИГАЦИЯ:");
   EXPECT_EQ(navigation.line(4), "<Page Down> ");
+}
+
+// One block of the grid test: its cell (column, row), whether opaque, its cp1251 lines.
+struct GridBlock {
+  int column = 0, row = 0;
+  bool opaque = false;
+  std::vector<std::string_view> lines;
+};
+
+TEST(TextCanvas, BlocksOverlayAsOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::vector<GridBlock> blocks;
+    std::vector<std::string> overflow;
+    std::string expected;
+  };
+  const std::string beyond(130, 'x');
+  const std::vector<Case> cases = {
+      {"trailing spaces of an opaque line leave what lies under them",
+       {{0, 0, false, {"WXYZ"}}, {0, 0, true, {"AB  "}}}, {}, "ABYZ\n"},
+      {"an opaque line's inner spaces cover", {{0, 0, false, {"WXYZ"}}, {0, 0, true, {"A  B"}}}, {}, "A  B\n"},
+      {"a transparent line's spaces leave what lies under them",
+       {{0, 0, false, {"abcdef"}}, {1, 0, false, {" X Y  "}}}, {}, "abXdYf\n"},
+      {"a transparent line beside written cells", {{10, 0, false, {"end"}}, {0, 0, false, {"  go"}}}, {},
+       "  go      end\n"},
+      {"rows between are empty lines, rows after the last are left off",
+       {{3, 1, false, {"one", "", "  "}}, {0, 3, true, {"\xC0\xFF", "  "}}}, {}, "\n   one\n\n\xD0\x90\xD1\x8F\n"},
+      {"cells past the last column and rows past the last row are cut",
+       {{110, 0, false, {"abc"}}, {0, 35, false, {"last", "gone"}}, {112, 1, true, {"gone"}}}, {},
+       std::string(110, ' ') + "ab\n" + std::string(34, '\n') + "last\n"},
+      {"a line wider than the grid", {{0, 0, true, {beyond}}}, {}, std::string(112, 'x') + "\n"},
+      {"overflow lines follow the grid", {{0, 0, false, {"grid"}}}, {"more  ", "\xE0&"}, "grid\nmore\n\xD0\xB0&\n"},
+  };
+  TextCanvas canvas;
+  // The first case leaves its cells behind: every case after it starts from a cleared grid.
+  for (const Case& c : cases) {
+    canvas.clear();
+    for (const GridBlock& b : c.blocks) {
+      const ScreenStyle style{kBlack, b.opaque, kWhite};
+      canvas.block(b.column * kCellWidth, b.row * kCellHeight, style, b.lines.data(), b.lines.size());
+    }
+    for (const std::string& line : c.overflow) canvas.overflow(line);
+    std::string out = "kept:";
+    canvas.appendUtf8(out);
+    EXPECT_EQ(out, "kept:" + c.expected) << c.name;
+  }
 }
 
 }  // namespace
