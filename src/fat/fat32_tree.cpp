@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "filters/filter.h"
 #include "fat/fat_directory.h"
+#include "filters/filter.h"
+#include "texts/cp1251.h"
 #include "tree/fat_tree_record.h"
 #include "tree/result_file.h"
 #include "tree/tree_link.h"
@@ -13,6 +14,9 @@ namespace vartena::fat {
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+// The full names go to the table in stretches of this many records: a few megabytes at most,
+// well within a stretch's 32-bit line ends whatever one damaged directory holds.
+constexpr std::size_t kNamesPerStretch = 4096;
 
 Fat32Layout layoutOf(const Fat32VolumeParams& v) {
   Fat32Layout l;
@@ -64,6 +68,11 @@ Fat32ScanReport Fat32TreeScan::prepare() {
   m_counters.reset();
   m_prepared = false;
   m_records.clear();
+  m_names.clear();
+  m_nameArena = tree::NameArena{};
+  m_namesWhole = true;
+  m_nameArena.begin();
+  m_stretchNames = 0;
   if (m_layout.sectorsPerCluster == 0 || m_layout.sectorsPerFat == 0) {
     return failure(Fat32ScanStatus::BadVolume, "the volume has no sectors per cluster or per FAT");
   }
@@ -84,6 +93,7 @@ Fat32ScanReport Fat32TreeScan::prepare() {
 
   const tree::FatTreeRecord root = tree::makeFatRootRecord(m_volume.rootCluster);
   m_records.push_back(root.bytes());
+  addName(texts::cp1251ToUtf8(root.name()));
   Fat32ScanReport report;
   report.listingPath = tree::programFilePath(m_output.folder, tree::kListingFileName);
   m_listing = std::make_unique<tree::ListingFile>(report.listingPath, tree::fatListingHeaderLine());
@@ -109,7 +119,7 @@ Fat32ScanReport Fat32TreeScan::run() {
     m_listing->close();
 
     m_counters.setStage(tree::ScanStage::CreatingTree);
-    report = finishFat32Scan(m_records, m_volume, m_counters, m_output);
+    report = finishFat32Scan(m_records, m_volume, m_counters, m_output, m_namesWhole ? &m_names : nullptr);
     report.listingPath = m_listing->path();
     report.directoriesWalked = walked.directoriesWalked;
     report.unreadableDirectorySectors = walked.unreadableDirectorySectors;
@@ -121,6 +131,7 @@ Fat32ScanReport Fat32TreeScan::run() {
   }
   m_records.clear();
   m_records.shrink_to_fit();
+  m_names.clear();
   m_counters.markFinished();
   return report;
 }
@@ -182,6 +193,7 @@ void Fat32TreeScan::walkTree(Fat32ScanReport& report) {
     tree::formatFatListingLine(r, e.name, line);
     m_listing->appendRaw(line);
     m_records.push_back(r.bytes());
+    addName(e.fullName);
     tree::bump(m_counters.recordsProcessed, std::uint64_t{1});
     if (!e.isDirectory) return;
     if (e.deleted) {
@@ -207,16 +219,51 @@ void Fat32TreeScan::walkTree(Fat32ScanReport& report) {
   pending.assign(deletedPending.rbegin(), deletedPending.rend());
   walkAll();
   report.unreadableDirectorySectors = walker.unreadableSectors();
+  takeNames();
+  if (m_namesWhole) {
+    try {
+      m_names.adopt(std::move(m_nameArena));
+    } catch (const std::bad_alloc&) {
+      m_namesWhole = false;
+    }
+  }
+  if (!m_namesWhole) m_names.clear();
+}
+
+void Fat32TreeScan::addName(std::string_view utf8) {
+  if (!m_namesWhole) return;
+  try {
+    m_nameArena.add(utf8);
+  } catch (const std::bad_alloc&) {
+    // The tree stands without its full names: the single-byte names stand in for them.
+    m_namesWhole = false;
+    return;
+  }
+  if (++m_stretchNames == kNamesPerStretch) takeNames();
+}
+
+void Fat32TreeScan::takeNames() {
+  if (!m_namesWhole) return;
+  try {
+    m_names.append(m_nameArena.stretch());
+  } catch (const std::bad_alloc&) {
+    m_namesWhole = false;
+  }
+  m_nameArena.begin();
+  m_stretchNames = 0;
 }
 
 Fat32ScanReport finishFat32Scan(std::vector<tree::TreeRecordBytes>& records, const Fat32VolumeParams& volume,
-                                tree::ScanCounters& counters, const tree::ScanOutput& output) {
+                                tree::ScanCounters& counters, const tree::ScanOutput& output,
+                                const tree::RecordNames* names) {
   Fat32ScanReport report;
   report.recordsWritten = records.size();
   if (counters.selectedFiles() == 0) {
     report.status = Fat32ScanStatus::NoFileSelected;
     return report;
   }
+  tree::ResultCompanion companion;
+  companion.names = names != nullptr && names->size() == records.size() ? names : nullptr;
   tree::LinkOptions options;
   options.form = tree::TreeForm::Fat;
   options.rootKey = volume.rootCluster;
@@ -235,7 +282,7 @@ Fat32ScanReport finishFat32Scan(std::vector<tree::TreeRecordBytes>& records, con
   header.fatRootCluster = volume.rootCluster;
 
   report.resultPath = tree::programFilePath(output.folder, tree::kResultFileName);
-  const disk::Outcome written = tree::writeResultFile(report.resultPath, header, records);
+  const disk::Outcome written = tree::writeResultFile(report.resultPath, header, records, nullptr, nullptr, &companion);
   if (!written.ok()) {
     report.status = Fat32ScanStatus::ResultNotWritten;
     report.detail = written.error().message;

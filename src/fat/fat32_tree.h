@@ -10,6 +10,9 @@
 // can then still claim), with everything in them listed as deleted. A deleted folder is listed
 // only when its first cluster is free (or, inside a deleted folder, not a live directory's) and
 // no other deleted folder listed claims the same cluster, so that no two folders share a key.
+// Beside each record the scan keeps the entry's full name (its long name, or its 8.3 name as the
+// systems show it) for the names file, written once into the scan's own blocks of names.
+//
 // Every directory cluster is walked at most once per scan (a bitmap over the table's clusters):
 // a subdirectory whose cluster is an ancestor's, a chain that returns on itself, runs past the
 // table's end or names a cluster outside the volume all end, never loop.
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disk/disk_provider.h"
@@ -26,6 +30,7 @@
 #include "filters/filter_settings.h"
 #include "fat/fat_table.h"
 #include "tree/listing.h"
+#include "tree/record_names.h"
 #include "tree/scan_output.h"
 #include "tree/scan_counters.h"
 #include "tree/tree_record.h"
@@ -87,6 +92,10 @@ class Fat32TreeScan {
 
  private:
   void walkTree(Fat32ScanReport& report);
+  // The next record's full name; once names could not have the memory, none are kept.
+  void addName(std::string_view utf8);
+  // Takes the names added since the last call into m_names as one stretch.
+  void takeNames();
 
   disk::DiskProvider& m_disks;
   Fat32VolumeParams m_volume;
@@ -98,6 +107,10 @@ class Fat32TreeScan {
   FatTable m_fat;
   std::unique_ptr<tree::ListingFile> m_listing;
   std::vector<tree::TreeRecordBytes> m_records;
+  tree::NameArena m_nameArena;
+  tree::RecordNames m_names;  // one per record of m_records, while m_namesWhole
+  std::size_t m_stretchNames = 0;  // names in the arena's stretch being filled
+  bool m_namesWhole = true;
   bool m_prepared = false;
 };
 
@@ -107,8 +120,11 @@ Fat32ScanReport scanFat32(disk::DiskProvider& disks, const Fat32VolumeParams& vo
 
 // The end of the scan: NoFileSelected when no file was selected; otherwise the linking pass with
 // the FAT keys (folders by first cluster, parents at offset 18, the root cluster as the root) and
-// the result file in mode 'F' with the FAT-32 header fields.
+// the result file in mode 'F' with the FAT-32 header fields, and the names file beside it. names,
+// when given, hold the full name of every record of records as handed in (the lost folders the
+// linking pass appends are named by their single-byte names, as are all records without names).
 Fat32ScanReport finishFat32Scan(std::vector<tree::TreeRecordBytes>& records, const Fat32VolumeParams& volume,
-                                tree::ScanCounters& counters, const tree::ScanOutput& output);
+                                tree::ScanCounters& counters, const tree::ScanOutput& output,
+                                const tree::RecordNames* names = nullptr);
 
 }  // namespace vartena::fat

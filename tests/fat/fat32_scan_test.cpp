@@ -513,6 +513,49 @@ TEST(Fat32Scan, BadParametersAreRefused) {
             fat::Fat32ScanStatus::DiskUnavailable);
 }
 
+// The names file beside the result holds each record's full name, in the result's order: past
+// the thousands of names the scan keeps in one stretch, after a folder the result leaves out
+// (it holds no file), and for a name that has to be escaped in the file. The names hold letters
+// code page 1251 lacks, which the single-byte names could not stand in for.
+TEST(Fat32Scan, NamesFileNamesEveryRecordInOrder) {
+  constexpr std::uint32_t kFiles = 4500;
+  constexpr std::uint32_t kFirstFileCluster = 1700;
+  FatBuilder b(kFirstFileCluster + kFiles);
+  b.chain(2, 1500);  // 5 entries a file, on through contiguous clusters
+  std::size_t i = b.namedEntry(2, 0, u"Пустая папка с длинным именем", "PUSTAY~1   ", kDir, 1600, 0);
+  b.chain(1600);
+  b.shortEntry(1600, 0, ".          ", kDir, 1600, 0);
+  b.shortEntry(1600, 1, "..         ", kDir, 0, 0);
+  const auto number = [](std::uint32_t k) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04u", k);
+    return std::string(digits);
+  };
+  const std::uint32_t escaped = 4095;  // the name with a backslash, at the edge of a stretch
+  for (std::uint32_t k = 0; k < kFiles; ++k) {
+    const std::string digits = number(k);
+    std::u16string name = (k == escaped ? u"back\\slash " : u"Файл номер ") + std::u16string(digits.begin(), digits.end()) +
+                          u" с длинным именем, ёлка 中文.txt";
+    const std::string alias = "F" + digits + "~1 TXT";
+    i = b.namedEntry(2, i, name, alias, kFile, kFirstFileCluster + k, 10);
+    b.chain(kFirstFileCluster + k);
+  }
+  TempFolder tmp;
+  const ScanOutcome out = scan(b, tmp);
+  ASSERT_EQ(out.report.status, fat::Fat32ScanStatus::Done) << out.report.detail;
+  auto result = tree::readResultFile(tree::programFilePath(tmp.path(), tree::kResultFileName));
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->records.size(), 1u + kFiles);
+  ASSERT_EQ(result->names.size(), result->records.size());
+  EXPECT_EQ(result->names.at(0), "КОРНЕВАЯ ПАПКА");
+  for (std::size_t r = 1; r < result->records.size(); ++r) {
+    const std::uint32_t k = tree::FatTreeRecord(result->records[r]).firstCluster() - kFirstFileCluster;
+    const std::string expected =
+        (k == escaped ? "back\\slash " : "Файл номер ") + number(k) + " с длинным именем, ёлка 中文.txt";
+    ASSERT_EQ(result->names.at(r), expected) << r;
+  }
+}
+
 TEST(Fat32Scan, FileWhoseParentFolderWasNotListedGoesUnderLostFolder) {
   FatBuilder b = sampleVolume();
   TempFolder tmp;
