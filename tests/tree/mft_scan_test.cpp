@@ -226,6 +226,30 @@ TEST_F(MftScanTest, ChainRangesFindRecordsFromAnOddStart) {
   }
 }
 
+// A typed range may run past the disk's end: what lies on the disk is scanned, and no read asks
+// for a sector the disk does not have (a device may answer those with zeros, or with errors that
+// start the retries and the lost-readiness question).
+TEST_F(MftScanTest, AChainRangePastTheDisksEndReadsOnlyTheDisk) {
+  constexpr std::uint64_t kSectors = 4096;
+  std::vector<std::uint8_t> image(512 * kSectors, 0);
+  test::putRecord(image, kSectors - 6, folder(40, 5, "Tail"));
+  test::putRecord(image, kSectors - 2, file(41, 40, "last.doc", 10));  // the disk's last two sectors
+  testing::FaultyDiskProvider disks(0, image);
+  std::uint64_t furthest = 0;
+  disks.plan().onRead = [&](disk::Lba lba, std::uint64_t sectors) { furthest = std::max(furthest, lba + sectors); };
+  ChainRanges ranges{};
+  ranges[0] = {kSectors - 100, 300};
+  tree::ScanCounters counters;
+  const ScanReport report =
+      scanChainRanges(disks, SmallVolume().params(), ranges, test::allFilesFilter(), counters, output());
+  ASSERT_EQ(report.status, ScanStatus::Done);
+  const auto names = byName(readBack().records);
+  ASSERT_TRUE(names.count("last.doc"));
+  EXPECT_EQ(names.at("last.doc").recordLba(), kSectors - 2);
+  EXPECT_LE(furthest, kSectors);
+  EXPECT_EQ(counters.recordsProcessed.load(), 300u);
+}
+
 // ntfs-3g moves the $FILE_NAME of a file whose runlist outgrows its record into an extension
 // record, which may lie before or after the base record.
 TEST_F(MftScanTest, NamesInExtensionRecordsArePairedWithTheirBaseRecords) {
