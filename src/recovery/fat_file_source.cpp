@@ -165,7 +165,12 @@ DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {
       step = stepFrom(cluster + runClusters - 1, next);
     }
     const std::uint64_t lba = (static_cast<std::uint64_t>(cluster) - 2) * spc + m_fatDataLba;
-    const std::uint64_t bytes = std::min<std::uint64_t>(runClusters * clusterBytes, size - written);
+    // A chain that leaves the disk (a damaged FAT or header) ends the file there: nothing the disk
+    // does not hold is written.
+    const std::uint64_t diskSectors = m_disk.sectors();
+    if (lba >= diskSectors) break;
+    const std::uint64_t wanted = std::min<std::uint64_t>(runClusters * clusterBytes, size - written);
+    const std::uint64_t bytes = std::min<std::uint64_t>(wanted, (diskSectors - lba) * kSectorSize);
     // A cluster larger than the transfer buffer (a damaged header) goes out in several transfers.
     for (std::uint64_t done = 0; done < bytes;) {
       const std::uint64_t chunk = std::min<std::uint64_t>(bytes - done, m_disk.piece().size());
@@ -177,7 +182,7 @@ DataResult FatFileSource::writeData(std::size_t i, OutputFile& out) {
       if (!out.write(m_disk.piece().data(), static_cast<std::size_t>(chunk))) return result;
       done += chunk;
     }
-    if (step != fat::ChainStep::Next) break;
+    if (bytes < wanted || step != fat::ChainStep::Next) break;
     cluster = next;
   }
   result.shortData = out.length() < size;
@@ -199,8 +204,10 @@ DataResult FatFileSource::writeDeletedData(std::uint32_t first, std::uint64_t si
   const std::uint64_t clusters = std::min<std::uint64_t>(wanted, std::uint64_t{m_fat.highestCluster()} - first + 1);
   for (std::uint64_t k = 0; k < clusters && !result.guessed; ++k)
     result.guessed = m_fat.entry(static_cast<std::uint32_t>(first + k)) != 0;
-  const std::uint64_t total = std::min(size, clusters * clusterBytes);
   std::uint64_t lba = (static_cast<std::uint64_t>(first) - 2) * m_table.header().sectorsPerCluster + m_fatDataLba;
+  // Nothing past the disk's end is written either.
+  const std::uint64_t onDisk = lba < m_disk.sectors() ? (m_disk.sectors() - lba) * kSectorSize : 0;
+  const std::uint64_t total = std::min({size, clusters * clusterBytes, onDisk});
   while (out.length() < total) {
     const std::uint64_t bytes = std::min<std::uint64_t>(total - out.length(), m_disk.piece().size());
     const auto sectors = static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize);
