@@ -18,6 +18,14 @@ QFont diskRowFont() {
   return font;
 }
 
+QLabel* numberLabel(QWidget* parent, const QString& widest) {
+  auto* label = new QLabel(parent);
+  label->setFont(diskRowFont());
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
 QString fromCp1251(const std::string& text) { return QString::fromStdString(texts::cp1251ToUtf8(text)); }
 
 DiskRows::DiskRows(Choice choice, const std::vector<QString>& columnTitles, const QString& header, texts::UiLanguage lang,

@@ -40,6 +40,8 @@ class DiskRows final : public QWidget {
 
 // The fixed-pitch font of the disk rows ("Courier New").
 QFont diskRowFont();
+// A right-aligned value label of a progress window in that font, wide enough for `widest`.
+QLabel* numberLabel(QWidget* parent, const QString& widest);
 // A cp1251 row of the catalogue as a widget's text.
 QString fromCp1251(const std::string& text);
 

@@ -30,13 +30,7 @@ widgets::ProgressWindowSpec spec(texts::UiLanguage lang) {
   return s;
 }
 
-QLabel* value(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setFont(diskRowFont());
-  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000")));
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
+QLabel* value(QWidget* parent) { return numberLabel(parent, QStringLiteral("00000000000000")); }
 
 }  // namespace
 

@@ -28,13 +28,7 @@ widgets::ProgressWindowSpec spec(texts::UiLanguage lang) {
   return s;
 }
 
-QLabel* value(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setFont(diskRowFont());
-  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000 0000")));
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
+QLabel* value(QWidget* parent) { return numberLabel(parent, QStringLiteral("0 000 000 0000")); }
 
 }  // namespace
 
