@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "filters/ui/filtr_dialog.h"
-#include "state/termination.h"
 #include "texts/chain_texts.h"
 #include "vdisk/ui/virtual_disk_command.h"
 #include "widgets/command_ids.h"
-#include "widgets/dialog_questions.h"
-#include "widgets/message_box.h"
 #include "widgets/progress_window.h"
 #include "widgets/shell_services.h"
 
@@ -27,14 +24,18 @@ ChainDialogRunner setChainDialogRunner(ChainDialogRunner runner) {
   return std::exchange(dialogRunner(), std::move(runner));
 }
 
-ChainCommand::ChainCommand(widgets::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
+ChainCommand::ChainCommand(widgets::ShellServices& shell)
+    : QObject(shell.mainWindow()),
+      m_shell(shell),
+      m_run(*this, shell,
+            {operations::chainScanMessage,
+             [](const operations::ChainScanOutcome& o) { return o.fragmentsLeftOut != 0; },
+             [](const operations::ChainScanOutcome& o) { return operations::endsRun(o); }}) {
   setObjectName(QStringLiteral("vartenaChainCommand"));
 }
 
-ChainCommand::~ChainCommand() { m_worker.join(); }
-
 void ChainCommand::start() {
-  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
+  if (m_run.busy() || widgets::ProgressWindow::anyOpen()) return;
   app::AppState& app = m_shell.app();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
   ChainDialog dialog(app.virtualDisk, *app.disks, app.partitions, app.language, m_shell.mainWindow());
@@ -54,52 +55,13 @@ void ChainCommand::start() {
   request.filter = app.filter;
   request.output = tree::ScanOutput{app.programFolder, app.language};
   request.listing = app.filter.analyticTextFile;
-  m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), app.language);
-  m_job = std::make_unique<operations::ChainScanJob>(*app.disks, std::move(request), m_scan, *m_questions);
-  const operations::ChainScanOutcome prepared = m_job->prepare();
-  if (!prepared.done()) {
-    m_job.reset();
-    m_outcome = prepared;
-    showOutcome();
-    return;
-  }
+  auto job = std::make_unique<operations::ChainScanJob>(*app.disks, std::move(request), m_run.scanCounters(),
+                                                        m_run.questions());
+  if (!m_run.prepare(std::move(job))) return;
   // The tree belongs to no drive letter: extraction compares none; the browser names the chains.
   app.lastScanLetter = 0;
   app.scanTitle = &texts::kChainBrowserTitle;
-  m_operation.reset();
-  m_busy = true;
-  auto* window = new widgets::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, app.language);
-  m_waitWindow = window;
-  window->start();
-  m_shell.greyRecoveryCommands();
-  m_worker.start(m_operation, [this] {
-    m_outcome = m_job->run();
-    m_operation.markFinished();
-    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
-  });
-}
-
-void ChainCommand::finish() {
-  m_worker.join();
-  m_busy = false;
-  m_job.reset();
-  if (m_outcome.done() && m_outcome.fragmentsLeftOut == 0 && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree)) {
-    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
-    return;
-  }
-  showOutcome();
-}
-
-void ChainCommand::showOutcome() {
-  const operations::JobMessage m = operations::chainScanMessage(m_outcome, m_scan, m_shell.app().language);
-  widgets::showMessage(m);
-  if (operations::endsRun(m_outcome)) {
-    state::endProcess();
-    return;
-  }
-  // A tree without the fragments the rows could not hold is still browsed, after the user was told.
-  if (m_outcome.done() && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree))
-    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
+  m_run.run();
 }
 
 void registerChainCommand(widgets::ShellServices& shell) {

@@ -6,10 +6,7 @@
 #include "filters/ui/filtr_dialog.h"
 #include "vdisk/ui/chain_command.h"
 #include "viewer/viewed_volume.h"
-#include "state/termination.h"
 #include "widgets/command_ids.h"
-#include "widgets/dialog_questions.h"
-#include "widgets/message_box.h"
 #include "widgets/progress_window.h"
 #include "widgets/shell_services.h"
 
@@ -61,14 +58,18 @@ void runFiltv(filters::ui::FilterDialog& dialog) {
   }
 }
 
-VirtualDiskCommand::VirtualDiskCommand(widgets::ShellServices& shell) : QObject(shell.mainWindow()), m_shell(shell) {
+VirtualDiskCommand::VirtualDiskCommand(widgets::ShellServices& shell)
+    : QObject(shell.mainWindow()),
+      m_shell(shell),
+      m_run(*this, shell,
+            {operations::virtualDiskMessage,
+             [](const operations::VirtualDiskOutcome& o) { return o.recordsLeftOut != 0; },
+             [](const operations::VirtualDiskOutcome& o) { return operations::endsRun(o); }}) {
   setObjectName(QStringLiteral("vartenaVirtualDiskCommand"));
 }
 
-VirtualDiskCommand::~VirtualDiskCommand() { m_worker.join(); }
-
 void VirtualDiskCommand::openDialog(DialogKind kind) {
-  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
+  if (m_run.busy() || widgets::ProgressWindow::anyOpen()) return;
   app::AppState& app = m_shell.app();
   m_shell.changeScreen(0, widgets::ScreenSize::Table, true);
   VirtualDiskDialog dialog(
@@ -86,7 +87,7 @@ void VirtualDiskCommand::openDialog(DialogKind kind) {
 }
 
 void VirtualDiskCommand::reconstruct() {
-  if (m_busy || widgets::ProgressWindow::anyOpen()) return;
+  if (m_run.busy() || widgets::ProgressWindow::anyOpen()) return;
   app::AppState& app = m_shell.app();
   filters::ui::FilterDialog filter(app.filter, app.language, m_shell.mainWindow());
   runFiltv(filter);
@@ -97,51 +98,12 @@ void VirtualDiskCommand::reconstruct() {
   request.filter = app.filter;
   request.output = tree::ScanOutput{app.programFolder, app.language};
   request.listing = app.filter.analyticTextFile;
-  m_questions = std::make_unique<widgets::DialogQuestions>(m_shell.mainWindow(), app.language);
-  m_job = std::make_unique<operations::VirtualDiskJob>(*app.disks, std::move(request), m_scan, *m_questions);
-  const operations::VirtualDiskOutcome prepared = m_job->prepare();
-  if (!prepared.done()) {
-    m_job.reset();
-    m_outcome = prepared;
-    showOutcome();
-    return;
-  }
+  auto job = std::make_unique<operations::VirtualDiskJob>(*app.disks, std::move(request), m_run.scanCounters(),
+                                                          m_run.questions());
+  if (!m_run.prepare(std::move(job))) return;
   // The tree belongs to no drive letter: extraction compares none.
   app.lastScanLetter = 0;
-  m_operation.reset();
-  m_busy = true;
-  auto* window = new widgets::WaitWindow(m_shell.mainWindow(), m_operation, m_scan, app.language);
-  m_waitWindow = window;
-  window->start();
-  m_shell.greyRecoveryCommands();
-  m_worker.start(m_operation, [this] {
-    m_outcome = m_job->run();
-    m_operation.markFinished();
-    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
-  });
-}
-
-void VirtualDiskCommand::finish() {
-  m_worker.join();
-  m_busy = false;
-  m_job.reset();
-  if (m_outcome.done() && m_outcome.recordsLeftOut == 0 && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree)) {
-    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
-    return;
-  }
-  showOutcome();
-}
-
-void VirtualDiskCommand::showOutcome() {
-  const operations::JobMessage m = operations::virtualDiskMessage(m_outcome, m_scan, m_shell.app().language);
-  widgets::showMessage(m);
-  if (operations::endsRun(m_outcome)) {
-    state::endProcess();
-    return;
-  }
-  // A tree whose MFT the table could not hold whole is still browsed, after the user was told.
-  if (m_outcome.done() && m_shell.commands().contains(widgets::cmd::kOpenNtfsTree))
-    m_shell.poster().post(widgets::cmd::kOpenNtfsTree);
+  m_run.run();
 }
 
 void registerVirtualDiskCommands(widgets::ShellServices& shell) {
