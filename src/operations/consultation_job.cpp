@@ -12,6 +12,7 @@
 #include "online/server_address.h"
 #include "texts/cp1251.h"
 #include "texts/online_texts.h"
+#include "texts/utf8_check.h"
 
 namespace vartena::operations {
 namespace {
@@ -47,19 +48,6 @@ bool writeNewBody(const std::string& path, const std::string& body, std::string&
   ok = ::close(fd) == 0 && ok;
   if (!ok) detail = path + ": not written whole";
   return ok;
-}
-
-bool validUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
 }
 
 }  // namespace
@@ -145,7 +133,7 @@ bool consultationEndsRun(ConsultationStatus status) {
 }
 
 std::string answerText(const std::string& bytes) {
-  return validUtf8(bytes) ? bytes : texts::cp1251ToUtf8(bytes);
+  return texts::isValidUtf8(bytes) ? bytes : texts::cp1251ToUtf8(bytes);
 }
 
 std::optional<JobMessage> consultationMessage(const ConsultationOutcome& outcome, const ConsultationRequest& request,
